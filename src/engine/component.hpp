@@ -1,0 +1,67 @@
+#pragma once
+// Component: the base of every script and engine part attached to an object.
+// The engine calls the virtual moments below; the order and timing are the
+// engine's runtime rules (creation, first frame, every frame, triggers,
+// application pause) and are pinned by tests.
+
+#include <string>
+#include <string_view>
+
+#include "engine/liveness.hpp"
+#include "engine/sequence.hpp"
+
+namespace convoy::engine {
+
+class Object;
+class World;
+class Collider;
+class GuideDrawer;
+struct TypeInfo;
+
+class Component : public Live {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Object& object() const { return *object_; }
+    World& world() const;
+    /// The registered class name (e.g. "TANKERSUPLY"), or a demangled-free fallback.
+    std::string_view typeName() const;
+    const TypeInfo* typeInfo() const { return type_; }
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    // --- Engine moments -------------------------------------------------------
+    virtual void awake() {}                                ///< creation: first active in hierarchy
+    virtual void start() {}                                ///< before the first update
+    virtual void update() {}                               ///< every frame while active
+    virtual void onTriggerEnter(Collider& /*other*/) {}    ///< another collider entered this object's trigger
+    virtual void onTriggerExit(Collider& /*other*/) {}     ///< another collider left it
+    virtual void onApplicationPause(bool /*paused*/) {}    ///< sent to the background / back
+    virtual void drawGuides(GuideDrawer& /*draw*/) {}      ///< debug and editor guides
+    virtual void onDestroy() {}                            ///< just before the component goes
+
+    // --- Timed sequences and delayed calls ------------------------------------
+    /// Starts a new running copy; its first step runs before this returns.
+    void startSequence(std::string_view name, Sequence sequence);
+    /// Ends every copy this component started; what they did stays done.
+    void stopAllSequences();
+    std::size_t runningSequences() const;
+
+    /// Runs the registered operation `name` after `delaySeconds` of scaled time.
+    void invoke(std::string_view name, double delaySeconds);
+    void cancelInvoke(std::string_view name);  ///< cancels every pending call of that name
+    bool isInvoking(std::string_view name) const;
+
+private:
+    friend class Object;
+    friend class World;
+    void markDeadForTeardown() { markDead(); }
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+}  // namespace convoy::engine

@@ -1,0 +1,53 @@
+#include "engine/engine_components.hpp"
+
+#include "engine/animator.hpp"
+#include "engine/audio_source.hpp"
+#include "engine/collider.hpp"
+#include "engine/component_registry.hpp"
+#include "engine/physics_body.hpp"
+#include "engine/ui.hpp"
+
+namespace convoy::engine {
+
+void registerEngineComponents(ComponentRegistry& registry) {
+    registry.add<PhysicsBody>("PhysicsBody")
+        .field("kinematic", &PhysicsBody::kinematic)
+        .field("mass", &PhysicsBody::mass)
+        .field("linearDamping", &PhysicsBody::linearDamping)
+        .field("angularDamping", &PhysicsBody::angularDamping)
+        .field("fixedRotation", &PhysicsBody::fixedRotation);
+    registry.add<BoxCollider>("BoxCollider")
+        .field("enabled", &BoxCollider::enabledFlag)
+        .field("isTrigger", &BoxCollider::trigger)
+        .field("layer", &BoxCollider::layer)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
+    registry.add<CircleCollider>("CircleCollider")
+        .field("enabled", &CircleCollider::enabledFlag)
+        .field("isTrigger", &CircleCollider::trigger)
+        .field("layer", &CircleCollider::layer)
+        .field("center", &CircleCollider::center)
+        .field("radius", &CircleCollider::radius);
+    registry.add<Animator>("Animator")
+        .field("parameters", &Animator::parameters)
+        .field("moveBy", &Animator::moveBy)
+        .field("turnBy", &Animator::turnBy)
+        .field("duration", &Animator::duration);
+    registry.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .op("Play", &AudioSource::play);
+    registry.add<UIRect>("UIRect")
+        .field("anchor", &UIRect::anchor)
+        .field("offset", &UIRect::offset)
+        .field("size", &UIRect::size)
+        .field("colour", &UIRect::colour);
+    registry.add<TextLabel>("TextLabel")
+        .field("text", &TextLabel::text)
+        .field("fontSize", &TextLabel::fontSize)
+        .field("colour", &TextLabel::colour);
+    registry.add<Button>("Button").field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    registry.add<Camera>("Camera").field("priority", &Camera::priority).field("viewHeight", &Camera::viewHeight);
+}
+
+}  // namespace convoy::engine

@@ -1,0 +1,95 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and children, transform and
+// components. It is active in the hierarchy when it and all its ancestors are.
+// The world owns roots, an object owns its children and components; a destroy
+// takes effect at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/liveness.hpp"
+#include "engine/transform.hpp"
+
+namespace convoy::engine {
+
+class World;
+
+class Object : public Live {
+public:
+    Object(World& world, std::string name);
+    ~Object() override;
+
+    World& world() const { return world_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    /// Activating an object that thereby becomes active in the hierarchy runs the
+    /// creation step of every component below it not yet created, inside this call.
+    void setActive(bool active);
+
+    Object* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+    Object* child(std::string_view name) const;
+    Object& createChild(std::string name);  ///< a new active child, last among its siblings
+    /// "/A/B/C" from the scene root.
+    std::string path() const;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // --- Components -----------------------------------------------------------
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
+
+    /// The first component of kind T on this object, or null.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // --- Lifetime -------------------------------------------------------------
+    void destroy();  ///< at the end of this frame, with all children
+    bool destroyPending() const { return destroyPending_; }
+    void keepAcrossLoads();  ///< survives scene loads (moved to the root if it is a child)
+    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+
+    /// Moves this object under `parent` (null: a root), keeping its local pose.
+    void setParent(Object* parent);
+
+private:
+    friend class World;
+    Component& attach(std::unique_ptr<Component> component);
+    void awakeTree();  // creation steps for the active part of this subtree
+
+    World& world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool destroyPending_ = false;
+    bool keepAcrossLoads_ = false;
+    Object* parent_ = nullptr;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Object>> children_;
+};
+
+}  // namespace convoy::engine

@@ -1,0 +1,77 @@
+#pragma once
+// User-interface widgets. Panels are objects with a screen rectangle; the
+// frontend lays them out in the design resolution and letterboxes it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/colour.hpp"
+#include "engine/command_binding.hpp"
+#include "engine/component.hpp"
+
+namespace convoy::engine {
+
+/// The design resolution every rectangle is laid out in.
+inline constexpr float kDesignWidth = 1280.0f;
+inline constexpr float kDesignHeight = 720.0f;
+
+/// A screen rectangle: anchored at a fraction of the parent rectangle (0,0 top
+/// left, 1,1 bottom right), offset and sized in design pixels, centred on the anchor.
+class UIRect : public Component {
+public:
+    static constexpr std::string_view kTypeName = "UIRect";
+
+    glm::vec3 anchor{0.5f, 0.5f, 0.0f};
+    glm::vec3 offset{0.0f};
+    glm::vec3 size{100.0f, 40.0f, 0.0f};
+    Colour colour{0.1f, 0.1f, 0.1f, 0.8f};
+};
+
+class TextLabel : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TextLabel";
+
+    const std::string& getText() const { return text; }
+    void setText(std::string value) { text = std::move(value); }
+
+    std::string text;
+    std::int32_t fontSize = 24;
+    Colour colour{1, 1, 1, 1};
+};
+
+/// A button runs its bound commands in order when pressed. Pressing a button
+/// whose object is inactive in the hierarchy, or that is not pressable, does nothing.
+class Button : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Button";
+
+    bool pressable() const { return interactable; }
+    void setPressable(bool value) { interactable = value; }
+    /// True when the press reached the commands.
+    bool press();
+
+    /// The command string of its first command, if it passes one (for lookups by word).
+    std::string commandWord() const;
+
+    bool interactable = true;
+    std::vector<CommandBinding> onClick;
+};
+
+/// A view onto the world; the highest-priority active camera is the view.
+class Camera : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Camera";
+
+    std::int32_t priority = 0;
+    float viewHeight = 60.0f;  ///< world units shown from top to bottom of the screen
+};
+
+class World;
+/// The camera the screen shows now: highest priority among active cameras, the
+/// first in scene order on a tie; null when none is active.
+Camera* viewCamera(World& world);
+
+}  // namespace convoy::engine

@@ -1,0 +1,121 @@
+#pragma once
+// The world: every live object, the clock, the timers and the services, and the
+// frame that drives them. One frame, in order:
+//   1. pending scene load
+//   2. main-thread events (SDK callbacks posted from elsewhere)
+//   3. first-frame steps (repeated until no new component became ready)
+//   4. physics in fixed steps of 1/60 s of scaled time, then trigger entry/exit
+//   5. every-frame steps
+//   6. sequence steps and delayed calls that are due
+//   7. end of frame: destroys
+// Within a phase objects go in scene order (depth first) and components in the
+// order they were added.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/component_registry.hpp"
+#include "engine/game_time.hpp"
+#include "engine/log.hpp"
+#include "engine/main_thread_queue.hpp"
+#include "engine/object.hpp"
+#include "engine/scene_fault.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/scheduler.hpp"
+#include "engine/services.hpp"
+
+namespace convoy::engine {
+
+class PhysicsWorld;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Log& log() { return log_; }
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Services& services() { return services_; }
+    ComponentRegistry& registry() { return registry_; }
+    SceneManager& scenes() { return *scenes_; }
+    Audio& audio() { return audio_; }
+    PhysicsWorld& physics() { return *physics_; }
+
+    // --- Objects ----------------------------------------------------------------
+    /// A new object in the world, active, under `parent` or as a root.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    /// Takes a detached tree into the world and runs the creation steps of its
+    /// active part (after the whole tree is in, as a scene load does).
+    Object& adopt(std::unique_ptr<Object> root);
+    /// Takes several detached trees in at once: every creation step runs after all are in.
+    void adoptAll(std::vector<std::unique_ptr<Object>> roots);
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    /// "/A/B/C"; null when nothing has that path.
+    Object* find(std::string_view path) const;
+
+    /// Every object, depth first, active or not.
+    void forEachObject(const std::function<void(Object&)>& visit) const;
+    /// Every object active in the hierarchy, depth first.
+    void forEachActiveObject(const std::function<void(Object&)>& visit) const;
+
+    // --- Frames -------------------------------------------------------------------
+    void tick(double unscaledSeconds);
+    /// The application is sent to the background (true) or brought back (false).
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
+    /// Runs `f`, turning a scene fault into one error line; true when it ran clean.
+    template <class F>
+    bool guarded(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const SceneFault& fault) {
+            log_.error(fault.what());
+            return false;
+        }
+    }
+
+    /// Destroys every object not kept across loads, at once. Used by scene loads.
+    void unloadScene();
+
+    // Used by Object.
+    bool loading() const { return loading_ > 0; }
+    void requestDestroy(Object& object);
+    void noteAwoken() { ++unstarted_; }
+    void noteGone(const Component& component);
+    void promoteToRoot(Object& object);
+    std::unique_ptr<Object> detach(Object& object);
+
+private:
+    void runFirstFrameSteps();
+    void runUpdates();
+    void flushDestroys();
+
+    Log log_;
+    GameTime time_;
+    Scheduler scheduler_{log_};
+    MainThreadQueue mainThread_;
+    Services services_;
+    ComponentRegistry registry_;
+    Audio audio_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    int loading_ = 0;
+    bool applicationPaused_ = false;
+    std::size_t unstarted_ = 0;
+    std::vector<Component*> frameList_;  // reused each frame
+    std::vector<Object*> destroyList_;
+    // Last, so objects go first and their components can still reach the rest.
+    std::vector<std::unique_ptr<Object>> roots_;
+};
+
+}  // namespace convoy::engine
