@@ -1,0 +1,125 @@
+#include "game/flow/game_manager.hpp"
+
+#include "ads/ads_facade.hpp"
+#include "engine/world.hpp"
+#include "game/flow/menu_manager.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "platform/driving_settings.hpp"
+#include "platform/preference_store.hpp"
+
+namespace convoy::game {
+
+engine::Ref<GameManager> GameManager::_INSTANCE;
+
+namespace {
+platform::PreferenceStore& prefs(engine::World& world) { return world.services().get<platform::PreferenceStore>(); }
+}  // namespace
+
+void GameManager::awake() {
+    world().time().setTimeScale(1.0);
+    // A live-instance test, not a null test: after the gameplay scene reloads the
+    // static still points at the destroyed controller, and the new one takes over.
+    if (!_INSTANCE.live()) {
+        _INSTANCE = this;
+        _INSTANCE.setSite({nullptr, "GameManager._INSTANCE"});
+    }
+    LEVELSNO = MenuManager::LEVELSELECCION_NO;
+    CARSNO = prefs(world()).getInt(kCarSelectionKey);
+    ENVIROMENT->setActive(true);
+}
+
+void GameManager::start() {
+    world().time().setTimeScale(1.0);
+    world().audio().setPaused(false);
+    LEVEL_INSTRUCTION[LEVELSNO]->setActive(true);
+    // The first two levels' mission scripts bring the driving camera in themselves.
+    drivecam->setActive(LEVELSNO >= 2);
+    LEVELS[LEVELSNO]->setActive(true);
+    const std::int32_t control = prefs(world()).getInt(kTruckControlKey);
+    if (auto* input = world().services().find<platform::DrivingInput>()) {
+        if (control == 1) {
+            input->mode = platform::MobileControlMode::SteeringWheel;
+        } else if (control == 0) {
+            input->mode = platform::MobileControlMode::TouchPedals;
+        }
+    }
+    ads::AdsFacade ads(world());
+    ads.hideAdsBottomRightBanner();
+    ads.hideAdsBottomLeftBanner();
+}
+
+void GameManager::GamePlayFunc(std::string btn) {
+    engine::World& w = world();
+    ads::AdsFacade ads(w);
+    if (btn == "MAINMENU") {
+        w.scenes().loadScene(1);
+        click->play();
+    } else if (btn == "RESTARTGAME") {
+        click->play();
+        w.scenes().loadScene(std::string_view(w.scenes().activeName()));
+    } else if (btn == "NEXTLEVEL") {
+        nextLevel();
+    } else if (btn == "PAUSEGAME") {
+        PAUSE_Panal->setActive(true);
+        click->play();
+        w.time().setTimeScale(kPauseTimeScale);
+        w.audio().setPaused(true);
+        ads.hideAdsBottomRightBanner();
+        ads.showAdsRectangleBannerBottomRight();
+        ads.showAdsInterstitial();
+    } else if (btn == "RESUMEGAME") {
+        PAUSE_Panal->setActive(false);
+        w.time().setTimeScale(1.0);
+        w.audio().setPaused(false);
+        click->play();
+        ads.hideAdsBottomRightBanner();
+    } else if (btn == "SKIP") {
+        drivecam->setActive(true);
+        skipbtn->setActive(false);
+        click->play();
+    }
+}
+
+void GameManager::nextLevel() {
+    engine::World& w = world();
+    // Past the last level there is no next one: rather than let the level index
+    // run past the per-level lists, the command leads back to the menu.
+    const auto next = static_cast<std::int64_t>(MenuManager::LEVELSELECCION_NO) + 1;
+    if (next >= static_cast<std::int64_t>(LEVELS.size())) {
+        w.scenes().loadScene(1);
+        click->play();
+        return;
+    }
+    prefs(w).setInt(kLevelIsNextKey, 1);
+    MenuManager::LEVELSELECCION_NO += 1;
+    w.scenes().loadScene(w.scenes().activeIndex());
+    click->play();
+}
+
+void GameManager::Win() {
+    engine::World& w = world();
+    applyLevelCompletionRule(prefs(w), MenuManager::LEVELSELECCION_NO);
+    WIN_Panel->setActive(true);
+    w.audio().setPaused(true);
+    w.log().info("Win");
+    ads::AdsFacade ads(w);
+    ads.hideAdsBottomRightBanner();
+    ads.showAdsRectangleBannerBottomRight();
+    ads.ShowAdsStaticInterstitial();
+}
+
+void GameManager::FAILED() {
+    engine::World& w = world();
+    FAILED_Panel->setActive(true);
+    w.time().setTimeScale(0.0);
+    w.log().info("Failed");
+    w.audio().setPaused(true);
+    ads::AdsFacade ads(w);
+    ads.hideAdsBottomRightBanner();
+    ads.showAdsRectangleBannerBottomRight();
+    ads.showAdsInterstitial();
+}
+
+void GameManager::SKIP() { SKIPP_BTN[LEVELSNO]->setActive(false); }
+
+}  // namespace convoy::game

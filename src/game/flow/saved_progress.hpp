@@ -1,0 +1,38 @@
+#pragma once
+// The preference keys the game keeps its progress under, and the two rules
+// every writer shares: the initialisation of missing keys and the level
+// completion rule. Key strings are a stored format: never rename them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace convoy::platform {
+class PreferenceStore;
+}
+
+namespace convoy::game {
+
+inline constexpr std::string_view kLevelsUnlockedKey = "LevelsUnlockeds1";
+inline constexpr std::string_view kTruckControlKey = "TRUCK_CONTROL";
+inline constexpr std::string_view kCarSelectionKey = "carselection";
+inline constexpr std::string_view kCashKey = "score";
+inline constexpr std::string_view kLevelNoKey = "LEVEL_NO";
+inline constexpr std::string_view kLevelisNextKey = "LEVELIS_NEXT";
+inline constexpr std::string_view kLevelIsNextKey = "LEVEL_IS_NEXT";
+inline constexpr std::string_view kTruckUnlockSuffix = "ISUNLOCKED_";
+
+/// The truck object named T2 is owned when "T2ISUNLOCKED_" holds 1.
+std::string truckUnlockKey(std::string_view truckName);
+
+/// Stores the defaults of missing keys, in this order: "TRUCK_CONTROL",
+/// "LevelsUnlockeds1", each truck's unlock key, "LEVELIS_NEXT"; then marks the
+/// first truck owned whatever it held.
+void initialiseMissingKeys(platform::PreferenceStore& store, const std::vector<std::string>& truckNames);
+
+/// If the unlocked-level count equals the level being played, raise it by one.
+/// Applying it twice for one win raises the count at most once.
+void applyLevelCompletionRule(platform::PreferenceStore& store, std::int32_t chosenLevel);
+
+}  // namespace convoy::game
