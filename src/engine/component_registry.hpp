@@ -59,6 +59,10 @@ struct FieldInfo {
     std::function<Component*(const Object&)> findTarget;
     /// Component refs: stores a found target into the member (list: appends).
     std::function<void(void* member, Component* target)> assignComponent;
+    /// Component refs and lists: the live target (entry `index` of a list), or null.
+    std::function<Component*(void* member, std::size_t index)> readComponent;
+    /// Ref lists: how many entries the list holds.
+    std::function<std::size_t(void* member)> listSize;
     /// Refs and ref lists: names the field in fault messages.
     std::function<void(void* member, const Component* owner, std::string_view field)> bindSite;
 };
@@ -175,10 +179,12 @@ public:
                 setComponentTarget<U>(f, [](void* m, Component* target) {
                     static_cast<M*>(m)->reset(dynamic_cast<U*>(target));
                 });
+                f.readComponent = [](void* m, std::size_t) -> Component* { return static_cast<M*>(m)->tryGet(); };
             }
         } else if constexpr (detail::IsRefArray<M>::value) {
             using U = typename detail::IsRefArray<M>::Target;
             bindRefSite<M>(f);
+            f.listSize = [](void* m) { return static_cast<M*>(m)->size(); };
             if constexpr (std::is_same_v<U, Object>) {
                 f.kind = FieldKind::ObjectRefList;
             } else {
@@ -186,6 +192,10 @@ public:
                 setComponentTarget<U>(f, [](void* m, Component* target) {
                     static_cast<M*>(m)->push_back(Ref<U>(dynamic_cast<U*>(target)));
                 });
+                f.readComponent = [](void* m, std::size_t i) -> Component* {
+                    auto& list = *static_cast<M*>(m);
+                    return i < list.size() ? list[static_cast<std::ptrdiff_t>(i)].tryGet() : nullptr;
+                };
             }
         } else {
             static_assert(sizeof(M) == 0, "this member type is not a scene field kind");
