@@ -1,0 +1,53 @@
+#pragma once
+// Runs one parsed scenario against a game session: set-up, the player's
+// actions, and expectations. A failed expectation is reported and the run goes
+// on; a command that cannot be carried out (a path that resolves to nothing, a
+// timeout, nothing to press) is reported and ends the run.
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/scenario/scenario_script.hpp"
+
+namespace convoy::app {
+
+class GameSession;
+
+struct ScenarioResult {
+    std::vector<std::string> failures;  ///< "FILE:LINE: expected ..., got ..."
+    bool passed() const { return failures.empty(); }
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(const ScenarioScript& script, GameSession& session);
+    ScenarioResult run();
+
+private:
+    struct Stop {};  // thrown to end the run after a command failed
+
+    void execute(const ScenarioCommand& c);
+    void expect(const ScenarioCommand& c);
+    void fail(const ScenarioCommand& c, const std::string& message);
+    [[noreturn]] void abort(const ScenarioCommand& c, const std::string& message);
+    void advance(double seconds);
+    void boot(const ScenarioCommand& c);
+    void until(const ScenarioCommand& c);
+    void press(const ScenarioCommand& c);
+    void call(const ScenarioCommand& c);
+    void set(const ScenarioCommand& c);
+    void trigger(const ScenarioCommand& c, bool entry);
+    void touch(const ScenarioCommand& c);
+    void expectLog(const ScenarioCommand& c);
+
+    const ScenarioScript& script_;
+    GameSession& session_;
+    ScenarioResult result_;
+    double step_ = 1.0 / 60.0;
+    std::size_t logMark_ = 0;     // lines before this were matched by an earlier expect log/error
+    std::size_t adCallMark_ = 0;  // facade calls already accounted for by expect adcalls
+};
+
+}  // namespace convoy::app
