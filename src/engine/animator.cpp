@@ -28,7 +28,8 @@ void Animator::setBool(std::string_view name, bool value) {
         }
         return;
     }
-    values_[static_cast<std::size_t>(it - parameters.begin())] = value;
+    driving_ = static_cast<std::size_t>(it - parameters.begin());
+    values_[driving_] = value;
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -40,7 +41,7 @@ bool Animator::getBool(std::string_view name) const {
 
 void Animator::update() {
     if (parameters.empty() || values_.empty()) return;
-    const float target = values_[0] ? 1.0f : 0.0f;
+    const float target = values_[driving_ < values_.size() ? driving_ : 0] ? 1.0f : 0.0f;
     if (progress_ == target) return;
     const float dt = static_cast<float>(world().time().deltaTime());
     const float stepSize = duration > 0.0f ? dt / duration : 1.0f;

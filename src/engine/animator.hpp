@@ -1,9 +1,10 @@
 #pragma once
 // Animation controller: boolean parameters by name, and a pose the object moves
-// to while its first parameter is true (a rod swings open, a pipe lowers, a
-// helicopter lifts) and back to its rest pose while false, over `duration`
-// seconds of scaled time. Setting a parameter the controller does not define is
-// logged once per name and otherwise ignored.
+// to over `duration` seconds of scaled time (a rod swings open, a pipe lowers,
+// a helicopter lifts). The pose follows the parameter set last: true moves to
+// the pose, false back to rest, so a rod that one script opens with "rod3" and
+// another closes with "POLICEROD" swings both ways. Setting a parameter the
+// controller does not define is logged once per name and otherwise ignored.
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -29,7 +30,7 @@ public:
     void update() override;
 
     // Scene fields
-    std::vector<std::string> parameters;  ///< the parameter names; the first drives the pose
+    std::vector<std::string> parameters;  ///< the parameter names
     glm::vec3 moveBy{0.0f};               ///< local offset of the pose
     glm::vec3 turnBy{0.0f};               ///< local turn of the pose, Euler degrees
     float duration = 1.0f;                ///< seconds from rest to pose
@@ -37,6 +38,7 @@ public:
 private:
     void applyPose();
     std::vector<bool> values_;
+    std::size_t driving_ = 0;  // the parameter set last
     std::set<std::string, std::less<>> warned_;
     glm::vec3 restPosition_{0.0f};
     glm::quat restRotation_{1, 0, 0, 0};

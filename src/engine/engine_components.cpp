@@ -5,6 +5,7 @@
 #include "engine/collider.hpp"
 #include "engine/component_registry.hpp"
 #include "engine/physics_body.hpp"
+#include "engine/shape.hpp"
 #include "engine/ui.hpp"
 
 namespace convoy::engine {
@@ -47,6 +48,12 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("fontSize", &TextLabel::fontSize)
         .field("colour", &TextLabel::colour);
     registry.add<Button>("Button").field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    registry.add<Shape>("Shape")
+        .field("kind", &Shape::kind)
+        .field("size", &Shape::size)
+        .field("colour", &Shape::colour)
+        .field("label", &Shape::label)
+        .field("layer", &Shape::layer);
     registry.add<Camera>("Camera").field("priority", &Camera::priority).field("viewHeight", &Camera::viewHeight);
 }
 
