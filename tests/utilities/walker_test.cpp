@@ -117,6 +117,25 @@ TEST(WalkerStep, AStepThatWouldPassTheTargetEndsOnItAndKeepsTheOrientation) {
     EXPECT_EQ(game.log.errorCount(), 0u);
 }
 
+// Straight above or below gives no heading with world up: the walker keeps its
+// pose rather than snapping to a degenerate one.
+class WalkerVertical : public ::testing::TestWithParam<float> {};
+
+TEST_P(WalkerVertical, KeepsItsOrientationWhenTheWaypointIsStraightAboveOrBelow) {
+    GameWorld game;
+    auto& path = loadPath(game.world, std::vector<glm::vec3>{{2, GetParam(), 1}});
+    auto& walker = addWalker(game.world, &path, {2, 0, 1}, 1.0f);
+    const glm::quat pose = glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0));
+    walker.object().transform().setRotation(pose);
+    game.frames(3);
+    EXPECT_NEAR(std::abs(glm::dot(walker.object().transform().rotation(), pose)), 1.0f, 1e-6f);
+    EXPECT_NEAR(walker.object().transform().position().y, GetParam() > 0 ? 0.05f : -0.05f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkerVertical, ::testing::Values(5.0f, -5.0f), [](const auto& info) {
+    return info.param > 0 ? std::string("Above") : std::string("Below");
+});
+
 // ---------------------------------------------------------------------------
 // A walker with speed 0 stays put, turns, and moves its index on by one a frame
 // while its waypoint lies within reach.

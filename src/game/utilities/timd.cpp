@@ -26,7 +26,8 @@ void timd::displaytime(float timedisplay) {
         timedisplay = 0.0f;
     }
     // Whole values floored, never rounded: 59.99 s is still 00:59. The division is
-    // done in double so no float rounding can lift a minute to the next one.
+    // done in double: for very long times a float quotient can round up to the next
+    // whole minute while the remainder still reads 59 seconds.
     const double minutes = std::floor(static_cast<double>(timedisplay) / 60.0);
     const double seconds = std::floor(std::fmod(static_cast<double>(timedisplay), 60.0));
     timertext->setText(fmt::format("{:02.0f}:{:02.0f}", minutes, seconds));
