@@ -1,9 +1,29 @@
 #include "game/utilities/utility_components.hpp"
 
 #include "engine/component_registry.hpp"
+#include "game/utilities/jksksa.hpp"
+#include "game/utilities/moving_path.hpp"
+#include "game/utilities/rot.hpp"
+#include "game/utilities/timd.hpp"
+#include "game/utilities/walkingpath.hpp"
 
 namespace convoy::game {
 
-void registerUtilityComponents(engine::ComponentRegistry& registry) { (void)registry; }
+void registerUtilityComponents(engine::ComponentRegistry& registry) {
+    registry.add<walkingpath>("walkingpath")
+        .field("rayColor", &walkingpath::rayColor)
+        .field("path_objs", &walkingpath::path_objs);
+    registry.add<MovingPath>("MovingPath")
+        .field("PathFollow", &MovingPath::PathFollow)
+        .field("currentWayPointID", &MovingPath::currentWayPointID)
+        .field("speed", &MovingPath::speed)
+        .field("rotationSpeed", &MovingPath::rotationSpeed)
+        .field("pathName", &MovingPath::pathName);
+    // displaytime is the countdown's own step, not something a scene or button calls,
+    // so it stays a plain member rather than a registered operation.
+    registry.add<timd>("timd").field("timevalue", &timd::timevalue).field("timertext", &timd::timertext);
+    registry.add<rot>("rot").field("RotateAmount", &rot::RotateAmount);
+    registry.add<jksksa>("jksksa");
+}
 
 }  // namespace convoy::game
