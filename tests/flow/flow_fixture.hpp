@@ -96,7 +96,7 @@ struct GarageTruck {
     std::int32_t price;
     const char* priceText;
 };
-inline constexpr GarageTruck kGarageTrucks[] = {{"T1", 0, "FREE"}, {"T2", 400, "400"}, {"T3", 1200, "1200"}};
+inline constexpr GarageTruck kFixtureTrucks[] = {{"T1", 0, "FREE"}, {"T2", 400, "400"}, {"T3", 1200, "1200"}};
 inline constexpr int kLevelButtons = 8;
 
 inline const platform::LinkSettings kTestLinks{
@@ -238,7 +238,7 @@ class FlowWorld {
         mm.maincamera->addComponent<engine::Camera>();
         mm.camerafortruckselection = &root(w, roots, "TruckCamera", false);
         mm.GARAGE = &root(w, roots, "Garage", false);
-        for (const GarageTruck& t : kGarageTrucks) {
+        for (const GarageTruck& t : kFixtureTrucks) {
             mm.ARMY_TRUCKS.push_back(&child(*mm.GARAGE, t.name, false));
             mm.CARPRICE.emplace_back(t.priceText);
             mm.CARPRICENO.push_back(t.price);

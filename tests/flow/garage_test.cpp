@@ -138,7 +138,7 @@ TEST(Garage, Purchase) {
         SCOPED_TRACE(c.name);
         FlowWorld f;
         if (c.cash) f.store.seed("score", *c.cash);
-        f.store.seed(game::truckUnlockKey(kGarageTrucks[c.truck].name), c.keyBefore);
+        f.store.seed(game::truckUnlockKey(kFixtureTrucks[c.truck].name), c.keyBefore);
         f.store.seed("carselection", c.truck);
         openGarage(f);
         const bool selectBefore = f.pressable(kSelect);
@@ -149,7 +149,7 @@ TEST(Garage, Purchase) {
 
         ASSERT_TRUE(f.press(kBuy));
         EXPECT_EQ(f.clicks(), clicks + 1) << "the buy button always clicks";
-        const std::string key = game::truckUnlockKey(kGarageTrucks[c.truck].name);
+        const std::string key = game::truckUnlockKey(kFixtureTrucks[c.truck].name);
         if (c.bought) {
             EXPECT_EQ(f.store.writesSince(writes), (std::vector<Write>{{"score", c.cashAfter}, {key, 1}}));
             EXPECT_TRUE(f.pressable(kSelect));
