@@ -2,6 +2,8 @@
 
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/level_unlock.hpp"
+#include "game/flow/menu_manager.hpp"
 
 namespace convoy::game {
 
@@ -39,6 +41,38 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("Win", &G::Win)
         .op("FAILED", &G::FAILED)
         .op("SKIP", &G::SKIP);
+
+    using M = MenuManager;
+    registry.add<M>("MenuManager")
+        .field("MENU_Panel", &M::MENU_Panel)
+        .field("CARSELECTION_panel", &M::CARSELECTION_panel)
+        .field("LEVELSELECTION_Panel", &M::LEVELSELECTION_Panel)
+        .field("ADVERTAISMENT_Panel", &M::ADVERTAISMENT_Panel)
+        .field("LOADING_Panel", &M::LOADING_Panel)
+        .field("EXIT_Panel", &M::EXIT_Panel)
+        .field("camerafortruckselection", &M::camerafortruckselection)
+        .field("maincamera", &M::maincamera)
+        .field("CARPRICE", &M::CARPRICE)
+        .field("Cash", &M::Cash)
+        .field("price", &M::price)
+        .field("ARMY_TRUCKS", &M::ARMY_TRUCKS)
+        .field("TRUCK_SELECT", &M::TRUCK_SELECT)
+        .field("TRUCK_BUY", &M::TRUCK_BUY)
+        .field("carseltext", &M::carseltext)
+        .field("GARAGE", &M::GARAGE)
+        .field("CarIndex", &M::CarIndex)
+        .field("carselection", &M::carselection)
+        .field("CARPRICENO", &M::CARPRICENO)
+        .field("click", &M::click)
+        .field("rang", &M::rang)
+        .op("MENUBUTTIONS_FUCTIONS", &M::MENUBUTTIONS_FUCTIONS)
+        .op("LEVELSFUNCTION", &M::LEVELSFUNCTION)
+        .privateOp("abc", &M::abc)
+        .op("CarSelection", &M::CarSelection)
+        .op("LIFTANDRIGHTBUTTONS", &M::LIFTANDRIGHTBUTTONS)
+        .op("Selection1", &M::Selection1);
+
+    registry.add<LevelUnlock1>("LevelUnlock1").field("Lockeds", &LevelUnlock1::Lockeds);
 }
 
 }  // namespace convoy::game
