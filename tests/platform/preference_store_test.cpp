@@ -351,6 +351,10 @@ struct UnusableCase {
     const char* reason;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class SqliteStoreUnusable : public ::testing::TestWithParam<UnusableCase> {};
 
 TEST_P(SqliteStoreUnusable, LogsAndKeepsValuesForTheRunOnly) {
@@ -430,11 +434,30 @@ struct LocationCase {
     std::vector<std::string> createdFolders;
 };
 
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// Runs a test from inside its own folder, so that a path wrongly taken as
+// relative lands there and not in the build tree.
+class ScopedCwd {
+  public:
+    explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~ScopedCwd() { fs::current_path(old_); }
+    ScopedCwd(const ScopedCwd&) = delete;
+    ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+  private:
+    fs::path old_;
+};
+
 class SqliteStoreLocation : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(SqliteStoreLocation, FollowsTheDataHomeAndCreatesPrivateFolders) {
     TempDir dir;
     fs::create_directory(dir / "home");
+    fs::create_directory(dir / "cwd");
+    const ScopedCwd cwd(dir / "cwd");
     std::optional<std::string> xdg = GetParam().xdgDataHome;
     if (xdg && xdg->starts_with("@")) *xdg = dir.path().string() + xdg->substr(1);
     ScopedEnv home("HOME", (dir / "home").string());
@@ -496,6 +519,10 @@ void makeValidStore(const fs::path& file, int rows) {
                std::string(40, 'x') + "', " + std::to_string(i) + ");";
     }
     runSql(file, sql);
+}
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.label;
 }
 
 class SqliteStoreCorrupt : public ::testing::TestWithParam<CorruptCase> {};
