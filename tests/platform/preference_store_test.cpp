@@ -344,6 +344,16 @@ TEST_F(SqliteStoreTest, ASecondOpenOfAFileInUseRunsInMemoryAndLeavesTheFirstAlon
     EXPECT_TRUE(movedAside(file).empty());
 }
 
+// Every file and folder under `root`, with the bytes of each file.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        found[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? "(folder)" : readBytes(entry.path());
+    }
+    return found;
+}
+
 // Places where no store can be kept. The checks hold for any user, root included.
 struct UnusableCase {
     const char* label;
@@ -362,7 +372,7 @@ TEST_P(SqliteStoreUnusable, LogsAndKeepsValuesForTheRunOnly) {
     QuietLog quiet;
     LogCapture capture(quiet.log);
     const fs::path file = GetParam().prepare(dir);
-    const auto before = fs::exists(file) ? fs::status(file).type() : fs::file_type::not_found;
+    const auto before = snapshot(dir.path());
 
     SqlitePreferenceStore store(quiet.log, file);
     EXPECT_FALSE(store.persistent());
@@ -374,11 +384,8 @@ TEST_P(SqliteStoreUnusable, LogsAndKeepsValuesForTheRunOnly) {
     EXPECT_EQ(store.getInt("score"), 40);
     store.checkpoint();
     EXPECT_EQ(errorLines(capture).size(), 1u) << "only the open is reported";
-    // Whatever was at the place is left as it was; nothing was moved aside.
-    EXPECT_EQ(fs::exists(file) ? fs::status(file).type() : fs::file_type::not_found, before);
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-        EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
-    }
+    // Whatever was at the place is left as it was: nothing moved, made or changed.
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
@@ -394,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
                                                             writeBytes(d / "prefs.sqlite3" / "keep", "mine");
                                                             return d / "prefs.sqlite3";
                                                         },
-                                                        ""},
+                                                        "unable to open"},
                                            UnusableCase{"NoPathAtAll",
                                                         [](const TempDir&) { return fs::path(); },
                                                         "neither XDG_DATA_HOME nor HOME"}),
@@ -708,7 +715,7 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> reportsBeforeKill(0, 300);
+    std::uniform_int_distribution<int> reportsBeforeKill(1, 300);
     std::uniform_int_distribution<int> delayMicros(0, 3000);
 
     QuietLog quiet;
@@ -730,9 +737,9 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
         }
         ::close(fds[1]);
 
-        // Either kill after some reported writes, or at a random moment that may
-        // fall while the child is still opening the file.
-        const int wanted = reportsBeforeKill(rng);
+        // Mostly kill after some reported writes; every tenth round at a random
+        // moment that may fall while the child is still opening the file.
+        const int wanted = round % 10 == 0 ? 0 : reportsBeforeKill(rng);
         bool childAlive = true;
         for (int i = 0; i < wanted && childAlive; ++i) childAlive = readValue(fds[0], lastReported);
         if (wanted == 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
