@@ -1,0 +1,771 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/sqlite_preference_store.hpp"
+
+namespace convoy::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogCapture;
+using engine::LogLevel;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// --- Helpers -------------------------------------------------------------------
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "convoy-store-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(std::string_view name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string garbage(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() & 0xff);
+    return bytes;
+}
+
+// Edits a file the way another program (or a player with a tool) would.
+void runSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + file.string());
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("sql failed: " + error);
+}
+
+std::vector<fs::path> movedAside(const fs::path& file) {
+    std::vector<fs::path> found;
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        const bool sidecar = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with(prefix) && !sidecar) found.push_back(entry.path());
+    }
+    return found;
+}
+
+std::vector<std::string> errorLines(const LogCapture& capture) {
+    std::vector<std::string> out;
+    for (const auto& line : capture.lines()) {
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    }
+    return out;
+}
+
+bool mentions(const std::string& line, std::initializer_list<std::string> parts) {
+    for (const auto& part : parts) {
+        if (line.find(part) == std::string::npos) return false;
+    }
+    return true;
+}
+
+// A log that does not echo: expected error lines would only clutter the output.
+struct QuietLog {
+    QuietLog() { log.setEchoToStderr(false); }
+    Log log;
+};
+
+// --- The contract every store keeps ------------------------------------------
+
+struct KeyCase {
+    const char* label;
+    std::string key;
+    std::int32_t value;
+};
+
+// Keys that a store binding text badly would mangle, truncate, confuse or choke on.
+const std::vector<KeyCase>& oddKeys() {
+    static const std::vector<KeyCase> cases = {
+        {"truck unlock key", "T2ISUNLOCKED_", 1},
+        {"single quote", "a'b", 2},
+        {"double quote", "a\"b", 3},
+        {"empty", "", 4},
+        {"unicode", "Stra\u00dfe \u6f22\u5b57 \U0001F69A", 5},
+        {"embedded NUL", std::string("a\0b", 3), 6},
+        {"trailing NUL", std::string("a\0", 2), 7},
+        {"just a", "a", 8},
+        {"SQL text", "x'); DROP TABLE preferences; --", 9},
+        {"LIKE wildcards", "%_", 10},
+        {"upper case", "SCORE", 11},
+        {"lower case", "score", 12},
+        {"padded", " score ", 13},
+        {"long", std::string(5000, 'k'), 14},
+        {"negative value", "debt", -250},
+        {"lowest value", "lowest", kMin},
+        {"highest value", "highest", kMax},
+        {"zero value", "zero", 0},
+    };
+    return cases;
+}
+
+std::map<std::string, std::int32_t> oddKeyMap() {
+    std::map<std::string, std::int32_t> expected;
+    for (const auto& c : oddKeys()) expected[c.key] = c.value;
+    return expected;
+}
+
+struct MemoryStoreMaker {
+    std::unique_ptr<PreferenceStore> make() { return std::make_unique<MemoryPreferenceStore>(); }
+    std::size_t errors() const { return 0; }
+};
+
+struct SqliteStoreMaker {
+    TempDir dir;
+    QuietLog quiet;
+    LogCapture capture{quiet.log};
+    std::unique_ptr<PreferenceStore> make() {
+        return std::make_unique<SqlitePreferenceStore>(quiet.log, dir / "prefs.sqlite3");
+    }
+    std::size_t errors() const { return capture.errorCount(); }
+};
+
+template <class Maker>
+class PreferenceStoreContract : public ::testing::Test {
+  protected:
+    void TearDown() override { EXPECT_EQ(maker.errors(), 0u) << "a store in a usable place logged an error"; }
+
+    Maker maker;
+    std::unique_ptr<PreferenceStore> store = maker.make();
+};
+
+class StoreNames {
+  public:
+    template <class T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, MemoryStoreMaker> ? "Memory" : "Sqlite";
+    }
+};
+
+using StoreMakers = ::testing::Types<MemoryStoreMaker, SqliteStoreMaker>;
+TYPED_TEST_SUITE(PreferenceStoreContract, StoreMakers, StoreNames);
+
+TYPED_TEST(PreferenceStoreContract, MissingKeysReadZeroAndKeysMatchExactly) {
+    PreferenceStore& store = *this->store;
+    EXPECT_FALSE(store.hasKey("score"));
+    EXPECT_EQ(store.getInt("score"), 0);
+    EXPECT_FALSE(store.hasKey(""));
+
+    store.setInt("score", 5);
+    // Every near miss is another key: case, padding, a prefix, a trailing NUL.
+    for (const std::string& other : {std::string("Score"), std::string("SCORE"), std::string("score "),
+                                     std::string("scor"), std::string("score\0", 6), std::string()}) {
+        EXPECT_FALSE(store.hasKey(other)) << "key of size " << other.size();
+        EXPECT_EQ(store.getInt(other), 0) << "key of size " << other.size();
+    }
+    EXPECT_TRUE(store.hasKey("score"));
+    EXPECT_EQ(store.getInt("score"), 5);
+}
+
+TYPED_TEST(PreferenceStoreContract, OddKeysAndExtremeValuesReadBackAsStored) {
+    PreferenceStore& store = *this->store;
+    for (const auto& c : oddKeys()) store.setInt(c.key, c.value);
+    for (const auto& c : oddKeys()) {
+        EXPECT_TRUE(store.hasKey(c.key)) << c.label;
+        EXPECT_EQ(store.getInt(c.key), c.value) << c.label;
+    }
+    EXPECT_EQ(store.entries(), oddKeyMap());
+}
+
+TYPED_TEST(PreferenceStoreContract, StoringZeroStillCreatesTheKey) {
+    PreferenceStore& store = *this->store;
+    store.setInt("TRUCK_CONTROL", 0);
+    EXPECT_TRUE(store.hasKey("TRUCK_CONTROL"));
+    EXPECT_EQ(store.entries(), (std::map<std::string, std::int32_t>{{"TRUCK_CONTROL", 0}}));
+}
+
+TYPED_TEST(PreferenceStoreContract, OverwriteKeepsOnlyTheLatestValue) {
+    PreferenceStore& store = *this->store;
+    store.setInt("LevelsUnlockeds1", 3);
+    store.setInt("LevelsUnlockeds1", kMax);
+    store.setInt("LevelsUnlockeds1", -7);
+    EXPECT_EQ(store.getInt("LevelsUnlockeds1"), -7);
+    EXPECT_EQ(store.entries().size(), 1u);
+}
+
+TYPED_TEST(PreferenceStoreContract, AnEmptyViewIsTheEmptyKey) {
+    PreferenceStore& store = *this->store;
+    store.setInt(std::string_view{}, 7);
+    EXPECT_EQ(store.getInt(""), 7);
+    store.setInt("", 8);
+    EXPECT_EQ(store.getInt(std::string_view{}), 8);
+    EXPECT_EQ(store.entries().size(), 1u);
+}
+
+TYPED_TEST(PreferenceStoreContract, ClearForgetsEveryKey) {
+    PreferenceStore& store = *this->store;
+    for (const auto& c : oddKeys()) store.setInt(c.key, c.value);
+    store.clear();
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_FALSE(store.hasKey("a'b"));
+    store.setInt("score", 1);
+    EXPECT_EQ(store.getInt("score"), 1);
+}
+
+// --- The SQLite store across runs ---------------------------------------------
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<SqlitePreferenceStore> open() {
+        return std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    }
+
+    TempDir dir;
+    fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    LogCapture capture{quiet.log};
+};
+
+TEST_F(SqliteStoreTest, EveryValueSurvivesReopening) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->persistent());
+        for (const auto& c : oddKeys()) store->setInt(c.key, c.value);
+        store->setInt(std::string_view{}, 99);  // the empty key, given without any text
+        store->setInt("score", 500);            // overwritten: only the last value counts
+        store->setInt("score", 450);
+    }
+    auto expected = oddKeyMap();
+    expected[""] = 99;
+    expected["score"] = 450;
+    for (int run = 0; run < 2; ++run) {
+        auto store = open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->entries(), expected) << "run " << run;
+        store->checkpoint();
+    }
+    auto store = open();
+    store->clear();
+    store.reset();
+    EXPECT_TRUE(open()->entries().empty());
+    EXPECT_TRUE(errorLines(capture).empty()) << errorLines(capture).front();
+    EXPECT_TRUE(movedAside(file).empty());
+}
+
+TEST_F(SqliteStoreTest, WritesAccumulateInTheLogUntilACheckpoint) {
+    const fs::path wal = dir / "prefs.sqlite3-wal";
+    auto store = open();
+    // More writes than the library's automatic checkpoint threshold (1000 pages):
+    // with automatic checkpoints on, the log would have been restarted.
+    constexpr int kWrites = 1500;
+    for (int i = 0; i < kWrites; ++i) store->setInt("score", i);
+    const auto grown = fs::file_size(wal);
+    EXPECT_GE(grown, static_cast<std::uintmax_t>(kWrites) * 4096);
+
+    store->setInt("score", -1);
+    EXPECT_GT(fs::file_size(wal), grown) << "a write without a checkpoint appends to the log";
+
+    // After a checkpoint the next write starts the log over instead of growing it.
+    const auto beforeCheckpoint = fs::file_size(wal);
+    store->checkpoint();
+    store->setInt("score", -2);
+    EXPECT_EQ(fs::file_size(wal), beforeCheckpoint);
+    store.reset();
+    EXPECT_EQ(open()->getInt("score"), -2);
+    EXPECT_TRUE(errorLines(capture).empty());
+}
+
+TEST_F(SqliteStoreTest, ASecondOpenOfAFileInUseRunsInMemoryAndLeavesTheFirstAlone) {
+    auto first = open();
+    first->setInt("score", 10);
+    {
+        auto second = open();
+        EXPECT_FALSE(second->persistent());
+        const auto errors = errorLines(capture);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(mentions(errors[0], {file.string(), "another running copy", "will not save"}))
+            << errors[0];
+        second->setInt("score", 999);
+        EXPECT_EQ(second->getInt("score"), 999);
+    }
+    first->setInt("LEVEL_NO", 2);
+    first.reset();
+    EXPECT_EQ(open()->entries(), (std::map<std::string, std::int32_t>{{"score", 10}, {"LEVEL_NO", 2}}));
+    EXPECT_TRUE(movedAside(file).empty());
+}
+
+// Every file and folder under `root`, with the bytes of each file.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        found[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? "(folder)" : readBytes(entry.path());
+    }
+    return found;
+}
+
+// Places where no store can be kept. The checks hold for any user, root included.
+struct UnusableCase {
+    const char* label;
+    std::function<fs::path(const TempDir&)> prepare;  ///< returns the store's path
+    const char* reason;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class SqliteStoreUnusable : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(SqliteStoreUnusable, LogsAndKeepsValuesForTheRunOnly) {
+    TempDir dir;
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    const fs::path file = GetParam().prepare(dir);
+    const auto before = snapshot(dir.path());
+
+    SqlitePreferenceStore store(quiet.log, file);
+    EXPECT_FALSE(store.persistent());
+    const auto errors = errorLines(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(mentions(errors[0], {file.string(), "cannot be used", GetParam().reason})) << errors[0];
+
+    store.setInt("score", 40);
+    EXPECT_EQ(store.getInt("score"), 40);
+    store.checkpoint();
+    EXPECT_EQ(errorLines(capture).size(), 1u) << "only the open is reported";
+    // Whatever was at the place is left as it was: nothing moved, made or changed.
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
+                         ::testing::Values(UnusableCase{"ParentIsAFile",
+                                                        [](const TempDir& d) {
+                                                            writeBytes(d / "notes", "not a folder");
+                                                            return d / "notes" / "prefs.sqlite3";
+                                                        },
+                                                        "is not a folder"},
+                                           UnusableCase{"PathIsAFolder",
+                                                        [](const TempDir& d) {
+                                                            fs::create_directory(d / "prefs.sqlite3");
+                                                            writeBytes(d / "prefs.sqlite3" / "keep", "mine");
+                                                            return d / "prefs.sqlite3";
+                                                        },
+                                                        "unable to open"},
+                                           UnusableCase{"NoPathAtAll",
+                                                        [](const TempDir&) { return fs::path(); },
+                                                        "neither XDG_DATA_HOME nor HOME"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// --- Where the store lives by default -----------------------------------------
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct LocationCase {
+    const char* label;
+    std::optional<std::string> xdgDataHome;  ///< "@" stands for the test's folder
+    std::string expected;                    ///< under the test's folder
+    std::vector<std::string> createdFolders;
+};
+
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+// Runs a test from inside its own folder, so that a path wrongly taken as
+// relative lands there and not in the build tree.
+class ScopedCwd {
+  public:
+    explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~ScopedCwd() { fs::current_path(old_); }
+    ScopedCwd(const ScopedCwd&) = delete;
+    ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+  private:
+    fs::path old_;
+};
+
+class SqliteStoreLocation : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(SqliteStoreLocation, FollowsTheDataHomeAndCreatesPrivateFolders) {
+    TempDir dir;
+    fs::create_directory(dir / "home");
+    fs::create_directory(dir / "cwd");
+    const ScopedCwd cwd(dir / "cwd");
+    std::optional<std::string> xdg = GetParam().xdgDataHome;
+    if (xdg && xdg->starts_with("@")) *xdg = dir.path().string() + xdg->substr(1);
+    ScopedEnv home("HOME", (dir / "home").string());
+    ScopedEnv data("XDG_DATA_HOME", xdg);
+
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    {
+        SqlitePreferenceStore store(quiet.log);
+        EXPECT_EQ(store.file(), dir / GetParam().expected);
+        EXPECT_TRUE(store.persistent());
+        store.setInt("carselection", 2);
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / GetParam().expected));
+    for (const auto& folder : GetParam().createdFolders) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_EQ(SqlitePreferenceStore(quiet.log).getInt("carselection"), 2);
+    EXPECT_EQ(capture.errorCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Env, SqliteStoreLocation,
+    ::testing::Values(
+        LocationCase{"DataHome", "@/data", "data/convoy/preferences.sqlite3", {"data", "data/convoy"}},
+        LocationCase{"NoDataHome",
+                     std::nullopt,
+                     "home/.local/share/convoy/preferences.sqlite3",
+                     {"home/.local", "home/.local/share", "home/.local/share/convoy"}},
+        LocationCase{"EmptyDataHome",
+                     "",
+                     "home/.local/share/convoy/preferences.sqlite3",
+                     {"home/.local/share/convoy"}},
+        LocationCase{"RelativeDataHome",
+                     "data",
+                     "home/.local/share/convoy/preferences.sqlite3",
+                     {"home/.local/share/convoy"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SqliteStoreLocationDefault, NoHomeAndNoDataHomeMeansNoPath) {
+    ScopedEnv home("HOME", std::nullopt);
+    ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+    EXPECT_TRUE(SqlitePreferenceStore::defaultPath().empty());
+}
+
+// --- Files that are not a store -----------------------------------------------
+
+struct CorruptCase {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+};
+
+void makeValidStore(const fs::path& file, int rows) {
+    std::string sql = "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    for (int i = 0; i < rows; ++i) {
+        sql += "INSERT INTO preferences VALUES('key number " + std::to_string(i) + " " +
+               std::string(40, 'x') + "', " + std::to_string(i) + ");";
+    }
+    runSql(file, sql);
+}
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class SqliteStoreCorrupt : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(SqliteStoreCorrupt, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    GetParam().make(file);
+    const std::string original = readBytes(file);
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    {
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_TRUE(store.entries().empty());
+        store.setInt("score", 25);
+    }
+    const auto moved = movedAside(file);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), original);
+
+    const auto errors = errorLines(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(mentions(errors[0], {file.string(), moved[0].string(), "fresh store"})) << errors[0];
+
+    // The fresh store is a good one: it reopens without complaint and keeps its value.
+    SqlitePreferenceStore again(quiet.log, file);
+    EXPECT_EQ(again.entries(), (std::map<std::string, std::int32_t>{{"score", 25}}));
+    EXPECT_EQ(capture.errorCount(), 1u);
+    EXPECT_EQ(movedAside(file).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqliteStoreCorrupt,
+    ::testing::Values(
+        CorruptCase{"Garbage", [](const fs::path& f) { writeBytes(f, garbage(8192, 1)); }},
+        CorruptCase{"TextFile", [](const fs::path& f) { writeBytes(f, "score=10\nLevelsUnlockeds1=3\n"); }},
+        CorruptCase{"HeaderThenGarbage",
+                    [](const fs::path& f) {
+                        writeBytes(f, std::string("SQLite format 3\0", 16) + garbage(4080, 2));
+                    }},
+        CorruptCase{"OtherTable",
+                    [](const fs::path& f) { runSql(f, "CREATE TABLE settings(name TEXT, value TEXT);"); }},
+        CorruptCase{"ValueColumnOfText",
+                    [](const fs::path& f) {
+                        runSql(f,
+                               "CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT);"
+                               "INSERT INTO preferences VALUES('score', 'lots');");
+                    }},
+        CorruptCase{"KeyColumnRenamed",
+                    [](const fs::path& f) {
+                        runSql(f, "CREATE TABLE preferences(name TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                    }},
+        CorruptCase{
+            "ExtraColumn",
+            [](const fs::path& f) {
+                runSql(f, "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL, at INT);");
+            }},
+        CorruptCase{"ExtraTable",
+                    [](const fs::path& f) {
+                        makeValidStore(f, 3);
+                        runSql(f, "CREATE TABLE extra(x);");
+                    }},
+        CorruptCase{
+            "Trigger",
+            [](const fs::path& f) {
+                makeValidStore(f, 3);
+                runSql(f, "CREATE TRIGGER t AFTER INSERT ON preferences BEGIN DELETE FROM preferences; END;");
+            }},
+        CorruptCase{"DamagedPage",
+                    [](const fs::path& f) {
+                        makeValidStore(f, 400);
+                        std::string bytes = readBytes(f);
+                        if (bytes.size() < 4 * 4096) throw std::runtime_error("store too small to damage");
+                        bytes.replace(2 * 4096, 4096, garbage(4096, 3));
+                        writeBytes(f, bytes);
+                    }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SqliteStoreCorruptSidecars, TheLogAndIndexFilesMoveWithTheirFile) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const std::string main = garbage(4096, 4), wal = garbage(5000, 5), shm = garbage(32768, 6);
+    writeBytes(file, main);
+    writeBytes(dir / "prefs.sqlite3-wal", wal);
+    writeBytes(dir / "prefs.sqlite3-shm", shm);
+    QuietLog quiet;
+    SqlitePreferenceStore store(quiet.log, file);
+    store.setInt("score", 1);
+
+    const auto moved = movedAside(file);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), main);
+    EXPECT_EQ(readBytes(moved[0].string() + "-wal"), wal);
+    EXPECT_EQ(readBytes(moved[0].string() + "-shm"), shm);
+    EXPECT_EQ(store.getInt("score"), 1);
+    EXPECT_TRUE(store.persistent());
+}
+
+TEST(SqliteStoreCorruptTwice, AnEarlierMovedFileIsNeverReplaced) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    std::set<std::string> originals;
+    // Both moves usually land in the same second, so they would share a name.
+    for (unsigned round = 0; round < 3; ++round) {
+        const std::string bytes = garbage(4096, 10 + round);
+        originals.insert(bytes);
+        writeBytes(file, bytes);
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+    }
+    std::set<std::string> kept;
+    for (const auto& moved : movedAside(file)) kept.insert(readBytes(moved));
+    EXPECT_EQ(kept, originals);
+}
+
+TEST(SqliteStoreTampered, RowsTheGameCouldNotHaveWrittenAreIgnoredAndReported) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    runSql(file,
+           "CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "INSERT INTO preferences VALUES('score', 5), ('lowest', -2147483648), ('highest', 2147483647),"
+           " ('toobig', 2147483648), ('toosmall', -2147483649), ('huge', 9223372036854775807),"
+           " ('words', 'abc'), ('half', 1.5), (X'626c6f62', 3);");
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    {
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.entries(),
+                  (std::map<std::string, std::int32_t>{{"score", 5}, {"lowest", kMin}, {"highest", kMax}}));
+        const auto errors = errorLines(capture);
+        EXPECT_EQ(errors.size(), 6u);
+        for (const char* key : {"toobig", "toosmall", "huge", "words", "half", "blob"}) {
+            const auto named = std::count_if(errors.begin(), errors.end(), [&](const std::string& line) {
+                return mentions(line, {file.string(), std::string("\"") + key + "\""});
+            });
+            EXPECT_EQ(named, 1) << key;
+        }
+        store.setInt("toobig", 6);
+    }
+    EXPECT_TRUE(movedAside(file).empty()) << "a few bad rows do not make the file corrupt";
+    SqlitePreferenceStore again(quiet.log, file);
+    EXPECT_EQ(again.getInt("toobig"), 6);
+    EXPECT_EQ(again.getInt("score"), 5);
+}
+
+// --- A crash at any moment loses no returned write -----------------------------
+
+bool readValue(int fd, std::int32_t& value) {
+    char* out = reinterpret_cast<char*>(&value);
+    std::size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = ::read(fd, out + got, sizeof value - got);
+        if (n == 0) return false;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The child: writes 'from', 'from + 1', ... and reports each write once setInt
+// has returned. It only stops when killed (or after far more writes than any
+// round waits for).
+[[noreturn]] void writeUntilKilled(const fs::path& file, int reportFd, std::int32_t from) {
+    Log log;
+    SqlitePreferenceStore store(log, file);
+    if (!store.persistent()) ::_exit(3);
+    for (std::int32_t value = from; value < from + 1'000'000; ++value) {
+        store.setInt("counter", value);
+        if (::write(reportFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) ::_exit(4);
+    }
+    ::_exit(5);
+}
+
+TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> reportsBeforeKill(1, 300);
+    std::uniform_int_distribution<int> delayMicros(0, 3000);
+
+    QuietLog quiet;
+    {
+        SqlitePreferenceStore store(quiet.log, file);
+        store.setInt("LevelsUnlockeds1", 4);
+    }
+    std::int32_t lastReported = 0;
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            writeUntilKilled(file, fds[1], lastReported + 1);
+        }
+        ::close(fds[1]);
+
+        // Mostly kill after some reported writes; every tenth round at a random
+        // moment that may fall while the child is still opening the file.
+        const int wanted = round % 10 == 0 ? 0 : reportsBeforeKill(rng);
+        bool childAlive = true;
+        for (int i = 0; i < wanted && childAlive; ++i) childAlive = readValue(fds[0], lastReported);
+        if (wanted == 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ::kill(child, SIGKILL);
+        std::int32_t value;
+        while (readValue(fds[0], value)) lastReported = value;
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended on its own, exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+        LogCapture capture(quiet.log);
+        SqlitePreferenceStore store(quiet.log, file);
+        ASSERT_TRUE(store.persistent());
+        EXPECT_EQ(capture.errorCount(), 0u);
+        const std::int32_t stored = store.getInt("counter");
+        // At most one write can have committed without being reported.
+        EXPECT_GE(stored, lastReported);
+        EXPECT_LE(stored, lastReported + 1);
+        EXPECT_EQ(store.getInt("LevelsUnlockeds1"), 4);
+        lastReported = stored;
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(movedAside(file).empty());
+}
+
+}  // namespace
+}  // namespace convoy::platform
