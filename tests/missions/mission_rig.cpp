@@ -91,11 +91,10 @@ void MissionRig::wireAll(engine::Component& script, std::initializer_list<std::s
     }
 }
 
-Object& MissionRig::wired(const engine::Component& script, std::string_view field) {
+Object& MissionRig::wired(engine::Component& script, std::string_view field) {
     const engine::FieldInfo* info = script.typeInfo() ? script.typeInfo()->field(field) : nullptr;
     if (!info || info->kind != engine::FieldKind::ObjectRef) throw std::logic_error("wired: no object field");
-    auto& self = const_cast<engine::Component&>(script);
-    return static_cast<engine::Ref<Object>*>(info->address(self))->get();
+    return static_cast<engine::Ref<Object>*>(info->address(script))->get();
 }
 
 void MissionRig::beginLevel() {

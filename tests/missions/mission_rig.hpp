@@ -55,7 +55,7 @@ class MissionRig : public GameWorld {
     /// active, the rest inactive.
     void wireAll(engine::Component& script, std::initializer_list<std::string_view> startActive = {});
     /// The object a field of `script` is wired to.
-    static engine::Object& wired(const engine::Component& script, std::string_view field);
+    static engine::Object& wired(engine::Component& script, std::string_view field);
 
     /// The first frame of the level: the controller opens it and the scripts in
     /// it start. Marks the clock right after it.

@@ -18,8 +18,8 @@ namespace convoy::game {
 
 namespace {
 // The fields the three station levels share, first in each of them.
-template <class Builder, class Level>
-Builder& stationFields(Builder& builder) {
+template <class Level>
+engine::TypeBuilder<Level>& stationFields(engine::TypeBuilder<Level>&& builder) {
     return builder.field("drivecam", &Level::drivecam)
         .field("gas", &Level::gas)
         .field("brak", &Level::brak)
@@ -130,8 +130,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         using S = l5;
-        auto builder = registry.add<S>("l5");
-        stationFields<decltype(builder), S>(builder)
+        stationFields(registry.add<S>("l5"))
             .field("fadin", &S::fadin)
             .field("p1", &S::p1)
             .field("p2", &S::p2)
@@ -147,8 +146,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         using S = L6;
-        auto builder = registry.add<S>("L6");
-        stationFields<decltype(builder), S>(builder)
+        stationFields(registry.add<S>("L6"))
             .field("trucks6", &S::trucks6)
             .field("cam6", &S::cam6)
             .field("policerods6", &S::policerods6)
@@ -160,8 +158,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         using S = l7;
-        auto builder = registry.add<S>("l7");
-        stationFields<decltype(builder), S>(builder)
+        stationFields(registry.add<S>("l7"))
             .field("trucks6", &S::trucks6)
             .field("cam6", &S::cam6)
             .field("policerods6", &S::policerods6)
