@@ -9,10 +9,6 @@
 #include "engine/sequence.hpp"
 #include "game/missions/object_slot.hpp"
 
-namespace convoy::engine {
-class Component;
-}
-
 namespace convoy::game {
 
 /// The level completion rule on the level chosen in the menu.
