@@ -1,9 +1,199 @@
 #include "game/missions/mission_components.hpp"
 
 #include "engine/component_registry.hpp"
+#include "game/missions/boat_level.hpp"
+#include "game/missions/checkpoint_collect.hpp"
+#include "game/missions/failure_zone.hpp"
+#include "game/missions/ffr.hpp"
+#include "game/missions/gate_rod.hpp"
+#include "game/missions/level_five.hpp"
+#include "game/missions/level_one.hpp"
+#include "game/missions/level_seven.hpp"
+#include "game/missions/level_six.hpp"
+#include "game/missions/prison_transfer.hpp"
+#include "game/missions/tanker_supply.hpp"
+#include "game/missions/truck_controler.hpp"
 
 namespace convoy::game {
 
-void registerMissionComponents(engine::ComponentRegistry& registry) { (void)registry; }
+namespace {
+// The fields the three station levels share, first in each of them.
+template <class Level>
+engine::TypeBuilder<Level>& stationFields(engine::TypeBuilder<Level>&& builder) {
+    return builder.field("drivecam", &Level::drivecam)
+        .field("gas", &Level::gas)
+        .field("brak", &Level::brak)
+        .field("lft", &Level::lft)
+        .field("rt", &Level::rt)
+        .field("stationbcm", &Level::stationbcm);
+}
+}  // namespace
+
+// Field names are the scene-file format, and sequence names what scenes and
+// scenarios call: both stay as they are. Only public sequences are registered.
+void registerMissionComponents(engine::ComponentRegistry& registry) {
+    {
+        using S = TRUCK_CONTROLER;
+        registry.add<S>("TRUCK_CONTROLER")
+            .field("drivecam", &S::drivecam)
+            .field("gas", &S::gas)
+            .field("brak", &S::brak)
+            .field("lft", &S::lft)
+            .field("rt", &S::rt)
+            .field("trucks", &S::trucks)
+            .field("levelscutscene", &S::levelscutscene)
+            .field("helicam", &S::helicam)
+            .field("arow1", &S::arow1)
+            .field("lv1cam", &S::lv1cam)
+            .field("idlearmy", &S::idlearmy)
+            .field("walkingarmy", &S::walkingarmy)
+            .field("trucksettingarmy", &S::trucksettingarmy)
+            .field("fadin", &S::fadin)
+            .field("campletecamera", &S::campletecamera)
+            .field("policerods", &S::policerods)
+            .field("cam", &S::cam)
+            .field("policerods2", &S::policerods2)
+            .field("cam2", &S::cam2)
+            .field("policerods3", &S::policerods3)
+            .field("cam3", &S::cam3)
+            .sequence("COMPLETEDELAY", &S::COMPLETEDELAY)
+            .sequence("POLICERODDELAY", &S::POLICERODDELAY)
+            .sequence("POLICERODDELAY2", &S::POLICERODDELAY2)
+            .sequence("POLICERODDELAY3", &S::POLICERODDELAY3);
+    }
+    {
+        using S = levelOne;
+        registry.add<S>("levelOne")
+            .field("drivecam", &S::drivecam)
+            .field("gas", &S::gas)
+            .field("brak", &S::brak)
+            .field("lft", &S::lft)
+            .field("rt", &S::rt)
+            .field("lv1cam", &S::lv1cam)
+            .field("idlearmy", &S::idlearmy)
+            .field("walkingarmy", &S::walkingarmy)
+            .field("trucksettingarmy", &S::trucksettingarmy)
+            .field("fadin", &S::fadin)
+            .field("campletecamera", &S::campletecamera)
+            .field("policerods", &S::policerods)
+            .field("cam", &S::cam)
+            .field("policerods2", &S::policerods2)
+            .field("cam2", &S::cam2)
+            .field("policerods3", &S::policerods3)
+            .field("cam3", &S::cam3)
+            .sequence("COMPLETEDELAY", &S::COMPLETEDELAY)
+            .sequence("POLICERODDELAY", &S::POLICERODDELAY)
+            .sequence("POLICERODDELAY2", &S::POLICERODDELAY2)
+            .sequence("POLICERODDELAY3", &S::POLICERODDELAY3);
+    }
+    {
+        using S = leveltwopresionor;
+        registry.add<S>("leveltwopresionor")
+            .field("drivecm", &S::drivecm)
+            .field("gass", &S::gass)
+            .field("brkk", &S::brkk)
+            .field("lft", &S::lft)
+            .field("rt", &S::rt)
+            .field("cutscneCamera", &S::cutscneCamera)
+            .field("arow", &S::arow)
+            .field("prisnorcam", &S::prisnorcam)
+            .field("prisonr", &S::prisonr)
+            .field("fadin", &S::fadin)
+            .field("truck", &S::truck)
+            .field("priserforcompte", &S::priserforcompte)
+            .field("trucks", &S::trucks)
+            .field("cams1", &S::cams1)
+            .field("polrod1", &S::polrod1)
+            .field("cams2", &S::cams2)
+            .field("polrod2", &S::polrod2)
+            .sequence("l2delay", &S::l2delay)
+            .sequence("rod1", &S::rod1)
+            .sequence("rod2", &S::rod2);
+    }
+    {
+        using S = TANKERSUPLY;
+        registry.add<S>("TANKERSUPLY")
+            .field("drivecam", &S::drivecam)
+            .field("gas", &S::gas)
+            .field("brak", &S::brak)
+            .field("lft", &S::lft)
+            .field("rt", &S::rt)
+            .field("lv1cam", &S::lv1cam)
+            .field("trucks", &S::trucks)
+            .field("pipe", &S::pipe)
+            .field("cam", &S::cam)
+            .field("policerods", &S::policerods)
+            .field("cam2", &S::cam2)
+            .field("policerods2", &S::policerods2)
+            .sequence("br1", &S::br1)
+            .sequence("br2", &S::br2);
+    }
+    {
+        using S = l5;
+        stationFields(registry.add<S>("l5"))
+            .field("fadin", &S::fadin)
+            .field("p1", &S::p1)
+            .field("p2", &S::p2)
+            .field("boxintruck", &S::boxintruck)
+            .field("trucks5", &S::trucks5)
+            .field("cam5", &S::cam5)
+            .field("policerods5", &S::policerods5)
+            .field("trucks52", &S::trucks52)
+            .field("cam52", &S::cam52)
+            .field("policerods52", &S::policerods52)
+            .sequence("POLICERODDELAY5", &S::POLICERODDELAY5)
+            .sequence("POLICERODDELAY52", &S::POLICERODDELAY52);
+    }
+    {
+        using S = L6;
+        stationFields(registry.add<S>("L6"))
+            .field("trucks6", &S::trucks6)
+            .field("cam6", &S::cam6)
+            .field("policerods6", &S::policerods6)
+            .field("trucks62", &S::trucks62)
+            .field("cam62", &S::cam62)
+            .field("policerods62", &S::policerods62)
+            .sequence("POLICERODDELAY6", &S::POLICERODDELAY6)
+            .sequence("POLICERODDELAY62", &S::POLICERODDELAY62);
+    }
+    {
+        using S = l7;
+        stationFields(registry.add<S>("l7"))
+            .field("trucks6", &S::trucks6)
+            .field("cam6", &S::cam6)
+            .field("policerods6", &S::policerods6)
+            .field("trucks62", &S::trucks62)
+            .field("cam62", &S::cam62)
+            .field("policerods62", &S::policerods62)
+            .field("army1", &S::army1)
+            .field("heli", &S::heli)
+            .sequence("POLICERODDELAY6", &S::POLICERODDELAY6)
+            .sequence("POLICERODDELAY62", &S::POLICERODDELAY62);
+    }
+    {
+        using S = boatlvlv;
+        registry.add<S>("boatlvlv")
+            .field("drivecam", &S::drivecam)
+            .field("gas", &S::gas)
+            .field("brak", &S::brak)
+            .field("lft", &S::lft)
+            .field("rt", &S::rt)
+            .field("stationboat", &S::stationboat)
+            .field("boatinwater", &S::boatinwater)
+            .field("eni", &S::eni);
+    }
+    registry.add<doorrod>("doorrod")
+        .field("policerods", &doorrod::policerods)
+        .field("cam", &doorrod::cam)
+        .sequence("POLICERODDELAY", &doorrod::POLICERODDELAY);
+    registry.add<ffr>("ffr")
+        .field("trucks4", &ffr::trucks4)
+        .field("cam4", &ffr::cam4)
+        .field("policerods4", &ffr::policerods4)
+        .sequence("POLICERODDELAY4", &ffr::POLICERODDELAY4);
+    registry.add<CheckPointCollect>("CheckPointCollect")
+        .field("NextCheckPoint", &CheckPointCollect::NextCheckPoint);
+    registry.add<FAILEDS>("FAILEDS");
+}
 
 }  // namespace convoy::game

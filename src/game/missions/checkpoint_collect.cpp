@@ -1,0 +1,36 @@
+#include "game/missions/checkpoint_collect.hpp"
+
+#include "engine/collider.hpp"
+#include "engine/scene_fault.hpp"
+#include "engine/world.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "game/missions/object_slot.hpp"
+#include "game/missions/trigger_route.hpp"
+#include "platform/preference_store.hpp"
+
+namespace convoy::game {
+
+void CheckPointCollect::onTriggerEnter(engine::Collider& other) {
+    routeTrigger(other, {{"Player", [this] { pay(); }}}, AfterRouting::KeepOther);
+}
+
+void CheckPointCollect::pay() {
+    // The volume goes first, so nothing entering during the rest of this frame pays again.
+    auto* volume = object().getComponent<engine::BoxCollider>();
+    if (!volume) {
+        throw engine::SceneFault(object().path(), std::string(kTypeName), "BoxCollider",
+                                 "is missing: a checkpoint's object needs one as its volume");
+    }
+    volume->setEnabled(false);
+
+    GameManager& controller = gameplayController(*this);
+    controller.score += kCounterStep;
+    auto& store = world().services().get<platform::PreferenceStore>();
+    store.setInt(kCashKey, store.getInt(kCashKey) + controller.score);
+
+    NextCheckPoint->setActive(true);
+    object().destroy();
+}
+
+}  // namespace convoy::game

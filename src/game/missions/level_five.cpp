@@ -1,0 +1,30 @@
+#include "game/missions/level_five.hpp"
+
+namespace convoy::game {
+
+l5::l5()
+    : StationLevel({
+          .completionTag = "cmplte",
+          .firstBarrierTag = "br4",
+          .secondBarrierTag = "br5",
+          .first = {"POLICERODDELAY5", trucks5, cam5, policerods5},
+          .second = {"POLICERODDELAY52", trucks52, cam52, policerods52},
+      }) {}
+
+engine::Sequence l5::l5delay() {
+    drivingControls().hide();
+    stationbcm->setActive(true);
+    co_await engine::wait(12);
+
+    fadin->setActive(true);
+    p1->setActive(false);
+    p2->setActive(false);
+    co_await engine::wait(3);
+
+    fadin->setActive(false);
+    stationbcm->setActive(false);
+    boxintruck->setActive(true);
+    drivingControls().show();
+}
+
+}  // namespace convoy::game

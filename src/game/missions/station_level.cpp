@@ -1,0 +1,33 @@
+#include "game/missions/station_level.hpp"
+
+#include "game/missions/animator_flag.hpp"
+#include "game/missions/barrier_pass.hpp"
+#include "game/missions/level_finish.hpp"
+#include "game/missions/trigger_route.hpp"
+
+namespace convoy::game {
+
+void StationLevel::start() {
+    startSequence("l5delay", l5delay());
+}
+
+void StationLevel::onTriggerEnter(engine::Collider& other) {
+    routeTrigger(
+        other,
+        {
+            {layout_.completionTag, [this] { finishWithWinPanel(*this); }},
+            {layout_.firstBarrierTag, [this] { startSequence(layout_.first.sequence, firstBarrier()); }},
+            {layout_.secondBarrierTag, [this] { startSequence(layout_.second.sequence, secondBarrier()); }},
+        },
+        AfterRouting::DeactivateOther);
+}
+
+engine::Sequence StationLevel::firstBarrier() const {
+    return barrierPass(layout_.first.truck, layout_.first.camera, layout_.first.rod, kRod3Flag);
+}
+
+engine::Sequence StationLevel::secondBarrier() const {
+    return barrierPass(layout_.second.truck, layout_.second.camera, layout_.second.rod, kRod3Flag);
+}
+
+}  // namespace convoy::game
