@@ -90,6 +90,7 @@ public:
     // Used by Object.
     bool loading() const { return loading_ > 0; }
     void requestDestroy(Object& object);
+    void forgetDestroy(const Object& object);  ///< an object leaves the destroy queue as it goes
     void noteAwoken() { ++unstarted_; }
     void noteGone(const Component& component);
     void promoteToRoot(Object& object);
