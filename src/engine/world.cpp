@@ -109,7 +109,7 @@ void World::tick(double unscaledSeconds) {
     time_.beginFrame(unscaledSeconds);
     scheduler_.advance(time_.deltaTime());
     scenes_->applyPending();
-    mainThread_.drain();
+    mainThread_.drain([this](const MainThreadQueue::Event& event) { guarded(event); });
     runFirstFrameSteps();
     physics_->step(time_.deltaTime());
     runUpdates();
