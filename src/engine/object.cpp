@@ -13,6 +13,7 @@ Object::Object(World& world, std::string name) : world_(world), name_(std::move(
 
 Object::~Object() {
     markDead();
+    world_.noteStructureChanged();
     if (destroyPending_) world_.forgetDestroy(*this);
     // Children go first, out of the tree: a destroy step that walks the
     // hierarchy never meets an object half gone.
@@ -47,6 +48,7 @@ static bool inWorld(const Object& object) {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    world_.noteStructureChanged();
     if (active && !world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
 }
 
@@ -57,7 +59,7 @@ void Object::awakeTree() {
         Component* c = components_[i].get();
         if (c->awoken_) continue;
         c->awoken_ = true;
-        world_.noteAwoken();
+        world_.noteAwoken(*c);
         world_.guarded([&] { c->awake(); });
         if (!activeInHierarchy()) return;  // the creation step switched us off
     }
@@ -98,7 +100,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (!world_.loading() && activeInHierarchy() && inWorld(*this)) {
         c.awoken_ = true;
-        world_.noteAwoken();
+        world_.noteAwoken(c);
         world_.guarded([&] { c.awake(); });
     }
     return c;

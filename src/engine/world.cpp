@@ -38,6 +38,7 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 }
 
 void World::adoptAll(std::vector<std::unique_ptr<Object>> roots) {
+    updateListDirty_ = true;
     const std::size_t first = roots_.size();
     for (auto& r : roots) {
         r->parent_ = nullptr;
@@ -120,42 +121,51 @@ void World::tick(double unscaledSeconds) {
 void World::runFirstFrameSteps() {
     // A first-frame step may activate objects (the gameplay controller opens the
     // chosen level): their components start in this same frame.
-    for (int pass = 0; pass < 32 && unstarted_ > 0; ++pass) {
-        frameList_.clear();
-        for (const auto& r : roots_) {
-            collectActive(*r, frameList_, [](const Component& c) { return c.awoken() && !c.started(); });
+    for (int pass = 0; pass < 32; ++pass) {
+        // Created components of hidden objects (panels, levels not chosen) wait
+        // here for many frames: only walk the tree when one of them can start.
+        if (std::none_of(awaitingStart_.begin(), awaitingStart_.end(),
+                         [](const Component* c) { return c->object().activeInHierarchy(); })) {
+            return;
         }
-        if (frameList_.empty()) return;
-        for (std::size_t i = 0; i < frameList_.size(); ++i) {
-            Component* c = frameList_[i];
+        startList_.clear();
+        for (const auto& r : roots_) {
+            collectActive(*r, startList_, [](const Component& c) { return c.awoken() && !c.started(); });
+        }
+        for (std::size_t i = 0; i < startList_.size(); ++i) {
+            Component* c = startList_[i];
             if (c->started() || !c->isLive() || !c->object().activeInHierarchy()) continue;
             c->started_ = true;
-            --unstarted_;
+            updateListDirty_ = true;
             guarded([&] { c->start(); });
         }
+        std::erase_if(awaitingStart_, [](const Component* c) { return c->started(); });
     }
 }
 
 void World::runUpdates() {
-    frameList_.clear();
-    for (const auto& r : roots_) {
-        collectActive(*r, frameList_, [](const Component& c) { return c.started(); });
+    if (updateListDirty_) {
+        updateList_.clear();
+        for (const auto& r : roots_) {
+            collectActive(*r, updateList_, [](const Component& c) { return c.started(); });
+        }
+        updateListDirty_ = false;
     }
-    for (std::size_t i = 0; i < frameList_.size(); ++i) {
-        Component* c = frameList_[i];
-        // An earlier update of this frame may have switched this one's object off.
-        if (!c->object().activeInHierarchy()) continue;
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        // Once something changed, an earlier update of this frame may have
+        // switched this one's object off; until then all of the list is active.
+        if (updateListDirty_ && !c->object().activeInHierarchy()) continue;
         guarded([&] { c->update(); });
     }
 }
 
 void World::setApplicationPaused(bool paused) {
     applicationPaused_ = paused;
-    frameList_.clear();
+    std::vector<Component*> targets;
     for (const auto& r : roots_) {
-        collectActive(*r, frameList_, [](const Component& c) { return c.awoken(); });
+        collectActive(*r, targets, [](const Component& c) { return c.awoken(); });
     }
-    std::vector<Component*> targets = frameList_;  // handlers may tick nothing but may post
     for (Component* c : targets) guarded([&] { c->onApplicationPause(paused); });
 }
 
@@ -168,10 +178,12 @@ void World::forgetDestroy(const Object& object) {
 }
 
 void World::noteGone(const Component& component) {
-    if (component.awoken() && !component.started() && unstarted_ > 0) --unstarted_;
+    if (component.awoken() && !component.started()) std::erase(awaitingStart_, &component);
+    updateListDirty_ = true;
 }
 
 std::unique_ptr<Object> World::detach(Object& object) {
+    updateListDirty_ = true;
     if (Object* parent = object.parent_) {
         auto& siblings = parent->children_;
         auto it =
@@ -231,6 +243,7 @@ void World::unloadScene() {
         (r->keptAcrossLoads() ? staying : leaving).push_back(std::move(r));
     }
     roots_ = std::move(staying);
+    updateListDirty_ = true;
     for (auto& l : leaving) l.reset();
 }
 

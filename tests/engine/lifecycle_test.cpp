@@ -259,6 +259,56 @@ TEST_F(Lifecycle, ApplicationPauseAndResumeReachActiveComponentsOnly) {
     EXPECT_THAT(journal.entries, ElementsAre("A pause", "B pause", "A resume", "B resume"));
 }
 
+// The update phase follows every change of the tree between and within
+// frames: activity, order, destroys and objects added.
+TEST_F(Lifecycle, UpdatesFollowTheTreeAsItChanges) {
+    Object& a = world.createObject("A");
+    Object& b = world.createObject("B");
+    Object& c = world.createObject("C");
+    probe(a, "A");
+    Probe& pb = probe(b, "B");
+    probe(c, "C");
+    Object* d = nullptr;
+    frames(1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> frame;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changes", [] {}, {"A update", "B update", "C update"}},
+        {"B switched off", [&] { b.setActive(false); }, {"A update", "C update"}},
+        {"B back on", [&] { b.setActive(true); }, {"A update", "B update", "C update"}},
+        {"C moved under A", [&] { c.setParent(&a); }, {"A update", "C update", "B update"}},
+        {"A destroyed with C", [&] { a.destroy(); }, {"A update", "C update", "B update"}},
+        {"after the destroy", [] {}, {"B update"}},
+        {"D added",
+         [&] {
+             d = &world.createObject("D");
+             probe(*d, "D");
+         },
+         {"D start", "B update", "D update"}},
+        {"B switches D off in its update",
+         [&] { pb.onUpdate = [&](Probe&) { d->setActive(false); }; },
+         {"B update"}},
+        {"B switches D on in its update",
+         [&] { pb.onUpdate = [&](Probe&) { d->setActive(true); }; },
+         {"B update"}},
+        {"D on from the last frame", [&] { pb.onUpdate = nullptr; }, {"B update", "D update"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        journal.clear();
+        frames(1);
+        std::vector<std::string> updatesAndStarts;
+        for (const auto& e : journal.entries) {
+            if (e.ends_with("update") || e.ends_with("start")) updatesAndStarts.push_back(e);
+        }
+        EXPECT_EQ(updatesAndStarts, step.frame) << step.what;
+    }
+}
+
 TEST_F(Lifecycle, SetParentMovesTheSubtreeAndRefusesToMakeACycle) {
     Object& a = world.createObject("A");
     Object& b = a.createChild("B");
