@@ -291,6 +291,24 @@ TEST_F(Sequences, AFaultInTheFirstStepEndsTheCopyInsideTheStartAndTheCallerGoesO
     EXPECT_THAT(actions(s), ElementsAre("waited"));
 }
 
+// Touches nothing of its component after the unload: the component is gone.
+Sequence stopAllThenUnload(Component& self, World& world) {
+    self.stopAllSequences();
+    world.unloadScene();
+    co_await wait(1);
+}
+
+TEST_F(Sequences, AStepWhoseComponentGoesWhileItRunsEndsWhenTheStepReturns) {
+    Stager& s = stager("S");
+    Stager& other = stager("Other");
+    other.object().keepAcrossLoads();
+    other.startSequence("beat", other.everySecond());
+    s.startSequence("unloader", stopAllThenUnload(s, world));
+    EXPECT_EQ(world.scheduler().runningTotal(), 1u);
+    frames(60);
+    EXPECT_THAT(actions(other), ElementsAre("beat"));
+}
+
 // A copy stopped during a frame leaves a free slot that a new copy may take in
 // that same frame; the old copy's turn in the frame must not wake the new one.
 TEST_F(Sequences, ACopyStartedInAStoppedCopysSlotKeepsItsOwnWait) {
