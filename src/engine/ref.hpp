@@ -40,7 +40,7 @@ public:
         return *this;
     }
 
-    /// The spec's "live instance": wired and not destroyed.
+    /// A live target: wired and not destroyed.
     bool live() const { return ptr_ != nullptr && handle_.alive(); }
     bool wired() const { return ptr_ != nullptr; }
     explicit operator bool() const { return live(); }
