@@ -13,19 +13,39 @@ void Log::write(LogLevel level, std::string_view line) {
         std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
                      static_cast<int>(line.size()), line.data());
     }
-    // A sink may detach itself (or others) while being called: walk a copy of the ids.
-    for (std::size_t i = 0; i < sinks_.size(); ++i) {
-        sinks_[i].sink(level, line);
+    // A sink may attach or detach sinks (itself included) while it is called:
+    // the deque keeps every entry in place, a detached one is only marked, and
+    // sinks attached now see later lines only.
+    const std::size_t count = sinks_.size();
+    ++writing_;
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!sinks_[i].detached) sinks_[i].sink(level, line);
+        }
+    } catch (...) {
+        endWrite();
+        throw;
     }
+    endWrite();
+}
+
+void Log::endWrite() {
+    if (--writing_ == 0) std::erase_if(sinks_, [](const Entry& e) { return e.detached; });
 }
 
 Log::SinkId Log::attach(Sink sink) {
     SinkId id = nextId_++;
-    sinks_.push_back({id, std::move(sink)});
+    sinks_.push_back({id, std::move(sink), false});
     return id;
 }
 
 void Log::detach(SinkId id) {
+    if (writing_ > 0) {
+        for (auto& e : sinks_) {
+            if (e.id == id) e.detached = true;
+        }
+        return;
+    }
     std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
 }
 

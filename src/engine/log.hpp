@@ -3,6 +3,7 @@
 // attached sink. Tests and the scenario runner attach a sink to read it back.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ private:
     struct Entry {
         SinkId id;
         Sink sink;
+        bool detached;
     };
-    std::vector<Entry> sinks_;
+    void endWrite();
+    std::deque<Entry> sinks_;
+    int writing_ = 0;  // lines being written now (a sink may log)
     SinkId nextId_ = 1;
     bool echo_ = true;
 };

@@ -17,6 +17,8 @@ public:
     /// Runs every event posted before the call, in posting order; events they
     /// post wait for the next drain.
     std::size_t drain();
+    /// The same, handing each event to `run` (the world runs them guarded).
+    std::size_t drain(const std::function<void(const Event&)>& run);
     std::size_t pending() const;
 
 private:

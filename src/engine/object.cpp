@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/component_registry.hpp"
 #include "engine/world.hpp"
 
@@ -11,7 +13,13 @@ Object::Object(World& world, std::string name) : world_(world), name_(std::move(
 
 Object::~Object() {
     markDead();
+    world_.noteStructureChanged();
+    if (destroyPending_) world_.forgetDestroy(*this);
+    // Children go first, out of the tree: a destroy step that walks the
+    // hierarchy never meets an object half gone.
+    std::vector<std::unique_ptr<Object>> children = std::move(children_);
     children_.clear();
+    for (auto& child : children) child.reset();
     for (auto& c : components_) {
         c->markDeadForTeardown();
         world_.guarded([&] { c->onDestroy(); });
@@ -40,6 +48,7 @@ static bool inWorld(const Object& object) {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    world_.noteStructureChanged();
     if (active && !world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
 }
 
@@ -50,11 +59,17 @@ void Object::awakeTree() {
         Component* c = components_[i].get();
         if (c->awoken_) continue;
         c->awoken_ = true;
-        world_.noteAwoken();
+        world_.noteAwoken(*c);
         world_.guarded([&] { c->awake(); });
         if (!activeInHierarchy()) return;  // the creation step switched us off
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->awakeTree();
+    // A child's creation step may move that child elsewhere (keep it across
+    // loads, reparent it) or switch this object off.
+    for (std::size_t i = 0; i < children_.size() && activeInHierarchy();) {
+        Object* child = children_[i].get();
+        child->awakeTree();
+        if (i < children_.size() && children_[i].get() == child) ++i;
+    }
 }
 
 Object* Object::child(std::string_view name) const {
@@ -83,7 +98,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     if (!world_.loading() && activeInHierarchy() && inWorld(*this)) {
         c.awoken_ = true;
-        world_.noteAwoken();
+        world_.noteAwoken(c);
         world_.guarded([&] { c.awake(); });
     }
     return c;
@@ -100,8 +115,20 @@ void Object::keepAcrossLoads() {
     keepAcrossLoads_ = true;
 }
 
+bool Object::isAncestorOf(const Object& other) const {
+    for (const Object* o = other.parent_; o; o = o->parent_) {
+        if (o == this) return true;
+    }
+    return false;
+}
+
 void Object::setParent(Object* parent) {
     if (parent == parent_) return;
+    if (parent && (parent == this || isAncestorOf(*parent))) {
+        world_.log().error(
+            fmt::format("cannot move {} under {}: it would become its own ancestor", path(), parent->path()));
+        return;
+    }
     std::unique_ptr<Object> self = world_.detach(*this);
     if (!self) {  // a detached tree of a scene being built
         return;
@@ -109,6 +136,8 @@ void Object::setParent(Object* parent) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
+        // Moved out of an inactive part of the tree into an active one.
+        if (!world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
     } else {
         parent_ = nullptr;
         world_.adopt(std::move(self));

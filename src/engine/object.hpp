@@ -73,7 +73,10 @@ public:
     bool keptAcrossLoads() const { return keepAcrossLoads_; }
 
     /// Moves this object under `parent` (null: a root), keeping its local pose.
+    /// Moving it under itself or one of its descendants is refused with an error line.
     void setParent(Object* parent);
+    /// True when `other` lies somewhere below this object.
+    bool isAncestorOf(const Object& other) const;
 
 private:
     friend class World;

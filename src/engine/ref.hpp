@@ -29,8 +29,18 @@ public:
     Ref() = default;
     Ref(T* target) { reset(target); }  // NOLINT: implicit from a raw target, as wiring does
     Ref(T& target) { reset(&target); }  // NOLINT
+    /// A copy remembers the field it came from, so a fault through a local copy names it.
+    Ref(const Ref&) = default;
+    /// Assigning to a wired field changes its target, never which field it is:
+    /// `truck = GameManager::_INSTANCE->ARMYTRUCKS[CARSNO]` still faults as `truck`.
+    Ref& operator=(const Ref& other) {
+        ptr_ = other.ptr_;
+        handle_ = other.handle_;
+        if (!site_.owner && site_.field.empty()) site_ = other.site_;
+        return *this;
+    }
 
-    /// The spec's "live instance": wired and not destroyed.
+    /// A live target: wired and not destroyed.
     bool live() const { return ptr_ != nullptr && handle_.alive(); }
     bool wired() const { return ptr_ != nullptr; }
     explicit operator bool() const { return live(); }
@@ -56,6 +66,10 @@ public:
         reset(target);
         return *this;
     }
+    Ref& operator=(T& target) {
+        reset(&target);
+        return *this;
+    }
 
     void setSite(RefSite site) { site_ = site; }
     const RefSite& site() const { return site_; }
@@ -74,6 +88,15 @@ class RefArray {
 public:
     RefArray() = default;
     RefArray(std::initializer_list<Ref<T>> refs) : refs_(refs) {}
+    RefArray(const RefArray&) = default;
+    /// Like a Ref, a wired list keeps naming itself when another list is assigned to it.
+    RefArray& operator=(const RefArray& other) {
+        if (this == &other) return *this;
+        refs_ = other.refs_;
+        if (!site_.owner && site_.field.empty()) site_ = other.site_;
+        for (auto& r : refs_) r.setSite(site_);
+        return *this;
+    }
 
     const Ref<T>& operator[](std::ptrdiff_t index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= refs_.size()) throwIndexFault(index);

@@ -152,7 +152,9 @@ void Scheduler::forget(const Component& owner) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Timer& t = slots_[i];
         if (t.kind == Kind::Free || t.owner != &owner) continue;
-        if (t.state == State::Running) {
+        // A cancelled copy is one whose step is still on the stack (it stopped
+        // itself): like a running one, it is released when that step returns.
+        if (t.state == State::Running || t.state == State::Cancelled) {
             t.state = State::Cancelled;
             t.owner = nullptr;
         } else {

@@ -9,8 +9,11 @@ namespace convoy::engine {
 World::World() : scenes_(std::make_unique<SceneManager>(*this)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
 World::~World() {
+    // Objects go first, while physics and scenes can still be reached, and
+    // out of the tree, so a destroy step never walks into one half gone.
+    std::vector<std::unique_ptr<Object>> leaving = std::move(roots_);
     roots_.clear();
-    // Kept last: physics and scenes may be reached while objects go.
+    for (auto& r : leaving) r.reset();
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -34,14 +37,18 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 }
 
 void World::adoptAll(std::vector<std::unique_ptr<Object>> roots) {
+    updateListDirty_ = true;
     const std::size_t first = roots_.size();
     for (auto& r : roots) {
         r->parent_ = nullptr;
         roots_.push_back(std::move(r));
     }
-    // Every creation step of a load runs after the whole scene is in.
-    for (std::size_t i = first; i < roots_.size(); ++i) {
-        if (roots_[i]->activeSelf()) roots_[i]->awakeTree();
+    // Every creation step of a load runs after the whole scene is in. A creation
+    // step may move a root under another object: do not skip the next one.
+    for (std::size_t i = first; i < roots_.size();) {
+        Object* root = roots_[i].get();
+        if (root->activeSelf()) root->awakeTree();
+        if (i < roots_.size() && roots_[i].get() == root) ++i;
     }
 }
 
@@ -102,7 +109,7 @@ void World::tick(double unscaledSeconds) {
     time_.beginFrame(unscaledSeconds);
     scheduler_.advance(time_.deltaTime());
     scenes_->applyPending();
-    mainThread_.drain();
+    mainThread_.drain([this](const MainThreadQueue::Event& event) { guarded(event); });
     runFirstFrameSteps();
     physics_->step(time_.deltaTime());
     runUpdates();
@@ -113,52 +120,65 @@ void World::tick(double unscaledSeconds) {
 void World::runFirstFrameSteps() {
     // A first-frame step may activate objects (the gameplay controller opens the
     // chosen level): their components start in this same frame.
-    for (int pass = 0; pass < 32 && unstarted_ > 0; ++pass) {
-        frameList_.clear();
-        for (const auto& r : roots_) {
-            collectActive(*r, frameList_, [](const Component& c) { return c.awoken() && !c.started(); });
+    for (int pass = 0; pass < 32; ++pass) {
+        // Created components of hidden objects (panels, levels not chosen) wait
+        // here for many frames: only walk the tree when one of them can start.
+        if (std::none_of(awaitingStart_.begin(), awaitingStart_.end(),
+                         [](const Component* c) { return c->object().activeInHierarchy(); })) {
+            return;
         }
-        if (frameList_.empty()) return;
-        for (std::size_t i = 0; i < frameList_.size(); ++i) {
-            Component* c = frameList_[i];
+        startList_.clear();
+        for (const auto& r : roots_) {
+            collectActive(*r, startList_, [](const Component& c) { return c.awoken() && !c.started(); });
+        }
+        for (std::size_t i = 0; i < startList_.size(); ++i) {
+            Component* c = startList_[i];
             if (c->started() || !c->isLive() || !c->object().activeInHierarchy()) continue;
             c->started_ = true;
-            --unstarted_;
+            updateListDirty_ = true;
             guarded([&] { c->start(); });
         }
+        std::erase_if(awaitingStart_, [](const Component* c) { return c->started(); });
     }
 }
 
 void World::runUpdates() {
-    frameList_.clear();
-    for (const auto& r : roots_) {
-        collectActive(*r, frameList_, [](const Component& c) { return c.started(); });
+    if (updateListDirty_) {
+        updateList_.clear();
+        for (const auto& r : roots_) {
+            collectActive(*r, updateList_, [](const Component& c) { return c.started(); });
+        }
+        updateListDirty_ = false;
     }
-    for (std::size_t i = 0; i < frameList_.size(); ++i) {
-        Component* c = frameList_[i];
-        // An earlier update of this frame may have switched this one's object off.
-        if (!c->object().activeInHierarchy()) continue;
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        // Once something changed, an earlier update of this frame may have
+        // switched this one's object off; until then all of the list is active.
+        if (updateListDirty_ && !c->object().activeInHierarchy()) continue;
         guarded([&] { c->update(); });
     }
 }
 
 void World::setApplicationPaused(bool paused) {
     applicationPaused_ = paused;
-    frameList_.clear();
+    std::vector<Component*> targets;
     for (const auto& r : roots_) {
-        collectActive(*r, frameList_, [](const Component& c) { return c.awoken(); });
+        collectActive(*r, targets, [](const Component& c) { return c.awoken(); });
     }
-    std::vector<Component*> targets = frameList_;  // handlers may tick nothing but may post
     for (Component* c : targets) guarded([&] { c->onApplicationPause(paused); });
 }
 
 void World::requestDestroy(Object& object) { destroyList_.push_back(&object); }
 
+void World::forgetDestroy(const Object& object) { std::erase(destroyList_, &object); }
+
 void World::noteGone(const Component& component) {
-    if (component.awoken() && !component.started() && unstarted_ > 0) --unstarted_;
+    if (component.awoken() && !component.started()) std::erase(awaitingStart_, &component);
+    updateListDirty_ = true;
 }
 
 std::unique_ptr<Object> World::detach(Object& object) {
+    updateListDirty_ = true;
     if (Object* parent = object.parent_) {
         auto& siblings = parent->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
@@ -176,31 +196,36 @@ std::unique_ptr<Object> World::detach(Object& object) {
 }
 
 void World::promoteToRoot(Object& object) {
+    // Keep the world pose: what was placed in a level stays where it stood.
+    Transform& t = object.transform();
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    glm::vec3 scale = t.localScale;
+    for (const Object* p = object.parent(); p; p = p->parent()) scale *= p->transform().localScale;
     std::unique_ptr<Object> owned = detach(object);
     if (!owned) return;
-    const glm::vec3 position = owned->transform().position();
-    owned->transform().localPosition = position;
+    t.localPosition = position;
+    t.localRotation = rotation;
+    t.localScale = scale;
     roots_.push_back(std::move(owned));
 }
 
 void World::flushDestroys() {
-    if (destroyList_.empty()) return;
-    std::vector<Object*> list;
-    list.swap(destroyList_);
-    // Keep only the topmost of each destroyed subtree: children go with their parent.
-    std::vector<Object*> top;
-    for (Object* o : list) {
-        bool covered = false;
-        for (Object* p = o->parent(); p; p = p->parent()) {
-            if (p->destroyPending()) {
-                covered = true;
-                break;
-            }
+    // One at a time from the live queue: a destroy step may destroy more objects
+    // (they go in this same end of frame), and every object leaves the queue in
+    // its destructor, so no entry outlives its object.
+    while (!destroyList_.empty()) {
+        Object* top = destroyList_.back();
+        // Children go with their parent: destroy the topmost pending ancestor.
+        for (Object* p = top->parent(); p; p = p->parent()) {
+            if (p->destroyPending()) top = p;
         }
-        if (!covered) top.push_back(o);
-    }
-    for (Object* o : top) {
-        std::unique_ptr<Object> owned = detach(*o);
+        std::unique_ptr<Object> owned = detach(*top);
+        if (!owned) {  // not in the world (a detached tree): nothing to take apart here
+            forgetDestroy(*top);
+            top->destroyPending_ = false;
+            continue;
+        }
         owned.reset();
     }
 }
@@ -212,13 +237,8 @@ void World::unloadScene() {
         (r->keptAcrossLoads() ? staying : leaving).push_back(std::move(r));
     }
     roots_ = std::move(staying);
-    // Objects pending destruction may be among those leaving.
-    std::erase_if(destroyList_, [&](Object* o) {
-        const Object* root = o;
-        while (root->parent()) root = root->parent();
-        return std::any_of(leaving.begin(), leaving.end(), [&](const auto& l) { return l.get() == root; });
-    });
-    leaving.clear();
+    updateListDirty_ = true;
+    for (auto& l : leaving) l.reset();
 }
 
 }  // namespace convoy::engine

@@ -90,8 +90,12 @@ public:
     // Used by Object.
     bool loading() const { return loading_ > 0; }
     void requestDestroy(Object& object);
-    void noteAwoken() { ++unstarted_; }
+    void forgetDestroy(const Object& object);  ///< an object leaves the destroy queue as it goes
+    void noteAwoken(Component& component) { awaitingStart_.push_back(&component); }
     void noteGone(const Component& component);
+    /// The tree, an active flag or the set of started components changed: the
+    /// next update phase rebuilds its list.
+    void noteStructureChanged() { updateListDirty_ = true; }
     void promoteToRoot(Object& object);
     std::unique_ptr<Object> detach(Object& object);
 
@@ -111,8 +115,11 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     int loading_ = 0;
     bool applicationPaused_ = false;
-    std::size_t unstarted_ = 0;
-    std::vector<Component*> frameList_;  // reused each frame
+    // Frame lists, reused so that a steady frame allocates nothing.
+    std::vector<Component*> awaitingStart_;  // created, not yet started, in any order
+    std::vector<Component*> startList_;      // this pass's first-frame steps, in scene order
+    std::vector<Component*> updateList_;     // started and active, in scene order
+    bool updateListDirty_ = true;
     std::vector<Object*> destroyList_;
     // Last, so objects go first and their components can still reach the rest.
     std::vector<std::unique_ptr<Object>> roots_;
