@@ -36,6 +36,7 @@ public:
     virtual void awake() {}                                ///< creation: first active in hierarchy
     virtual void start() {}                                ///< before the first update
     virtual void update() {}                               ///< every frame while active
+    virtual void fixedUpdate(double /*dt*/) {}             ///< before each fixed physics step while active
     virtual void onTriggerEnter(Collider& /*other*/) {}    ///< another collider entered this object's trigger
     virtual void onTriggerExit(Collider& /*other*/) {}     ///< another collider left it
     virtual void onApplicationPause(bool /*paused*/) {}    ///< sent to the background / back

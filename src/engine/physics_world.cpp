@@ -1,46 +1,579 @@
 #include "engine/physics_world.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
+#include <set>
+#include <utility>
 
+#include <box2d/box2d.h>
+#include <fmt/format.h>
+
+#include "engine/collider.hpp"
+#include "engine/liveness.hpp"
+#include "engine/physics_body.hpp"
 #include "engine/world.hpp"
 
 namespace convoy::engine {
 
-struct PhysicsWorld::Impl {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Below this a box or circle would have no area for the solver.
+constexpr float kMinimumHalfExtent = 0.005f;
+// A child collider's place on its body is computed from two world poses, so it
+// jitters by float noise as the body moves; only a real change rebuilds it.
+constexpr float kShapeTolerance = 1e-4f;
+constexpr float kPi = 3.14159265358979f;
+
+float wrapAngle(float a) {
+    while (a > kPi) a -= 2.0f * kPi;
+    while (a <= -kPi) a += 2.0f * kPi;
+    return a;
+}
+
+// (x, z, yaw) of an object on the ground plane.
+glm::vec3 groundPose(const Object& object) {
+    const glm::vec3 p = object.transform().position();
+    return glm::vec3(p.x, p.z, groundYaw(object.transform().rotation()));
+}
+
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool near(float a, float b) {
+    return std::abs(a - b) <= kShapeTolerance * std::max(1.0f, std::abs(a));
+}
+bool near(const glm::vec2& a, const glm::vec2& b) {
+    return near(a.x, b.x) && near(a.y, b.y);
+}
+
+Collider* colliderOf(const b2Fixture* fixture) {
+    // The solver offers the user data only through a non-const fixture.
+    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+bool stillThere(const Collider& c) {
+    return c.enabledFlag && !c.object().destroyPending() && c.object().activeInHierarchy();
+}
+
+using PairKey = std::pair<const Collider*, const Collider*>;
+PairKey keyOf(const Collider* a, const Collider* b) {
+    return a < b ? PairKey(a, b) : PairKey(b, a);
+}
+
+}  // namespace
+
+float groundYaw(const glm::quat& rotation) {
+    const glm::vec3 f = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    return std::atan2(f.x, f.z);
+}
+
+// ---------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
+    explicit Impl(World& w) : world(w) {
+        for (auto& row : meets) row.set();
+        solver.SetContactFilter(this);
+    }
+
+    World& world;
+    b2World solver{b2Vec2(0.0f, 0.0f)};
     double accumulator = 0.0;
     std::uint64_t steps = 0;
     std::array<std::bitset<kLayers>, kLayers> meets;
-    Impl() {
-        for (auto& row : meets) row.set();
+    bool refilter = false;
+
+    // What the simulation holds now, in scene order.
+    std::vector<PhysicsBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::uint64_t mark = 0;
+
+    // This step's walk of the active scene.
+    std::vector<Component*> fixedList;
+    std::vector<PhysicsBody*> seenBodies;
+    std::vector<Collider*> seenColliders;
+
+    // The overlap set: (trigger, other) in the order found, and by unordered key.
+    struct Pair {
+        Collider* trigger;
+        Collider* other;
+    };
+    std::vector<Pair> pairs;
+    std::set<PairKey> pairKeys;
+
+    struct Event {
+        bool entry;
+        Collider* trigger;
+        Collider* other;
+        LiveHandle triggerLive;
+        LiveHandle otherLive;
+    };
+    std::vector<Event> events;
+    std::vector<b2Fixture*> found;  // query results
+
+    bool meet(int a, int b) const {
+        if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
+        return meets[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
     }
+
+    // Solid contacts obey the layer matrix as triggers do.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return meet(colliderOf(a)->built_.layer, colliderOf(b)->built_.layer);
+    }
+    bool ReportFixture(b2Fixture* fixture) override {
+        found.push_back(fixture);
+        return true;
+    }
+
+    void collect();
+    void sync();
+    void syncBody(PhysicsBody& body);
+    void createBody(PhysicsBody& body);
+    void destroyBody(PhysicsBody& body);
+    void syncCollider(Collider& collider);
+    void destroyShape(Collider& collider);
+    void removeCollider(Collider& collider);
+    void dropPairs(const Collider& collider);
+    void runFixedUpdates();
+    void writeBack();
+    void trackOverlaps();
+    void dispatch();
+    void deliver(bool entry, Collider& receiver, Collider& argument, const LiveHandle& argumentLive);
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+void PhysicsWorld::Impl::collect() {
+    fixedList.clear();
+    seenBodies.clear();
+    seenColliders.clear();
+    world.forEachActiveObject([&](Object& o) {
+        for (const auto& c : o.components()) {
+            if (!c->awoken()) continue;
+            if (c->started()) fixedList.push_back(c.get());
+            if (auto* body = dynamic_cast<PhysicsBody*>(c.get())) {
+                seenBodies.push_back(body);
+            } else if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+                seenColliders.push_back(collider);
+            }
+        }
+    });
+}
+
+// Makes the simulation match the walked scene. The walk's lists stay valid for
+// the whole step (destroys wait for the end of the frame), and running this a
+// second time after fixedUpdate picks up what those calls switched or moved.
+void PhysicsWorld::Impl::sync() {
+    ++mark;
+    std::vector<PhysicsBody*> nextBodies;
+    for (PhysicsBody* b : seenBodies) {
+        if (!b->isLive() || !b->object().activeInHierarchy()) continue;
+        b->syncMark_ = mark;
+        nextBodies.push_back(b);
+    }
+    for (PhysicsBody* b : bodies) {
+        if (b->syncMark_ != mark) destroyBody(*b);
+    }
+    bodies = std::move(nextBodies);
+    for (PhysicsBody* b : bodies) syncBody(*b);
+
+    std::vector<Collider*> nextColliders;
+    for (Collider* c : seenColliders) {
+        if (!c->isLive() || !c->enabledFlag || !c->object().activeInHierarchy()) continue;
+        c->syncMark_ = mark;
+        c->sceneOrder_ = nextColliders.size();
+        nextColliders.push_back(c);
+    }
+    for (Collider* c : colliders) {
+        if (c->syncMark_ != mark) removeCollider(*c);
+    }
+    colliders = std::move(nextColliders);
+    for (Collider* c : colliders) syncCollider(*c);
+
+    for (PhysicsBody* b : bodies) {
+        if (b->massDirty_) b->applyMass();
+    }
+    if (refilter) {
+        refilter = false;
+        for (Collider* c : colliders) {
+            if (c->fixture_) c->fixture_->Refilter();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::syncBody(PhysicsBody& body) {
+    if (!body.body_) {
+        createBody(body);
+        return;
+    }
+    b2Body& b = *body.body_;
+    body.applyType();
+    if (b.GetLinearDamping() != body.linearDamping) b.SetLinearDamping(body.linearDamping);
+    if (b.GetAngularDamping() != body.angularDamping) b.SetAngularDamping(body.angularDamping);
+    if (b.IsFixedRotation() != body.fixedRotation) body.massDirty_ = true;
+    if (b.GetType() == b2_dynamicBody && b.GetMass() != std::max(body.mass, 1e-3f)) body.massDirty_ = true;
+
+    const glm::vec3 pose = groundPose(body.object());
+    if (pose == body.syncedPose_) return;
+    if (!finite(pose)) {
+        world.log().error(
+            fmt::format("PhysicsBody on {}: the object's position or heading is not a number; "
+                        "the body stays where it was",
+                        body.object().path()));
+        body.syncedPose_ = pose;
+        return;
+    }
+    // A script moved the object: the body goes there (for a dynamic body, a teleport).
+    b.SetTransform(b2Vec2(pose.x, pose.y), -pose.z);
+    b.SetAwake(true);
+    body.syncedPose_ = pose;
+    body.bodyPose_ = glm::vec3(b.GetPosition().x, b.GetPosition().y, b.GetAngle());
+}
+
+void PhysicsWorld::Impl::createBody(PhysicsBody& body) {
+    glm::vec3 pose = groundPose(body.object());
+    if (!finite(pose)) {
+        world.log().error(
+            fmt::format("PhysicsBody on {}: the object's position or heading is not a number; the body "
+                        "starts at the origin",
+                        body.object().path()));
+        pose = glm::vec3(0.0f);
+    }
+    b2BodyDef def;
+    def.type = body.kinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position.Set(pose.x, pose.y);
+    def.angle = -pose.z;
+    def.linearDamping = body.linearDamping;
+    def.angularDamping = body.angularDamping;
+    def.fixedRotation = body.fixedRotation;
+    if (!body.kinematic) {
+        def.linearVelocity.Set(body.pendingVelocity_.x, body.pendingVelocity_.z);
+        def.angularVelocity = -body.pendingAngularVelocity_;
+    }
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
+    body.body_ = solver.CreateBody(&def);
+    body.syncedPose_ = groundPose(body.object());
+    body.bodyPose_ = glm::vec3(def.position.x, def.position.y, def.angle);
+    body.massDirty_ = true;
+}
+
+void PhysicsWorld::Impl::destroyBody(PhysicsBody& body) {
+    if (!body.body_) return;
+    // Keep the velocity for when the object comes back, as a paused body would.
+    body.pendingVelocity_ = body.linearVelocity();
+    body.pendingAngularVelocity_ = body.angularVelocity();
+    // The solver takes the shapes with the body; their colliders find a new carrier at the next match.
+    for (Collider* c : colliders) {
+        if (c->owner_ == &body) {
+            c->fixture_ = nullptr;
+            c->owner_ = nullptr;
+        }
+    }
+    solver.DestroyBody(body.body_);
+    body.body_ = nullptr;
+}
+
+void PhysicsWorld::Impl::destroyShape(Collider& collider) {
+    if (collider.fixture_) {
+        b2Body* carrier = collider.fixture_->GetBody();
+        if (collider.owner_) collider.owner_->massDirty_ = true;
+        if (carrier != collider.staticBody_) carrier->DestroyFixture(collider.fixture_);
+        collider.fixture_ = nullptr;
+    }
+    if (collider.staticBody_) {
+        solver.DestroyBody(collider.staticBody_);
+        collider.staticBody_ = nullptr;
+    }
+    collider.owner_ = nullptr;
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider& collider) {
+    PhysicsBody* owner = collider.attachedBody();
+    if (owner && !owner->body_) owner = nullptr;  // not simulated (yet): the shape stands alone for now
+    const Footprint f = collider.footprint();
+
+    Collider::Built want;
+    want.kind = f.kind;
+    want.halfExtents = glm::max(f.halfExtents, glm::vec2(kMinimumHalfExtent));
+    want.trigger = collider.trigger;
+    want.layer = collider.layer;
+    glm::vec3 staticPose(f.centre.x, f.centre.y, f.yaw);
+    if (owner) {
+        // The shape's place in the carrying body's frame.
+        const glm::vec3 pose = groundPose(owner->object());
+        const b2Rot rot(-pose.z);
+        const b2Vec2 local = b2MulT(rot, b2Vec2(f.centre.x - pose.x, f.centre.y - pose.y));
+        want.centre = glm::vec2(local.x, local.y);
+        want.angle = wrapAngle(pose.z - f.yaw);
+    }
+
+    const Collider::Built& have = collider.built_;
+    const bool same = collider.fixture_ && collider.owner_ == owner && have.kind == want.kind &&
+                      have.trigger == want.trigger && have.layer == want.layer &&
+                      near(have.halfExtents, want.halfExtents) && near(have.centre, want.centre) &&
+                      near(wrapAngle(have.angle - want.angle), 0.0f);
+    if (same) {
+        if (!owner && collider.staticBody_) {
+            const b2Vec2 p = collider.staticBody_->GetPosition();
+            if (p.x != staticPose.x || p.y != staticPose.y ||
+                collider.staticBody_->GetAngle() != -staticPose.z) {
+                collider.staticBody_->SetTransform(b2Vec2(staticPose.x, staticPose.y), -staticPose.z);
+            }
+        }
+        return;
+    }
+
+    destroyShape(collider);
+    if (!finite(staticPose) || !std::isfinite(want.halfExtents.x) || !std::isfinite(want.halfExtents.y)) {
+        world.log().error(
+            fmt::format("{} on {}: its position or size is not a number; it is left out of physics",
+                        collider.typeName(), collider.object().path()));
+        collider.built_ = want;
+        return;
+    }
+    if (want.layer < 0 || want.layer >= kLayers) {
+        world.log().error(fmt::format("{} on {}: layer {} is outside 0..{}; it meets nothing",
+                                      collider.typeName(), collider.object().path(), want.layer,
+                                      kLayers - 1));
+    }
+
+    b2Body* carrier = owner ? owner->body_ : nullptr;
+    if (!carrier) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(staticPose.x, staticPose.y);
+        def.angle = -staticPose.z;
+        collider.staticBody_ = solver.CreateBody(&def);
+        carrier = collider.staticBody_;
+    }
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (want.kind == Footprint::Kind::Circle) {
+        circle.m_radius = want.halfExtents.x;
+        circle.m_p.Set(want.centre.x, want.centre.y);
+        def.shape = &circle;
+    } else {
+        box.SetAsBox(want.halfExtents.x, want.halfExtents.y, b2Vec2(want.centre.x, want.centre.y),
+                     want.angle);
+        def.shape = &box;
+    }
+    def.isSensor = want.trigger;
+    def.density = want.trigger ? 0.0f : 1.0f;
+    def.friction = 0.2f;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
+    collider.built_ = want;  // before creating: the contact filter reads the layer
+    collider.fixture_ = carrier->CreateFixture(&def);
+    collider.owner_ = owner;
+    if (owner) owner->massDirty_ = true;
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& collider) {
+    destroyShape(collider);
+    // Gone without an exit: see collider.hpp.
+    dropPairs(collider);
+}
+
+void PhysicsWorld::Impl::dropPairs(const Collider& collider) {
+    std::erase_if(pairs, [&](const Pair& p) {
+        if (p.trigger != &collider && p.other != &collider) return false;
+        pairKeys.erase(keyOf(p.trigger, p.other));
+        return true;
+    });
+}
+
+void PhysicsWorld::Impl::runFixedUpdates() {
+    for (Component* c : fixedList) {
+        if (!c->isLive() || !c->object().activeInHierarchy()) continue;
+        world.guarded([&] { c->fixedUpdate(kFixedStep); });
+    }
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (PhysicsBody* body : bodies) {
+        b2Body& b = *body->body_;
+        const glm::vec3 now(b.GetPosition().x, b.GetPosition().y, b.GetAngle());
+        if (now == body->bodyPose_) continue;  // the solver did not move it
+        body->bodyPose_ = now;
+        Transform& t = body->object().transform();
+        const glm::vec3 p = t.position();
+        t.setPosition(glm::vec3(now.x, p.y, now.y));
+        // Turn about +y only, keeping any tilt the object has.
+        const float delta = -now.z - groundYaw(t.rotation());
+        if (delta != 0.0f) t.setRotation(glm::angleAxis(delta, glm::vec3(0.0f, 1.0f, 0.0f)) * t.rotation());
+        body->syncedPose_ = groundPose(body->object());
+    }
+}
+
+// Our own overlap tracking (the solver's sensor contacts end when a body changes
+// type and never start between a kinematic body and a static sensor, so a
+// frozen truck would leave every marker it stands in).
+void PhysicsWorld::Impl::trackOverlaps() {
+    std::vector<Pair> next;
+    for (Collider* t : colliders) {
+        if (!t->fixture_ || !t->built_.trigger) continue;
+        const b2Fixture& tf = *t->fixture_;
+        const b2Transform& tx = tf.GetBody()->GetTransform();
+        b2AABB box;
+        tf.GetShape()->ComputeAABB(&box, tx, 0);
+        found.clear();
+        solver.QueryAABB(this, box);
+        // The tree's order depends on its history; the scene's does not.
+        std::sort(found.begin(), found.end(), [](const b2Fixture* a, const b2Fixture* b) {
+            return colliderOf(a)->sceneOrder_ < colliderOf(b)->sceneOrder_;
+        });
+        for (b2Fixture* of : found) {
+            Collider* o = colliderOf(of);
+            if (o == t || of->GetBody() == tf.GetBody()) continue;
+            if (!t->owner_ && !o->owner_) continue;  // two static colliders never pair
+            if (!meet(t->built_.layer, o->built_.layer)) continue;
+            // Two triggers make one pair, led by the first in scene order.
+            if (o->built_.trigger && o->sceneOrder_ < t->sceneOrder_) continue;
+            if (!b2TestOverlap(tf.GetShape(), 0, of->GetShape(), 0, tx, of->GetBody()->GetTransform()))
+                continue;
+            next.push_back(Pair{t, o});
+        }
+    }
+
+    std::set<PairKey> nextKeys;
+    for (const Pair& p : next) nextKeys.insert(keyOf(p.trigger, p.other));
+    events.clear();
+    for (const Pair& p : pairs) {
+        if (!nextKeys.contains(keyOf(p.trigger, p.other))) {
+            events.push_back(
+                Event{false, p.trigger, p.other, p.trigger->liveHandle(), p.other->liveHandle()});
+        }
+    }
+    for (const Pair& p : next) {
+        if (!pairKeys.contains(keyOf(p.trigger, p.other))) {
+            events.push_back(Event{true, p.trigger, p.other, p.trigger->liveHandle(), p.other->liveHandle()});
+        }
+    }
+    pairs = std::move(next);
+    pairKeys = std::move(nextKeys);
+}
+
+void PhysicsWorld::Impl::dispatch() {
+    // Handlers may switch objects and colliders off: each is checked as it comes.
+    std::vector<Event> list;
+    list.swap(events);
+    for (const Event& e : list) {
+        if (!e.triggerLive.alive() || !e.otherLive.alive()) continue;
+        // A collider an earlier handler switched off has left the set already: it
+        // reports nothing more (a checkpoint that disables itself pays once).
+        if (!stillThere(*e.trigger) || !stillThere(*e.other)) continue;
+        deliver(e.entry, *e.trigger, *e.other, e.otherLive);
+        if (!e.triggerLive.alive() || !e.otherLive.alive()) continue;
+        deliver(e.entry, *e.other, *e.trigger, e.triggerLive);
+    }
+}
+
+void PhysicsWorld::Impl::deliver(bool entry, Collider& receiver, Collider& argument,
+                                 const LiveHandle& argumentLive) {
+    Object& o = receiver.object();
+    const LiveHandle objectLive = o.liveHandle();
+    for (std::size_t i = 0; i < o.components().size(); ++i) {
+        if (!objectLive.alive() || !argumentLive.alive()) return;
+        if (o.destroyPending() || !o.activeInHierarchy()) return;
+        Component* c = o.components()[i].get();
+        if (!c->awoken() || !c->isLive()) continue;
+        world.guarded([&] {
+            if (entry) {
+                c->onTriggerEnter(argument);
+            } else {
+                c->onTriggerExit(argument);
+            }
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(double scaledSeconds) {
     if (scaledSeconds <= 0.0) return;
     impl_->accumulator += scaledSeconds;
+    // The tolerance keeps 1/120 + 1/120 from falling a hair short of a step.
     while (impl_->accumulator + 1e-9 >= kFixedStep) {
         impl_->accumulator -= kFixedStep;
-        ++impl_->steps;
+        fixedStep();
     }
+}
+
+void PhysicsWorld::fixedStep() {
+    Impl& m = *impl_;
+    m.collect();
+    m.sync();
+    m.runFixedUpdates();
+    m.sync();
+    m.solver.Step(static_cast<float>(kFixedStep), kVelocityIterations, kPositionIterations);
+    ++m.steps;
+    m.writeBack();
+    m.trackOverlaps();
+    m.dispatch();
     (void)world_;
 }
 
-std::uint64_t PhysicsWorld::stepsTaken() const { return impl_->steps; }
+std::uint64_t PhysicsWorld::stepsTaken() const {
+    return impl_->steps;
+}
 
 void PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
     if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
     impl_->meets[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = meet;
     impl_->meets[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)] = meet;
+    impl_->refilter = true;
 }
 
 bool PhysicsWorld::layersMeet(int a, int b) const {
-    if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
-    return impl_->meets[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    return impl_->meet(a, b);
+}
+
+bool PhysicsWorld::overlapping(const Collider& a, const Collider& b) const {
+    return impl_->pairKeys.contains(keyOf(&a, &b));
+}
+
+std::vector<Collider*> PhysicsWorld::overlapsOf(const Collider& collider) const {
+    std::vector<Collider*> out;
+    for (const Impl::Pair& p : impl_->pairs) {
+        if (p.trigger == &collider) out.push_back(p.other);
+        if (p.other == &collider) out.push_back(p.trigger);
+    }
+    return out;
+}
+
+std::size_t PhysicsWorld::overlapCount() const {
+    return impl_->pairs.size();
+}
+
+bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
+    if (!a.fixture_ || !b.fixture_) return false;
+    for (const b2ContactEdge* e = a.fixture_->GetBody()->GetContactList(); e; e = e->next) {
+        const b2Contact* c = e->contact;
+        if (!c->IsTouching()) continue;
+        const b2Fixture* fa = c->GetFixtureA();
+        const b2Fixture* fb = c->GetFixtureB();
+        if ((fa == a.fixture_ && fb == b.fixture_) || (fa == b.fixture_ && fb == a.fixture_)) return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::forget(PhysicsBody& body) {
+    impl_->destroyBody(body);
+    std::erase(impl_->bodies, &body);
+    std::erase(impl_->seenBodies, &body);
+}
+
+void PhysicsWorld::forget(Collider& collider) {
+    impl_->removeCollider(collider);
+    std::erase(impl_->colliders, &collider);
+    std::erase(impl_->seenColliders, &collider);
+    collider.syncMark_ = 0;
 }
 
 }  // namespace convoy::engine

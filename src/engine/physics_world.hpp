@@ -4,15 +4,39 @@
 // scale and does not step at all at scale 0. After each step the trigger
 // overlaps are compared with the previous step's and entries and exits go to the
 // components of both objects of each pair.
+//
+// The mapping to the solver: world (x, z) is the solver's (x, y), and an
+// object's heading (yaw about +y, 0 looking along +z, positive turning +z toward
+// +x) of θ is the body angle -θ. A box's size.x and size.z run along the
+// object's own x and z. Bodies and shapes follow the scene: they are made,
+// rebuilt and removed at each fixed step to match what is active, enabled and
+// where scripts put it.
+//
+// One fixed step:
+//   1. match bodies and shapes to the scene (scripts may have moved, switched
+//      or frozen things since the last step)
+//   2. fixedUpdate on every started component of an active object
+//   3. match again (fixedUpdate may have done the same)
+//   4. solve, and write dynamic bodies' poses back to their objects
+//   5. find the trigger overlaps and dispatch exits, then entries
 
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace convoy::engine {
 
 class World;
+class Collider;
+class PhysicsBody;
+
+/// Heading about +y, in radians, of a rotation's +z on the ground plane.
+float groundYaw(const glm::quat& rotation);
 
 class PhysicsWorld {
-public:
+  public:
     static constexpr double kFixedStep = 1.0 / 60.0;
     static constexpr int kLayers = 32;
 
@@ -29,10 +53,25 @@ public:
     void setLayersMeet(int a, int b, bool meet);
     bool layersMeet(int a, int b) const;
 
+    // --- Queries (tests, tools, the debug view) ---------------------------------
+    /// Whether a and b form a pair of the current overlap set (either way round).
+    bool overlapping(const Collider& a, const Collider& b) const;
+    /// The colliders paired with `collider` in the current overlap set, in pair order.
+    std::vector<Collider*> overlapsOf(const Collider& collider) const;
+    std::size_t overlapCount() const;
+    /// Whether the solver has a touching solid contact between a and b now.
+    bool touching(const Collider& a, const Collider& b) const;
+
+    // Used by PhysicsBody and Collider as they go.
+    void forget(PhysicsBody& body);
+    void forget(Collider& collider);
+
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
+    void fixedStep();
+
     World& world_;
     std::unique_ptr<Impl> impl_;
 };

@@ -5,10 +5,12 @@
 #include "game/flow/flow_components.hpp"
 #include "game/missions/mission_components.hpp"
 #include "game/utilities/utility_components.hpp"
+#include "platform/platform_components.hpp"
 
 namespace convoy::game {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    platform::registerPlatformComponents(registry);
     registerFlowComponents(registry);
     registerMissionComponents(registry);
     registerUtilityComponents(registry);

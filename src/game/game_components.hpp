@@ -6,8 +6,9 @@ class ComponentRegistry;
 
 namespace convoy::game {
 
-/// Registers every script component of the game (flow, missions, utilities, ads)
-/// with the scene-file names of its fields and operations.
+/// Registers every component the game's scenes carry beyond the engine's own:
+/// the driving package, flow, missions, utilities and ads, with the scene-file
+/// names of their fields and operations.
 void registerGameComponents(engine::ComponentRegistry& registry);
 
 }  // namespace convoy::game

@@ -89,10 +89,10 @@ TEST(GameplayOpening, TruckControlChoiceSetsTheMobileControlMode) {
         SCOPED_TRACE(c.name);
         FlowWorld f;
         if (c.stored) f.store.seed(game::kTruckControlKey, *c.stored);
-        f.game.input.mode = c.before;
+        f.game.input.setMode(c.before);
         f.openGameplay(2);
         f.frames(1);
-        EXPECT_EQ(f.game.input.mode, c.expected);
+        EXPECT_EQ(f.game.input.mode(), c.expected);
         EXPECT_EQ(f.store.writes().size(), 0u) << "the gameplay scene only reads the choice";
     }
 }

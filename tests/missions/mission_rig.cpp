@@ -53,6 +53,9 @@ void MissionRig::buildController() {
 
 Object& MissionRig::object(std::string name, Object* parent, bool active) {
     Object& o = world.createObject(std::move(name), parent);
+    // Far apart, so the real physics never finds two of them overlapping: the
+    // tests deliver every trigger themselves, at the moment they choose.
+    o.transform().setPosition({50.0f * static_cast<float>(++placed_), 0.0f, 0.0f});
     o.setActive(active);
     return o;
 }

@@ -77,6 +77,7 @@ class MissionRig : public GameWorld {
     std::vector<std::string> errors() const;
 
   private:
+    int placed_ = 0;  // objects made so far, to keep them apart
     void buildController();
     void deliver(engine::Object& a, engine::Object& b, bool entering);
 

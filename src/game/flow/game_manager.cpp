@@ -38,9 +38,9 @@ void GameManager::start() {
     const std::int32_t control = prefs(world()).getInt(kTruckControlKey);
     if (auto* input = world().services().find<platform::DrivingInput>()) {
         if (control == 1) {
-            input->mode = platform::MobileControlMode::SteeringWheel;
+            input->setMode(platform::MobileControlMode::SteeringWheel);
         } else if (control == 0) {
-            input->mode = platform::MobileControlMode::TouchPedals;
+            input->setMode(platform::MobileControlMode::TouchPedals);
         }
     }
     ads::AdsFacade ads(world());
