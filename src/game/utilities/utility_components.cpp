@@ -5,6 +5,7 @@
 #include "game/utilities/moving_path.hpp"
 #include "game/utilities/rot.hpp"
 #include "game/utilities/timd.hpp"
+#include "game/utilities/truck_placement.hpp"
 #include "game/utilities/walkingpath.hpp"
 
 namespace convoy::game {
@@ -24,6 +25,13 @@ void registerUtilityComponents(engine::ComponentRegistry& registry) {
     registry.add<timd>("timd").field("timevalue", &timd::timevalue).field("timertext", &timd::timertext);
     registry.add<rot>("rot").field("RotateAmount", &rot::RotateAmount);
     registry.add<jksksa>("jksksa");
+    registry.add<TruckPlacement>("TruckPlacement")
+        .field("truck", &TruckPlacement::truck)
+        .field("startPoint", &TruckPlacement::startPoint)
+        .field("route", &TruckPlacement::route)
+        .field("follower", &TruckPlacement::follower)
+        .field("drivingCamera", &TruckPlacement::drivingCamera);
+    registry.add<FollowTarget>("FollowTarget").field("target", &FollowTarget::target);
 }
 
 }  // namespace convoy::game
