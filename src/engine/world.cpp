@@ -176,9 +176,10 @@ std::unique_ptr<Object> World::detach(Object& object) {
 }
 
 void World::promoteToRoot(Object& object) {
+    // Its world position is only known while it still has its parent.
+    const glm::vec3 position = object.transform().position();
     std::unique_ptr<Object> owned = detach(object);
     if (!owned) return;
-    const glm::vec3 position = owned->transform().position();
     owned->transform().localPosition = position;
     roots_.push_back(std::move(owned));
 }
@@ -199,6 +200,9 @@ void World::flushDestroys() {
         }
         if (!covered) top.push_back(o);
     }
+    // Everything in a tree about to be freed counts as destroyed, so a destroy
+    // handler that destroys another object of it queues nothing freed under the queue.
+    for (Object* o : top) visitAll(*o, [](Object& x) { x.destroyPending_ = true; });
     for (Object* o : top) {
         std::unique_ptr<Object> owned = detach(*o);
         owned.reset();
@@ -218,6 +222,7 @@ void World::unloadScene() {
         while (root->parent()) root = root->parent();
         return std::any_of(leaving.begin(), leaving.end(), [&](const auto& l) { return l.get() == root; });
     });
+    for (auto& l : leaving) visitAll(*l, [](Object& x) { x.destroyPending_ = true; });
     leaving.clear();
 }
 
