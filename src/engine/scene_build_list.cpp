@@ -1,13 +1,13 @@
 #include "engine/scene_build_list.hpp"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <optional>
 
+#include <fmt/format.h>
+
+#include "engine/scene_json.hpp"
 #include "engine/scene_loader.hpp"
 
 namespace convoy::engine {
-
-using nlohmann::json;
 
 std::vector<SceneInfo> loadBuildList(const std::filesystem::path& path) {
     const std::string file = path.string();
@@ -17,50 +17,53 @@ std::vector<SceneInfo> loadBuildList(const std::filesystem::path& path) {
         errors.push_back(SceneError{file, std::move(pointer), std::move(problem)});
     };
 
-    json doc;
+    std::optional<JsonDocument> doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneLoadError({SceneError{file, "", malformedJsonMessage(text, e.byte, e.what())}});
+        doc.emplace(JsonDocument::parse(text));
+    } catch (const JsonSyntaxError& e) {
+        throw SceneLoadError({SceneError{file, "", malformedJsonMessage(text, e.byte(), e.what())}});
     }
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    const JsonValue root = doc->root();
+    const JsonValue list = root.isObject() ? root.find("scenes") : JsonValue();
+    if (!list || !list.isArray()) {
         throw SceneLoadError(
             {SceneError{file, "", "a build list is {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}"}});
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "scenes")
-            fail("/" + jsonPointerToken(it.key()), fmt::format("unknown key '{}'", it.key()));
+    for (const JsonValue member : root) {
+        if (member.key() != "scenes") {
+            fail(fmt::format("/{}", jsonPointerToken(member.key())),
+                 fmt::format("unknown key '{}'", member.key()));
+        }
     }
 
     const std::filesystem::path folder = path.parent_path();
     std::vector<SceneInfo> scenes;
-    const json& list = doc["scenes"];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const json& entry = list[i];
-        const std::string pointer = fmt::format("/scenes/{}", i);
-        if (!entry.is_object()) {
+    std::size_t i = 0;
+    for (const JsonValue entry : list) {
+        const std::string pointer = fmt::format("/scenes/{}", i++);
+        if (!entry.isObject()) {
             fail(pointer, "a scene entry is {\"name\": ..., \"file\": ...}");
             continue;
         }
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (it.key() != "name" && it.key() != "file") {
-                fail(pointer + "/" + jsonPointerToken(it.key()),
-                     fmt::format("unknown key '{}' (a scene entry has name and file)", it.key()));
+        for (const JsonValue member : entry) {
+            if (member.key() != "name" && member.key() != "file") {
+                fail(pointer + "/" + jsonPointerToken(member.key()),
+                     fmt::format("unknown key '{}' (a scene entry has name and file)", member.key()));
             }
         }
-        SceneInfo info;
         bool ok = true;
         for (const char* key : {"name", "file"}) {
-            const auto v = entry.find(key);
-            if (v == entry.end() || !v->is_string() || v->get_ref<const std::string&>().empty()) {
-                fail(v == entry.end() ? pointer : pointer + "/" + key,
+            const JsonValue v = entry.find(key);
+            if (!v || !v.isString() || v.asString().empty()) {
+                fail(v ? pointer + "/" + key : pointer,
                      fmt::format("a scene entry needs a \"{}\" that is a non-empty string", key));
                 ok = false;
             }
         }
         if (!ok) continue;
-        info.name = entry["name"].get<std::string>();
-        info.path = (folder / entry["file"].get<std::string>()).string();
+        SceneInfo info;
+        info.name = std::string(entry.find("name").asString());
+        info.path = (folder / std::string(entry.find("file").asString())).string();
         for (std::size_t j = 0; j < scenes.size(); ++j) {
             if (scenes[j].name == info.name) {
                 fail(pointer + "/name",

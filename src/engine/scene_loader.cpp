@@ -1,54 +1,65 @@
 #include "engine/scene_loader.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/component_registry.hpp"
 #include "engine/physics_world.hpp"
+#include "engine/scene_json.hpp"
 #include "engine/world.hpp"
 
 namespace convoy::engine {
 
-using nlohmann::json;
-
 namespace {
 
 // ---------------------------------------------------------------------------
-// Describing values in messages
+// Where a value sits in the file. The pointer's text is only built for an
+// error, so a clean load does no string work for it; each Where lives on the
+// stack of the walk that made it, or is rebuilt from a part's recorded origin.
 
-std::string describe(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return v.get<bool>() ? "true" : "false";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "the integer " + v.dump();
-        case json::value_t::number_float:
-            return "the number " + v.dump();
-        case json::value_t::string: {
-            std::string s = v.dump();
-            if (s.size() > 40) s = s.substr(0, 37) + "...\"";
-            return "the string " + s;
+class Where {
+  public:
+    Where() = default;  // the whole document
+    Where(const SceneFile& scene, const void* part) : scene_(&scene), part_(part) {}
+    Where(const Where& parent, std::string_view key) : parent_(&parent), key_(key), step_(Step::Key) {}
+    Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index), step_(Step::Index) {}
+
+    std::string str() const {
+        std::string out = parent_ ? parent_->str() : scene_ ? scene_->pointerOf(part_) : std::string();
+        if (step_ == Step::Key) {
+            out += '/';
+            out += jsonPointerToken(key_);
+        } else if (step_ == Step::Index) {
+            out += '/';
+            out += std::to_string(index_);
         }
-        case json::value_t::array:
-            return fmt::format("an array of {}", v.size());
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "an unreadable value";
+        return out;
     }
-}
 
-std::string joined(const std::vector<std::string_view>& names) {
+  private:
+    enum class Step : std::uint8_t { None, Key, Index };
+    const Where* parent_ = nullptr;
+    const SceneFile* scene_ = nullptr;
+    const void* part_ = nullptr;
+    std::string_view key_;
+    std::size_t index_ = 0;
+    Step step_ = Step::None;
+};
+
+// ---------------------------------------------------------------------------
+// Reading values
+
+std::string joined(std::span<const std::string_view> names) {
     std::string out;
     for (const auto n : names) {
         if (!out.empty()) out += ", ";
@@ -57,14 +68,14 @@ std::string joined(const std::vector<std::string_view>& names) {
     return out;
 }
 
-std::optional<std::int32_t> asInt32(const json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
+std::optional<std::int32_t> asInt32(const JsonValue& v) {
+    if (v.kind() == JsonValue::Kind::Unsigned) {
+        const std::uint64_t u = v.asUint64();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
         return static_cast<std::int32_t>(u);
     }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
+    if (v.kind() == JsonValue::Kind::Integer) {
+        const std::int64_t i = v.asInt64();
         if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max()) {
             return std::nullopt;
         }
@@ -73,21 +84,54 @@ std::optional<std::int32_t> asInt32(const json& v) {
     return std::nullopt;
 }
 
-std::optional<glm::vec3> asVec3(const json& v) {
-    if (!v.is_array() || v.size() != 3) return std::nullopt;
-    for (const auto& e : v) {
-        if (!e.is_number()) return std::nullopt;
+// Fills `out` from an array of exactly `n` numbers.
+bool asFloats(const JsonValue& v, std::size_t n, float* out) {
+    if (!v.isArray() || v.size() != n) return false;
+    std::size_t i = 0;
+    for (const JsonValue e : v) {
+        if (!e.isNumber()) return false;
+        out[i++] = static_cast<float>(e.asDouble());
     }
-    return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return true;
 }
 
-std::optional<Colour> asColour(const json& v) {
-    if (!v.is_array() || v.size() != 4) return std::nullopt;
-    for (const auto& e : v) {
-        if (!e.is_number()) return std::nullopt;
-    }
-    return Colour{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+std::optional<glm::vec3> asVec3(const JsonValue& v) {
+    float f[3];
+    if (!asFloats(v, 3, f)) return std::nullopt;
+    return glm::vec3(f[0], f[1], f[2]);
 }
+
+std::optional<Colour> asColour(const JsonValue& v) {
+    float f[4];
+    if (!asFloats(v, 4, f)) return std::nullopt;
+    return Colour{f[0], f[1], f[2], f[3]};
+}
+
+bool isReference(FieldKind kind) {
+    return kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef ||
+           kind == FieldKind::ObjectRefList || kind == FieldKind::ComponentRefList ||
+           kind == FieldKind::Commands;
+}
+
+bool isRefList(FieldKind kind) {
+    return kind == FieldKind::ObjectRefList || kind == FieldKind::ComponentRefList;
+}
+
+// Objects found by parent and name; the names are views into the document.
+struct ChildKey {
+    const Object* parent;
+    std::string_view name;
+    bool operator==(const ChildKey&) const = default;
+};
+struct ChildKeyHash {
+    std::size_t operator()(const ChildKey& k) const {
+        return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.parent) * 31u);
+    }
+};
+struct ChildEntry {
+    Object* object = nullptr;
+    int count = 0;  // siblings of that name
+};
 
 // ---------------------------------------------------------------------------
 // The loader of one file
@@ -99,14 +143,14 @@ class Loader {
     }
 
     SceneFile load(std::string_view text) {
-        json doc;
+        std::optional<JsonDocument> doc;
         try {
-            doc = json::parse(text.begin(), text.end());
-        } catch (const json::parse_error& e) {
-            error("", malformedJsonMessage(text, e.byte, e.what()));
+            doc.emplace(JsonDocument::parse(text));
+        } catch (const JsonSyntaxError& e) {
+            error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
             throw SceneLoadError(std::move(errors_));
         }
-        readTop(doc);
+        readTop(doc->root());
         wireAll();
         if (!errors_.empty()) throw SceneLoadError(std::move(errors_));
         promoteKeptChildren();
@@ -119,30 +163,46 @@ class Loader {
         Component* owner;
         const TypeInfo* type;
         const FieldInfo* field;
-        const json* value;
-        std::string pointer;
-    };
-    // Every object path of the file, with how many objects share it.
-    struct PathEntry {
-        Object* object = nullptr;
-        int count = 0;
+        JsonValue value;
     };
 
-    void error(std::string pointer, std::string problem) {
-        errors_.push_back(SceneError{scene_.file, std::move(pointer), std::move(problem)});
+    void error(const Where& where, std::string problem) {
+        errors_.push_back(SceneError{scene_.file, where.str(), std::move(problem)});
     }
 
-    // Unknown keys are errors: a misspelt key would otherwise be dropped without a word.
-    bool checkKeys(const json& v, const std::string& pointer, std::string_view what,
-                   const std::vector<std::string_view>& allowed) {
+    // The members of a JSON object by the keys it may have, in the order of
+    // `keys`. Unknown and repeated keys are errors: a misspelt key would otherwise
+    // be dropped without a word, and of a repeated one only the first would count.
+    template <std::size_t N>
+    std::array<JsonValue, N> members(const JsonValue& v, const Where& where, std::string_view what,
+                                     const std::array<std::string_view, N>& keys, bool* clean = nullptr) {
+        std::array<JsonValue, N> found{};
+        for (const JsonValue member : v) {
+            std::size_t k = 0;
+            while (k < N && keys[k] != member.key()) ++k;
+            if (k == N) {
+                error(Where(where, member.key()),
+                      fmt::format("unknown key '{}' ({} has {})", member.key(), what, joined(keys)));
+            } else if (found[k]) {
+                error(Where(where, member.key()), fmt::format("the key '{}' is written twice", member.key()));
+            } else {
+                found[k] = member;
+                continue;
+            }
+            if (clean) *clean = false;
+        }
+        return found;
+    }
+
+    bool checkRepeats(const JsonValue& v, const Where& where) {
         bool clean = true;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            bool known = false;
-            for (const auto a : allowed) known = known || it.key() == a;
-            if (!known) {
-                error(pointer + "/" + jsonPointerToken(it.key()),
-                      fmt::format("unknown key '{}' ({} has {})", it.key(), what, joined(allowed)));
-                clean = false;
+        for (auto i = v.begin(); i != v.end(); ++i) {
+            for (auto j = v.begin(); j != i; ++j) {
+                if ((*j).key() == (*i).key()) {
+                    error(Where(where, (*i).key()), fmt::format("the key '{}' is written twice", (*i).key()));
+                    clean = false;
+                    break;
+                }
             }
         }
         return clean;
@@ -150,137 +210,142 @@ class Loader {
 
     // --- Phase one: objects, components and plain fields ----------------------
 
-    void readTop(const json& doc) {
-        if (!doc.is_object()) {
-            error("",
-                  fmt::format("a scene file holds a JSON object with \"objects\", not {}", describe(doc)));
+    void readTop(const JsonValue& doc) {
+        const Where top;
+        if (!doc.isObject()) {
+            error(top,
+                  fmt::format("a scene file holds a JSON object with \"objects\", not {}", doc.describe()));
             return;
         }
-        checkKeys(doc, "", "a scene", {"name", "physics", "objects"});
-        if (const auto it = doc.find("name"); it != doc.end()) {
-            if (it->is_string()) {
-                scene_.name = it->get<std::string>();
+        const auto [name, physics, objects] = members<3>(doc, top, "a scene", {"name", "physics", "objects"});
+        if (name) {
+            if (name.isString()) {
+                scene_.name = std::string(name.asString());
             } else {
-                error("/name", fmt::format("the scene's name must be a string, not {}", describe(*it)));
+                error(Where(top, "name"),
+                      fmt::format("the scene's name must be a string, not {}", name.describe()));
             }
         }
-        if (const auto it = doc.find("physics"); it != doc.end()) readPhysics(*it);
-        const auto objects = doc.find("objects");
-        if (objects == doc.end()) {
-            error("", "a scene file needs \"objects\", the list of its root objects");
+        if (physics) readPhysics(physics, Where(top, "physics"));
+        const Where at(top, "objects");
+        if (!objects) {
+            error(top, "a scene file needs \"objects\", the list of its root objects");
             return;
         }
-        if (!objects->is_array()) {
-            error("/objects",
-                  fmt::format("\"objects\" must be a list of objects, not {}", describe(*objects)));
+        if (!objects.isArray()) {
+            error(at, fmt::format("\"objects\" must be a list of objects, not {}", objects.describe()));
             return;
         }
-        for (std::size_t i = 0; i < objects->size(); ++i) {
-            readObject((*objects)[i], fmt::format("/objects/{}", i), nullptr, "");
+        std::uint32_t i = 0;
+        for (const JsonValue object : objects) {
+            readObject(object, Where(at, i), nullptr, i);
+            ++i;
         }
     }
 
-    void readPhysics(const json& physics) {
-        if (!physics.is_object()) {
-            error("/physics", fmt::format("\"physics\" must be an object, not {}", describe(physics)));
+    void readPhysics(const JsonValue& physics, const Where& where) {
+        if (!physics.isObject()) {
+            error(where, fmt::format("\"physics\" must be an object, not {}", physics.describe()));
             return;
         }
-        checkKeys(physics, "/physics", "physics", {"ignore"});
-        const auto ignore = physics.find("ignore");
-        if (ignore == physics.end()) return;
-        if (!ignore->is_array()) {
-            error("/physics/ignore",
-                  fmt::format("\"ignore\" must be a list of layer pairs [a, b], not {}", describe(*ignore)));
+        const auto [ignore] = members<1>(physics, where, "physics", {"ignore"});
+        if (!ignore) return;
+        const Where at(where, "ignore");
+        if (!ignore.isArray()) {
+            error(at,
+                  fmt::format("\"ignore\" must be a list of layer pairs [a, b], not {}", ignore.describe()));
             return;
         }
-        for (std::size_t i = 0; i < ignore->size(); ++i) {
-            const json& pair = (*ignore)[i];
-            const std::string pointer = fmt::format("/physics/ignore/{}", i);
-            if (!pair.is_array() || pair.size() != 2) {
-                error(pointer, fmt::format("expected a layer pair [a, b], got {}", describe(pair)));
+        std::size_t i = 0;
+        for (const JsonValue pair : ignore) {
+            const Where pairAt(at, i++);
+            if (!pair.isArray() || pair.size() != 2) {
+                error(pairAt, fmt::format("expected a layer pair [a, b], got {}", pair.describe()));
                 continue;
             }
             int layers[2] = {0, 0};
             bool ok = true;
-            for (std::size_t k = 0; k < 2; ++k) {
-                const auto layer = asInt32(pair[k]);
+            std::size_t k = 0;
+            for (const JsonValue value : pair) {
+                const auto layer = asInt32(value);
                 if (!layer || *layer < 0 || *layer >= PhysicsWorld::kLayers) {
-                    error(fmt::format("{}/{}", pointer, k),
-                          fmt::format("expected a layer from 0 to {}, got {}", PhysicsWorld::kLayers - 1,
-                                      describe(pair[k])));
+                    error(Where(pairAt, k), fmt::format("expected a layer from 0 to {}, got {}",
+                                                        PhysicsWorld::kLayers - 1, value.describe()));
                     ok = false;
                 } else {
                     layers[k] = *layer;
                 }
+                ++k;
             }
             if (ok) scene_.ignoredLayerPairs.emplace_back(layers[0], layers[1]);
         }
     }
 
-    // `parentPath` is empty for roots, and null-like ("\0") below an object whose
-    // name is unusable, whose subtree then has no paths.
-    void readObject(const json& v, const std::string& pointer, Object* parent,
-                    const std::string& parentPath) {
-        if (!v.is_object()) {
-            error(pointer, fmt::format("expected an object with at least a \"name\", got {}", describe(v)));
+    // `where` names the value until the object exists; from then on the object's
+    // recorded origin does.
+    void readObject(const JsonValue& v, const Where& where, Object* parent, std::uint32_t index) {
+        if (!v.isObject()) {
+            error(where, fmt::format("expected an object with at least a \"name\", got {}", v.describe()));
             return;
         }
-        checkKeys(v, pointer, "an object",
-                  {"name", "tag", "active", "keepAcrossLoads", "transform", "components", "children"});
-
-        std::string name;
+        const auto [nameValue, tag, active, keep, transform, components, children] =
+            members<7>(v, where, "an object",
+                       {"name", "tag", "active", "keepAcrossLoads", "transform", "components", "children"});
+        std::string_view name;
         bool named = false;
-        if (const auto it = v.find("name"); it == v.end()) {
-            error(pointer, "an object needs a \"name\"");
-        } else if (!it->is_string()) {
-            error(pointer + "/name", fmt::format("an object's name must be a string, not {}", describe(*it)));
-        } else if (it->get_ref<const std::string&>().empty()) {
-            error(pointer + "/name", "an object's name must not be empty");
-        } else if (it->get_ref<const std::string&>().find('/') != std::string::npos) {
-            error(pointer + "/name",
+        if (!nameValue) {
+            error(where, "an object needs a \"name\"");
+        } else if (!nameValue.isString()) {
+            error(Where(where, "name"),
+                  fmt::format("an object's name must be a string, not {}", nameValue.describe()));
+        } else if (nameValue.asString().empty()) {
+            error(Where(where, "name"), "an object's name must not be empty");
+        } else if (nameValue.asString().find('/') != std::string_view::npos) {
+            error(Where(where, "name"),
                   fmt::format("the name \"{}\" holds a '/', which object paths use between names",
-                              it->get_ref<const std::string&>()));
+                              nameValue.asString()));
         } else {
-            name = it->get<std::string>();
+            name = nameValue.asString();
             named = true;
         }
 
         Object* object = nullptr;
         if (parent) {
-            object = &world_.createObject(name, parent);
+            object = &world_.createObject(std::string(name), parent);
         } else {
-            scene_.roots.push_back(std::make_unique<Object>(world_, name));
+            scene_.roots.push_back(std::make_unique<Object>(world_, std::string(name)));
             object = scene_.roots.back().get();
         }
-        scene_.pointers.emplace(object, pointer);
-
-        const bool pathable = named && parentPath != kNoPath;
-        const std::string path = pathable ? parentPath + "/" + name : kNoPath;
-        if (pathable) {
-            PathEntry& entry = paths_[path];
+        scene_.origins.emplace(object, SceneFile::Origin{parent, index, false});
+        // An object whose name is unusable is left out, and so is everything below it:
+        // no path can reach them.
+        if (named && (!parent || indexed_.count(parent) != 0)) {
+            ChildEntry& entry = children_[ChildKey{parent, name}];
             if (entry.count++ == 0) entry.object = object;
+            indexed_.insert(object);
         }
 
-        if (const auto it = v.find("tag"); it != v.end()) {
-            if (it->is_string()) {
-                object->setTag(it->get<std::string>());
+        const Where at(scene_, object);
+        if (tag) {
+            if (tag.isString()) {
+                object->setTag(std::string(tag.asString()));
             } else {
-                error(pointer + "/tag", fmt::format("a tag must be a string, not {}", describe(*it)));
+                error(Where(at, "tag"), fmt::format("a tag must be a string, not {}", tag.describe()));
             }
         }
-        if (const auto it = v.find("active"); it != v.end()) {
-            if (it->is_boolean()) {
-                object->setActive(it->get<bool>());
+        if (active) {
+            if (active.isBool()) {
+                object->setActive(active.asBool());
             } else {
-                error(pointer + "/active",
-                      fmt::format("\"active\" must be true or false, not {}", describe(*it)));
+                error(Where(at, "active"),
+                      fmt::format("\"active\" must be true or false, not {}", active.describe()));
             }
         }
-        if (const auto it = v.find("keepAcrossLoads"); it != v.end()) {
-            if (!it->is_boolean()) {
-                error(pointer + "/keepAcrossLoads",
-                      fmt::format("\"keepAcrossLoads\" must be true or false, not {}", describe(*it)));
-            } else if (it->get<bool>()) {
+        if (keep) {
+            if (!keep.isBool()) {
+                error(Where(at, "keepAcrossLoads"),
+                      fmt::format("\"keepAcrossLoads\" must be true or false, not {}", keep.describe()));
+            } else if (keep.asBool()) {
                 // A kept child moves to the root as the engine does, but only once the
                 // load has succeeded: until then its parent's paths must still hold.
                 if (parent) {
@@ -290,193 +355,192 @@ class Loader {
                 }
             }
         }
-        if (const auto it = v.find("transform"); it != v.end())
-            readTransform(*it, pointer + "/transform", *object);
-        if (const auto it = v.find("components"); it != v.end()) {
-            if (!it->is_array()) {
-                error(pointer + "/components",
-                      fmt::format("\"components\" must be a list, not {}", describe(*it)));
+        if (transform) readTransform(transform, Where(at, "transform"), *object);
+        if (components) {
+            const Where list(at, "components");
+            if (!components.isArray()) {
+                error(list, fmt::format("\"components\" must be a list, not {}", components.describe()));
             } else {
-                for (std::size_t i = 0; i < it->size(); ++i) {
-                    readComponent((*it)[i], fmt::format("{}/components/{}", pointer, i), *object);
+                std::uint32_t i = 0;
+                for (const JsonValue c : components) {
+                    readComponent(c, Where(list, i), *object, i);
+                    ++i;
                 }
             }
         }
-        if (const auto it = v.find("children"); it != v.end()) {
-            if (!it->is_array()) {
-                error(pointer + "/children",
-                      fmt::format("\"children\" must be a list, not {}", describe(*it)));
+        if (children) {
+            const Where list(at, "children");
+            if (!children.isArray()) {
+                error(list, fmt::format("\"children\" must be a list, not {}", children.describe()));
             } else {
-                for (std::size_t i = 0; i < it->size(); ++i) {
-                    readObject((*it)[i], fmt::format("{}/children/{}", pointer, i), object, path);
+                std::uint32_t i = 0;
+                for (const JsonValue c : children) {
+                    readObject(c, Where(list, i), object, i);
+                    ++i;
                 }
             }
         }
     }
 
-    void readTransform(const json& v, const std::string& pointer, Object& object) {
-        if (!v.is_object()) {
-            error(pointer, fmt::format("a transform must be an object, not {}", describe(v)));
+    void readTransform(const JsonValue& v, const Where& where, Object& object) {
+        if (!v.isObject()) {
+            error(where, fmt::format("a transform must be an object, not {}", v.describe()));
             return;
         }
-        checkKeys(v, pointer, "a transform", {"position", "rotation", "scale"});
-        const auto vec = [&](const char* key) -> std::optional<glm::vec3> {
-            const auto it = v.find(key);
-            if (it == v.end()) return std::nullopt;
-            auto value = asVec3(*it);
-            if (!value) {
-                error(pointer + "/" + key, fmt::format("expected a vector [x, y, z], got {}", describe(*it)));
+        const auto [position, rotation, scale] =
+            members<3>(v, where, "a transform", {"position", "rotation", "scale"});
+        const auto vec = [&](const JsonValue& value, std::string_view key) -> std::optional<glm::vec3> {
+            if (!value) return std::nullopt;
+            auto result = asVec3(value);
+            if (!result) {
+                error(Where(where, key),
+                      fmt::format("expected a vector [x, y, z], got {}", value.describe()));
             }
-            return value;
+            return result;
         };
         Transform& t = object.transform();
-        if (const auto p = vec("position")) t.localPosition = *p;
-        if (const auto r = vec("rotation")) t.rotateLocalEuler(*r);
-        if (const auto s = vec("scale")) t.localScale = *s;
+        if (const auto p = vec(position, "position")) t.localPosition = *p;
+        if (const auto r = vec(rotation, "rotation")) t.rotateLocalEuler(*r);
+        if (const auto s = vec(scale, "scale")) t.localScale = *s;
     }
 
-    void readComponent(const json& v, const std::string& pointer, Object& object) {
-        if (!v.is_object()) {
-            error(pointer, fmt::format("expected a component {{\"type\", \"fields\"}}, got {}", describe(v)));
+    void readComponent(const JsonValue& v, const Where& where, Object& object, std::uint32_t index) {
+        if (!v.isObject()) {
+            error(where, fmt::format("expected a component {{\"type\", \"fields\"}}, got {}", v.describe()));
             return;
         }
-        checkKeys(v, pointer, "a component", {"type", "fields"});
-        const auto typeIt = v.find("type");
-        if (typeIt == v.end()) {
-            error(pointer, "a component needs a \"type\"");
+        const auto [typeValue, fields] = members<2>(v, where, "a component", {"type", "fields"});
+        if (!typeValue) {
+            error(where, "a component needs a \"type\"");
             return;
         }
-        if (!typeIt->is_string()) {
-            error(pointer + "/type",
-                  fmt::format("a component's type must be a string, not {}", describe(*typeIt)));
+        if (!typeValue.isString()) {
+            error(Where(where, "type"),
+                  fmt::format("a component's type must be a string, not {}", typeValue.describe()));
             return;
         }
-        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        const std::string_view typeName = typeValue.asString();
         const TypeInfo* type = registry_.find(typeName);
         if (!type) {
-            error(pointer + "/type", fmt::format("unknown component type '{}'", typeName));
+            error(Where(where, "type"), fmt::format("unknown component type '{}'", typeName));
             return;
         }
         if (!type->create) {
-            error(pointer + "/type",
+            error(Where(where, "type"),
                   fmt::format("component type '{}' cannot be made from a scene file", typeName));
             return;
         }
         Component& component = object.addComponent(type->create());
-        scene_.pointers.emplace(&component, pointer);
+        scene_.origins.emplace(&component, SceneFile::Origin{&object, index, true});
 
-        const auto fieldsIt = v.find("fields");
-        if (fieldsIt == v.end()) return;
-        if (!fieldsIt->is_object()) {
-            error(pointer + "/fields",
-                  fmt::format("\"fields\" must be an object, not {}", describe(*fieldsIt)));
+        if (!fields) return;
+        const Where fieldsAt(where, "fields");
+        if (!fields.isObject()) {
+            error(fieldsAt, fmt::format("\"fields\" must be an object, not {}", fields.describe()));
             return;
         }
-        for (auto it = fieldsIt->begin(); it != fieldsIt->end(); ++it) {
-            const std::string fieldPointer = pointer + "/fields/" + jsonPointerToken(it.key());
-            const FieldInfo* field = type->field(it.key());
+        checkRepeats(fields, fieldsAt);
+        for (const JsonValue value : fields) {
+            const FieldInfo* field = type->field(value.key());
             if (!field) {
                 std::vector<std::string_view> names;
                 for (const auto& f : type->fields) names.push_back(f.name);
-                error(fieldPointer, fmt::format("component type '{}' has no field '{}'{}", typeName, it.key(),
-                                                names.empty() ? std::string(" (it has no fields)")
-                                                              : " (its fields: " + joined(names) + ")"));
+                error(Where(fieldsAt, value.key()),
+                      fmt::format("component type '{}' has no field '{}'{}", typeName, value.key(),
+                                  names.empty() ? std::string(" (it has no fields)")
+                                                : fmt::format(" (its fields: {})", joined(names))));
                 continue;
             }
             if (isReference(field->kind)) {
-                pending_.push_back(PendingField{&component, type, field, &it.value(), fieldPointer});
+                pending_.push_back(PendingField{&component, type, field, value});
             } else {
-                readPlainField(*it, fieldPointer, *type, *field, field->address(component));
+                readPlainField(value, Where(fieldsAt, value.key()), *type, *field, field->address(component));
             }
         }
     }
 
-    static bool isReference(FieldKind kind) {
-        return kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef ||
-               kind == FieldKind::ObjectRefList || kind == FieldKind::ComponentRefList ||
-               kind == FieldKind::Commands;
-    }
-
-    void wrongKind(const std::string& pointer, const TypeInfo& type, const FieldInfo& field, const json& v) {
-        error(pointer, fmt::format("field '{}' of {} expects {}, got {}", field.name, type.name,
-                                   fieldKindName(field.kind), describe(v)));
+    void wrongKind(const Where& where, const TypeInfo& type, const FieldInfo& field, const JsonValue& v) {
+        error(where, fmt::format("field '{}' of {} expects {}, got {}", field.name, type.name,
+                                 fieldKindName(field.kind), v.describe()));
     }
 
     // Lists report the offending element by its own pointer.
     template <class T, class Convert>
-    void readList(const json& v, const std::string& pointer, const TypeInfo& type, const FieldInfo& field,
+    void readList(const JsonValue& v, const Where& where, const TypeInfo& type, const FieldInfo& field,
                   std::string_view elementKind, void* member, Convert convert) {
-        if (!v.is_array()) return wrongKind(pointer, type, field, v);
+        if (!v.isArray()) return wrongKind(where, type, field, v);
         std::vector<T> values;
         values.reserve(v.size());
         bool ok = true;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (auto value = convert(v[i])) {
+        std::size_t i = 0;
+        for (const JsonValue e : v) {
+            if (auto value = convert(e)) {
                 values.push_back(std::move(*value));
             } else {
-                error(fmt::format("{}/{}", pointer, i),
+                error(Where(where, i),
                       fmt::format("field '{}' of {} expects {}: {} here, got {}", field.name, type.name,
-                                  fieldKindName(field.kind), elementKind, describe(v[i])));
+                                  fieldKindName(field.kind), elementKind, e.describe()));
                 ok = false;
             }
+            ++i;
         }
         if (ok) *static_cast<std::vector<T>*>(member) = std::move(values);
     }
 
-    void readPlainField(const json& v, const std::string& pointer, const TypeInfo& type,
-                        const FieldInfo& field, void* member) {
+    void readPlainField(const JsonValue& v, const Where& where, const TypeInfo& type, const FieldInfo& field,
+                        void* member) {
         switch (field.kind) {
             case FieldKind::Bool:
-                if (!v.is_boolean()) return wrongKind(pointer, type, field, v);
-                *static_cast<bool*>(member) = v.get<bool>();
+                if (!v.isBool()) return wrongKind(where, type, field, v);
+                *static_cast<bool*>(member) = v.asBool();
                 return;
             case FieldKind::Int: {
                 const auto value = asInt32(v);
                 if (!value) {
-                    if (v.is_number_integer()) {
-                        error(pointer, fmt::format("field '{}' of {} expects a 32-bit integer, got {}",
-                                                   field.name, type.name, describe(v)));
+                    if (v.isInteger()) {
+                        error(where, fmt::format("field '{}' of {} expects a 32-bit integer, got {}",
+                                                 field.name, type.name, v.describe()));
                         return;
                     }
-                    return wrongKind(pointer, type, field, v);
+                    return wrongKind(where, type, field, v);
                 }
                 *static_cast<std::int32_t*>(member) = *value;
                 return;
             }
             case FieldKind::Float:
-                if (!v.is_number()) return wrongKind(pointer, type, field, v);
-                *static_cast<float*>(member) = v.get<float>();
+                if (!v.isNumber()) return wrongKind(where, type, field, v);
+                *static_cast<float*>(member) = static_cast<float>(v.asDouble());
                 return;
             case FieldKind::String:
-                if (!v.is_string()) return wrongKind(pointer, type, field, v);
-                *static_cast<std::string*>(member) = v.get<std::string>();
+                if (!v.isString()) return wrongKind(where, type, field, v);
+                *static_cast<std::string*>(member) = std::string(v.asString());
                 return;
             case FieldKind::Vec3: {
                 const auto value = asVec3(v);
-                if (!value) return wrongKind(pointer, type, field, v);
+                if (!value) return wrongKind(where, type, field, v);
                 *static_cast<glm::vec3*>(member) = *value;
                 return;
             }
             case FieldKind::Colour: {
                 const auto value = asColour(v);
-                if (!value) return wrongKind(pointer, type, field, v);
+                if (!value) return wrongKind(where, type, field, v);
                 *static_cast<Colour*>(member) = *value;
                 return;
             }
             case FieldKind::StringList:
-                return readList<std::string>(v, pointer, type, field, "a string", member,
-                                             [](const json& e) -> std::optional<std::string> {
-                                                 if (!e.is_string()) return std::nullopt;
-                                                 return e.get<std::string>();
+                return readList<std::string>(v, where, type, field, "a string", member,
+                                             [](const JsonValue& e) -> std::optional<std::string> {
+                                                 if (!e.isString()) return std::nullopt;
+                                                 return std::string(e.asString());
                                              });
             case FieldKind::IntList:
-                return readList<std::int32_t>(v, pointer, type, field, "an integer", member,
-                                              [](const json& e) { return asInt32(e); });
+                return readList<std::int32_t>(v, where, type, field, "an integer", member,
+                                              [](const JsonValue& e) { return asInt32(e); });
             case FieldKind::FloatList:
-                return readList<float>(v, pointer, type, field, "a number", member,
-                                       [](const json& e) -> std::optional<float> {
-                                           if (!e.is_number()) return std::nullopt;
-                                           return e.get<float>();
+                return readList<float>(v, where, type, field, "a number", member,
+                                       [](const JsonValue& e) -> std::optional<float> {
+                                           if (!e.isNumber()) return std::nullopt;
+                                           return static_cast<float>(e.asDouble());
                                        });
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
@@ -490,170 +554,171 @@ class Loader {
     // --- Phase two: references -------------------------------------------------
 
     void wireAll() {
-        for (const PendingField& p : pending_) wire(p);
+        for (const PendingField& p : pending_) {
+            const Where component(scene_, p.owner);
+            const Where fields(component, "fields");
+            wire(p, Where(fields, p.value.key()));
+        }
     }
 
-    // Resolves a path within this file; errors name the pointer of the value holding it.
-    Object* resolve(const json& v, const std::string& pointer) {
-        const std::string& path = v.get_ref<const std::string&>();
+    // Resolves a path within this file, name by name from the scene root.
+    Object* resolve(std::string_view path, const Where& where) {
         if (path.size() < 2 || path.front() != '/' || path.back() == '/' ||
             path.find("//") != std::string::npos) {
-            error(pointer,
+            error(where,
                   fmt::format("\"{}\" is not an object path (write /Root/Child from the scene root)", path));
             return nullptr;
         }
-        // Walk every prefix so the message says which step fails.
-        std::size_t end = 0;
-        while (end != std::string::npos) {
-            end = path.find('/', end + 1);
-            const std::string prefix = path.substr(0, end);
-            const auto it = paths_.find(prefix);
-            const std::size_t slash = prefix.rfind('/');
-            const std::string parentText =
-                slash == 0 ? std::string("the scene root") : "'" + prefix.substr(0, slash) + "'";
-            const std::string leaf = prefix.substr(slash + 1);
-            if (it == paths_.end()) {
-                error(pointer,
-                      fmt::format("no object at \"{}\": {} has no child named '{}'", path, parentText, leaf));
+        const Object* parent = nullptr;
+        std::size_t start = 1;
+        while (true) {
+            const std::size_t slash = path.find('/', start);
+            const std::string_view name =
+                path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+            const auto it = children_.find(ChildKey{parent, name});
+            const auto parentText = [&] {
+                return start == 1 ? std::string("the scene root")
+                                  : fmt::format("'{}'", path.substr(0, start - 1));
+            };
+            if (it == children_.end()) {
+                error(where, fmt::format("no object at \"{}\": {} has no child named '{}'", path,
+                                         parentText(), name));
                 return nullptr;
             }
             if (it->second.count > 1) {
-                error(pointer, fmt::format("the path \"{}\" is ambiguous: {} has {} children named '{}'",
-                                           path, parentText, it->second.count, leaf));
+                error(where, fmt::format("the path \"{}\" is ambiguous: {} has {} children named '{}'", path,
+                                         parentText(), it->second.count, name));
                 return nullptr;
             }
-            if (end == std::string::npos) return it->second.object;
+            if (slash == std::string_view::npos) return it->second.object;
+            parent = it->second.object;
+            start = slash + 1;
         }
-        return nullptr;
     }
 
     // A path or null; anything else is the wrong kind for the field.
-    bool pathOrNull(const json& v, const std::string& pointer, const PendingField& p, Object*& out) {
+    bool pathOrNull(const JsonValue& v, const Where& where, const PendingField& p, Object*& out) {
         out = nullptr;
-        if (v.is_null()) return true;
-        if (!v.is_string()) {
-            error(pointer,
+        if (v.isNull()) return true;
+        if (!v.isString()) {
+            error(where,
                   fmt::format("field '{}' of {} expects {} or null, got {}", p.field->name, p.type->name,
-                              isList(p.field->kind) ? "an object path" : fieldKindName(p.field->kind),
-                              describe(v)));
+                              isRefList(p.field->kind) ? "an object path" : fieldKindName(p.field->kind),
+                              v.describe()));
             return false;
         }
-        out = resolve(v, pointer);
+        out = resolve(v.asString(), where);
         return out != nullptr;
     }
 
-    static bool isList(FieldKind kind) {
-        return kind == FieldKind::ObjectRefList || kind == FieldKind::ComponentRefList;
-    }
-
-    Component* componentOn(Object& target, const PendingField& p, const std::string& pointer) {
+    Component* componentOn(Object& target, const PendingField& p, const Where& where) {
         Component* found = p.field->findTarget(target);
         if (!found) {
-            error(pointer, fmt::format("field '{}' of {} wants a {} but \"{}\" has none", p.field->name,
-                                       p.type->name, p.field->targetType, target.path()));
+            error(where, fmt::format("field '{}' of {} wants a {} but \"{}\" has none", p.field->name,
+                                     p.type->name, p.field->targetType, target.path()));
         }
         return found;
     }
 
-    void wire(const PendingField& p) {
-        const json& v = *p.value;
+    void wire(const PendingField& p, const Where& where) {
+        const JsonValue& v = p.value;
         void* member = p.field->address(*p.owner);
         switch (p.field->kind) {
             case FieldKind::ObjectRef: {
                 Object* target = nullptr;
-                if (pathOrNull(v, p.pointer, p, target)) static_cast<Ref<Object>*>(member)->reset(target);
+                if (pathOrNull(v, where, p, target)) static_cast<Ref<Object>*>(member)->reset(target);
                 return;
             }
             case FieldKind::ComponentRef: {
                 Object* target = nullptr;
-                if (!pathOrNull(v, p.pointer, p, target) || !target) return;
-                if (Component* c = componentOn(*target, p, p.pointer)) p.field->assignComponent(member, c);
+                if (!pathOrNull(v, where, p, target) || !target) return;
+                if (Component* c = componentOn(*target, p, where)) p.field->assignComponent(member, c);
                 return;
             }
             case FieldKind::ObjectRefList:
             case FieldKind::ComponentRefList: {
-                if (!v.is_array()) {
-                    return error(p.pointer,
-                                 fmt::format("field '{}' of {} expects {}, got {}", p.field->name,
-                                             p.type->name, fieldKindName(p.field->kind), describe(v)));
+                if (!v.isArray()) {
+                    return error(
+                        where, fmt::format("field '{}' of {} expects {}, got {}", p.field->name, p.type->name,
+                                           fieldKindName(p.field->kind), v.describe()));
                 }
                 const bool objects = p.field->kind == FieldKind::ObjectRefList;
                 if (objects) static_cast<RefArray<Object>*>(member)->clear();
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    const std::string pointer = fmt::format("{}/{}", p.pointer, i);
+                std::size_t i = 0;
+                for (const JsonValue e : v) {
+                    const Where at(where, i++);
                     Object* target = nullptr;
-                    if (!pathOrNull(v[i], pointer, p, target)) continue;
+                    if (!pathOrNull(e, at, p, target)) continue;
                     if (objects) {
                         static_cast<RefArray<Object>*>(member)->push_back(Ref<Object>(target));
                     } else if (!target) {
                         p.field->assignComponent(member, nullptr);  // an unwired entry keeps its slot
-                    } else if (Component* c = componentOn(*target, p, pointer)) {
+                    } else if (Component* c = componentOn(*target, p, at)) {
                         p.field->assignComponent(member, c);
                     }
                 }
                 return;
             }
             case FieldKind::Commands:
-                return wireCommands(v, p, *static_cast<std::vector<CommandBinding>*>(member));
+                return wireCommands(v, where, p, *static_cast<std::vector<CommandBinding>*>(member));
             default:
                 return;
         }
     }
 
-    void wireCommands(const json& v, const PendingField& p, std::vector<CommandBinding>& out) {
-        if (!v.is_array()) {
-            return error(p.pointer, fmt::format("field '{}' of {} expects {}, got {}", p.field->name,
-                                                p.type->name, fieldKindName(p.field->kind), describe(v)));
+    void wireCommands(const JsonValue& v, const Where& where, const PendingField& p,
+                      std::vector<CommandBinding>& out) {
+        if (!v.isArray()) {
+            return error(where, fmt::format("field '{}' of {} expects {}, got {}", p.field->name,
+                                            p.type->name, fieldKindName(p.field->kind), v.describe()));
         }
         out.clear();
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const std::string pointer = fmt::format("{}/{}", p.pointer, i);
-            if (auto binding = readCommand(v[i], pointer, p)) out.push_back(std::move(*binding));
+        std::size_t i = 0;
+        for (const JsonValue c : v) {
+            if (auto binding = readCommand(c, Where(where, i++), p)) out.push_back(std::move(*binding));
         }
     }
 
-    std::optional<CommandBinding> readCommand(const json& v, const std::string& pointer,
-                                              const PendingField& p) {
-        if (!v.is_object()) {
-            error(pointer,
+    std::optional<CommandBinding> readCommand(const JsonValue& v, const Where& where, const PendingField& p) {
+        if (!v.isObject()) {
+            error(where,
                   fmt::format("a command is {{\"target\": PATH, \"op\": NAME, \"arg\": VALUE}}, not {}",
-                              describe(v)));
+                              v.describe()));
             return std::nullopt;
         }
-        const bool keysOk = checkKeys(v, pointer, "a command", {"target", "op", "arg"});
-        const auto targetIt = v.find("target");
-        const auto opIt = v.find("op");
-        bool ok = keysOk;
-        if (targetIt == v.end()) {
-            error(pointer, "a command needs a \"target\" object path");
+        bool ok = true;
+        const auto [targetValue, opValue, arg] =
+            members<3>(v, where, "a command", {"target", "op", "arg"}, &ok);
+        if (!targetValue) {
+            error(where, "a command needs a \"target\" object path");
             ok = false;
-        } else if (!targetIt->is_string()) {
-            error(pointer + "/target",
-                  fmt::format("a command's target must be an object path, not {}", describe(*targetIt)));
+        } else if (!targetValue.isString()) {
+            error(Where(where, "target"),
+                  fmt::format("a command's target must be an object path, not {}", targetValue.describe()));
             ok = false;
         }
-        if (opIt == v.end()) {
-            error(pointer, "a command needs an \"op\", the operation to call");
+        if (!opValue) {
+            error(where, "a command needs an \"op\", the operation to call");
             ok = false;
-        } else if (!opIt->is_string()) {
-            error(pointer + "/op",
-                  fmt::format("a command's op must be an operation name, not {}", describe(*opIt)));
+        } else if (!opValue.isString()) {
+            error(Where(where, "op"),
+                  fmt::format("a command's op must be an operation name, not {}", opValue.describe()));
             ok = false;
         }
         if (!ok) return std::nullopt;
 
-        Object* target = resolve(*targetIt, pointer + "/target");
+        Object* target = resolve(targetValue.asString(), Where(where, "target"));
         if (!target) return std::nullopt;
-        const std::string& opName = opIt->get_ref<const std::string&>();
+        const std::string_view opName = opValue.asString();
         Component* component = nullptr;
         const OperationInfo* op = nullptr;
-        const OperationInfo* hidden = nullptr;
+        bool hidden = false;
         for (const auto& c : target->components()) {
             const TypeInfo* info = c->typeInfo();
             const OperationInfo* found = info ? info->operation(opName) : nullptr;
             if (!found) continue;
             if (!found->isPublic) {
-                if (!hidden) hidden = found;
+                hidden = true;
                 continue;
             }
             component = c.get();
@@ -661,7 +726,7 @@ class Loader {
             break;
         }
         if (!op) {
-            error(pointer + "/op",
+            error(Where(where, "op"),
                   hidden
                       ? fmt::format("operation '{}' on \"{}\" is private: a command cannot call it", opName,
                                     target->path())
@@ -670,33 +735,30 @@ class Loader {
         }
 
         CommandBinding binding;
-        binding.operation = opName;
-        const auto argIt = v.find("arg");
-        const std::string argPointer = pointer + "/arg";
-        const std::string typeName = std::string(component->typeName());
+        binding.operation = std::string(opName);
+        const Where argAt(where, "arg");
+        const std::string_view typeName = component->typeName();
+        const auto given = [&] { return arg ? arg.describe() : std::string("none"); };
         switch (op->arg) {
             case ArgKind::None:
-                if (argIt != v.end() && !argIt->is_null()) {
-                    error(argPointer,
-                          fmt::format("{}.{} takes no argument, got {}", typeName, opName, describe(*argIt)));
+                if (arg && !arg.isNull()) {
+                    error(argAt, fmt::format("{}.{} takes no argument, got {}", typeName, opName, given()));
                     return std::nullopt;
                 }
                 break;
             case ArgKind::String:
-                if (argIt == v.end() || !argIt->is_string()) {
-                    error(argIt == v.end() ? pointer : argPointer,
-                          fmt::format("{}.{} takes a string argument, got {}", typeName, opName,
-                                      argIt == v.end() ? std::string("none") : describe(*argIt)));
+                if (!arg || !arg.isString()) {
+                    error(arg ? argAt : where,
+                          fmt::format("{}.{} takes a string argument, got {}", typeName, opName, given()));
                     return std::nullopt;
                 }
-                binding.argument = argIt->get<std::string>();
+                binding.argument = std::string(arg.asString());
                 break;
             case ArgKind::Int: {
-                const auto value = argIt == v.end() ? std::nullopt : asInt32(*argIt);
+                const auto value = arg ? asInt32(arg) : std::nullopt;
                 if (!value) {
-                    error(argIt == v.end() ? pointer : argPointer,
-                          fmt::format("{}.{} takes an integer argument, got {}", typeName, opName,
-                                      argIt == v.end() ? std::string("none") : describe(*argIt)));
+                    error(arg ? argAt : where,
+                          fmt::format("{}.{} takes an integer argument, got {}", typeName, opName, given()));
                     return std::nullopt;
                 }
                 binding.argument = *value;
@@ -720,36 +782,42 @@ class Loader {
         }
     }
 
-    static inline const std::string kNoPath{"\0", 1};
-
     World& world_;
     const ComponentRegistry& registry_;
     SceneFile scene_;
     std::vector<SceneError> errors_;
     std::vector<PendingField> pending_;
-    std::unordered_map<std::string, PathEntry> paths_;
+    std::unordered_map<ChildKey, ChildEntry, ChildKeyHash> children_;
+    std::unordered_set<const Object*> indexed_;  // objects a path can reach
     std::vector<Object*> keptChildren_;
 };
+
+void visitTree(Object& object, const std::function<void(Object&)>& visit) {
+    visit(object);
+    for (const auto& child : object.children()) visitTree(*child, visit);
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
-const std::string& SceneFile::pointerOf(const void* objectOrComponent) const {
-    static const std::string kNone;
-    const auto it = pointers.find(objectOrComponent);
-    return it == pointers.end() ? kNone : it->second;
+std::string SceneFile::pointerOf(const void* objectOrComponent) const {
+    const auto it = origins.find(objectOrComponent);
+    if (it == origins.end()) return {};
+    const Origin& o = it->second;
+    if (o.component) return fmt::format("{}/components/{}", pointerOf(o.parent), o.index);
+    if (!o.parent) return fmt::format("/objects/{}", o.index);
+    return fmt::format("{}/children/{}", pointerOf(o.parent), o.index);
 }
 
 Object* SceneFile::find(std::string_view path) const {
     if (path.size() < 2 || path.front() != '/') return nullptr;
     path.remove_prefix(1);
     const std::vector<std::unique_ptr<Object>>* level = &roots;
-    Object* found = nullptr;
     while (true) {
         const auto slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
-        found = nullptr;
+        Object* found = nullptr;
         for (const auto& o : *level) {
             if (o->name() == name) {
                 found = o.get();
@@ -761,13 +829,6 @@ Object* SceneFile::find(std::string_view path) const {
         path.remove_prefix(slash + 1);
     }
 }
-
-namespace {
-void visitTree(Object& object, const std::function<void(Object&)>& visit) {
-    visit(object);
-    for (const auto& child : object.children()) visitTree(*child, visit);
-}
-}  // namespace
 
 void SceneFile::forEachObject(const std::function<void(Object&)>& visit) const {
     for (const auto& root : roots) visitTree(*root, visit);

@@ -13,13 +13,20 @@
 // references are object paths from the scene root ("/Level3/Rods/Rod1") or null
 // for unwired, a component reference takes the first component of the field's
 // kind on that object, and a command is {"target": PATH, "op": NAME, "arg": WORD
-// or INTEGER}, bound to the first component there whose type has that operation.
+// or INTEGER}, bound to the first component there whose type has that public
+// operation. Paths are looked up among the file's own objects; siblings may
+// share a name unless a path goes through it. A child marked keepAcrossLoads
+// moves to the root once the scene is built, keeping its world position.
+//
+// Unknown and repeated keys are errors, so a misspelt key is never dropped
+// without a word.
 //
 // Loading has two phases: every object and component is built with its plain
 // fields first, then every reference is wired, so a reference may name an
 // object written later in the file. Any problem fails the whole load: nothing
 // is returned, and the SceneLoadError lists every problem of the file.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,11 +50,17 @@ struct SceneFile {
     /// Layer pairs whose colliders never meet in this scene.
     std::vector<std::pair<int, int>> ignoredLayerPairs;
     std::vector<std::unique_ptr<Object>> roots;
-    /// Where each object and component was written, as a JSON pointer.
-    std::unordered_map<const void*, std::string> pointers;
+
+    /// Where an object or component was written in the file.
+    struct Origin {
+        const Object* parent;  ///< the object holding it; null for a root object
+        std::uint32_t index;   ///< its place in the file's list of children, roots or components
+        bool component;
+    };
+    std::unordered_map<const void*, Origin> origins;
 
     /// The JSON pointer an object or component of this scene was written at; "" if not from it.
-    const std::string& pointerOf(const void* objectOrComponent) const;
+    std::string pointerOf(const void* objectOrComponent) const;
     /// "/A/B/C" among this scene's roots (first match by name at each level); null when absent.
     Object* find(std::string_view path) const;
     /// Every object of the scene, depth first, active or not.
