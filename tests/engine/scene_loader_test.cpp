@@ -202,6 +202,9 @@ const std::vector<BadCase>& badCases() {
         {"MalformedJson", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
          "bad.json: malformed JSON at line 3, column 18: syntax error while parsing object key"},
         {"EmptyFile", "", "bad.json: malformed JSON at line 1, column 1"},
+        {"TrailingText", "{\"objects\": []}\n]", "bad.json: malformed JSON at line 2, column 1"},
+        {"RepeatedTopLevelKey", R"({"objects": [], "name": "a", "name": "b"})",
+         "bad.json:/name: the key 'name' is written twice"},
         {"TopLevelNotAnObject", "[1]",
          "bad.json: a scene file holds a JSON object with \"objects\", not an array of 1"},
         {"MissingObjects", R"({"name": "menu"})", "bad.json: a scene file needs \"objects\""},
@@ -237,6 +240,8 @@ const std::vector<BadCase>& badCases() {
          "bad.json:/objects/0/childs: unknown key 'childs' (an object has name, tag, active, "
          "keepAcrossLoads, "
          "transform, components, children)"},
+        {"RepeatedObjectKey", R"({"objects": [{"name": "A", "tag": "x", "tag": "y"}]})",
+         "bad.json:/objects/0/tag: the key 'tag' is written twice"},
         {"TagNotAString", R"({"objects": [{"name": "A", "tag": 1}]})",
          "bad.json:/objects/0/tag: a tag must be a string, not the integer 1"},
         {"ActiveNotABoolean", R"({"objects": [{"name": "A", "active": "yes"}]})",
@@ -282,6 +287,8 @@ const std::vector<BadCase>& badCases() {
          "bad.json:/objects/0/components/0/fields/hits: component type 'Target' has no field 'hits' (it has "
          "no "
          "fields)"},
+        {"RepeatedField", probeScene(R"({"count": 1, "flag": true, "count": 2})"),
+         field("count: the key 'count' is written twice")},
         {"UnknownFieldNeedingEscapes", probeScene(R"({"a/b~c": 1})"),
          field("a~1b~0c: component type 'Probe' has no field 'a/b~c'")},
 
@@ -346,6 +353,8 @@ const std::vector<BadCase>& badCases() {
         {"CommandWithoutOp", command(R"({"target": "/T"})"), field("onClick/0: a command needs an \"op\"")},
         {"CommandUnknownKey", command(R"({"target": "/T", "op": "Hit", "args": 1})"),
          field("onClick/0/args: unknown key 'args' (a command has target, op, arg)")},
+        {"CommandRepeatedKey", command(R"({"target": "/T", "op": "Hit", "op": "Say"})"),
+         field("onClick/0/op: the key 'op' is written twice")},
         {"CommandToAMissingObject", command(R"({"target": "/Gone", "op": "Hit"})"),
          field("onClick/0/target: no object at \"/Gone\"")},
         {"CommandOpNobodyHas", command(R"({"target": "/T", "op": "Hit"}, {"target": "/T", "op": "Jump"})"),
@@ -384,19 +393,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSceneFile, ::testing::ValuesIn(badCases()),
 
 TEST_F(SceneFileTest, EveryProblemOfAFileIsReportedOneALine) {
     const std::string text = R"({"objects": [
-        {"name": "A", "components": [{"type": "Nope"}, {"type": "Probe", "fields": {"flag": 0, "buddy": "/B"}}]},
+        {"name": "A", "components": [{"type": "Nope"},
+            {"type": "Probe", "fields": {"speed": "x", "buddy": "/B", "count": 1.5}}]},
         {"tag": "Player"}]})";
     try {
         load(text, "many.json");
         FAIL() << "the load was expected to fail";
     } catch (const SceneLoadError& e) {
         const std::string file = (dir.path() / "many.json").string();
-        // Values and structure first, then the references that could not be wired.
-        ASSERT_EQ(e.errors().size(), 4u) << e.what();
+        // Values and structure first, in file order, then the references that could not be wired.
+        ASSERT_EQ(e.errors().size(), 5u) << e.what();
         EXPECT_EQ(e.errors()[0].pointer, "/objects/0/components/0/type");
-        EXPECT_EQ(e.errors()[1].pointer, "/objects/0/components/1/fields/flag");
-        EXPECT_EQ(e.errors()[2].pointer, "/objects/1");
-        EXPECT_EQ(e.errors()[3].pointer, "/objects/0/components/1/fields/buddy");
+        EXPECT_EQ(e.errors()[1].pointer, "/objects/0/components/1/fields/speed");
+        EXPECT_EQ(e.errors()[2].pointer, "/objects/0/components/1/fields/count");
+        EXPECT_EQ(e.errors()[3].pointer, "/objects/1");
+        EXPECT_EQ(e.errors()[4].pointer, "/objects/0/components/1/fields/buddy");
         std::string expected;
         for (const auto& error : e.errors()) {
             EXPECT_EQ(error.text(), file + ":" + error.pointer + ": " + error.problem);
@@ -423,7 +434,7 @@ TEST_F(SceneFileTest, AFileThatCannotBeReadSaysWhy) {
 TEST_F(SceneFileTest, EveryFieldKindLandsInItsMember) {
     SceneFile scene = load(R"({"name": "yard", "physics": {"ignore": [[8, 9], [3, 3]]}, "objects": [
         {"name": "Rig", "components": [{"type": "Probe", "fields": {
-            "flag": true, "count": -7, "speed": 3, "label": "go", "offset": [1.5, -2, 0.25],
+            "flag": true, "count": -7, "speed": 3, "label": "say \"go\"\n\u00e9\ud83d\ude9a", "offset": [1.5, -2, 0.25],
             "tint": [0.1, 0.2, 0.3, 0.4], "words": ["a", "b"], "numbers": [1, -2, 2147483647],
             "weights": [0.5, 2]}}]}]})");
 
@@ -435,7 +446,7 @@ TEST_F(SceneFileTest, EveryFieldKindLandsInItsMember) {
     EXPECT_TRUE(p->flag);
     EXPECT_EQ(p->count, -7);
     EXPECT_EQ(p->speed, 3.0f);
-    EXPECT_EQ(p->label, "go");
+    EXPECT_EQ(p->label, "say \"go\"\n\u00e9\U0001F69A");
     EXPECT_EQ(p->offset, glm::vec3(1.5f, -2.0f, 0.25f));
     EXPECT_EQ(p->tint, (Colour{0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_THAT(p->words, ElementsAre("a", "b"));
