@@ -10,8 +10,9 @@
 //         report.scene().forEachObject([&](const Object& o) { ... report.problem(&component, "..."); });
 //     });
 //
-// Owners register their checks next to their components (the engine's in
-// registerEngineSceneChecks; the game's through the same call from its side).
+// Each part of the code registers the checks for its own components from one
+// function, as the engine does in registerEngineSceneChecks; convoy-check calls
+// every such function before it loads a file.
 
 #include <functional>
 #include <string>

@@ -794,6 +794,10 @@ TEST(ConvoyCheck, ExitStatusSaysWhetherEveryFileIsClean) {
         {"name": "Gate", "components": [{"type": "BoxCollider", "fields": {"layer": 40}}]}]})")
                                      .string();
 
+    const std::string list = dir.write("build.json", R"({"scenes": [{"name": "g", "file": "good.json"},
+                                                                  {"name": "gone", "file": "gone.json"}]})")
+                                 .string();
+
     const struct {
         std::string arguments;
         int status;
@@ -805,6 +809,9 @@ TEST(ConvoyCheck, ExitStatusSaysWhetherEveryFileIsClean) {
          1,
          {offLayer + ":/objects/0/components/0: collider layers: BoxCollider on \"/Gate\" has layer 40"}},
         {good + " " + bad, 1, {good + ": ok", bad + ":/objects/0/components/0/type"}},
+        {"--build-list " + list,
+         1,
+         {good + ": ok", (dir.path() / "gone.json").string() + ": cannot open the file"}},
         {"", 2, {"a scene file or --build-list is required"}},
         {"--no-such-option " + good, 2, {}},
     };
