@@ -1,0 +1,82 @@
+#pragma once
+// The scene-file loader. A scene file is JSON:
+//
+//     {"name": "menu",
+//      "physics": {"ignore": [[8, 9]]},
+//      "objects": [{"name": "Canvas", "tag": "Untagged", "active": true, "keepAcrossLoads": false,
+//                   "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
+//                   "components": [{"type": "Button", "fields": {"onClick": [...]}}],
+//                   "children": [...]}]}
+//
+// Only an object's "name" is required. Rotations are Euler degrees applied as
+// Transform::rotateLocalEuler does. Fields are keyed by their registered names;
+// references are object paths from the scene root ("/Level3/Rods/Rod1") or null
+// for unwired, a component reference takes the first component of the field's
+// kind on that object, and a command is {"target": PATH, "op": NAME, "arg": WORD
+// or INTEGER}, bound to the first component there whose type has that public
+// operation. Paths are looked up among the file's own objects; siblings may
+// share a name unless a path goes through it. A child marked keepAcrossLoads
+// moves to the root once the scene is built, keeping its world position.
+//
+// Unknown and repeated keys are errors, so a misspelt key is never dropped
+// without a word.
+//
+// Loading has two phases: every object and component is built with its plain
+// fields first, then every reference is wired, so a reference may name an
+// object written later in the file. Any problem fails the whole load: nothing
+// is returned, and the SceneLoadError lists every problem of the file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/scene_error.hpp"
+
+namespace convoy::engine {
+
+class World;
+
+/// A scene built from a file, detached from the world until its roots are adopted.
+struct SceneFile {
+    std::string file;  ///< as named to the loader, for messages
+    std::string name;  ///< the file's own "name"; empty when it gives none
+    /// Layer pairs whose colliders never meet in this scene.
+    std::vector<std::pair<int, int>> ignoredLayerPairs;
+    std::vector<std::unique_ptr<Object>> roots;
+
+    /// Where an object or component was written in the file.
+    struct Origin {
+        const Object* parent;  ///< the object holding it; null for a root object
+        std::uint32_t index;   ///< its place in the file's list of children, roots or components
+        bool component;
+    };
+    std::unordered_map<const void*, Origin> origins;
+
+    /// The JSON pointer an object or component of this scene was written at; "" if not from it.
+    std::string pointerOf(const void* objectOrComponent) const;
+    /// "/A/B/C" among this scene's roots (first match by name at each level); null when absent.
+    Object* find(std::string_view path) const;
+    /// Every object of the scene, depth first, active or not.
+    void forEachObject(const std::function<void(Object&)>& visit) const;
+};
+
+/// Reads and builds a scene file with the world's component registry. Throws SceneLoadError.
+SceneFile loadSceneFile(World& world, const std::filesystem::path& path);
+
+/// Builds a scene from JSON text in memory; `file` names it in messages. Throws SceneLoadError.
+SceneFile loadSceneText(World& world, std::string_view text, std::string file);
+
+/// Resets the world's layer matrix to all-meet, then parts the scene's ignored pairs.
+void applyLayerMatrix(World& world, const SceneFile& scene);
+
+/// The whole file as text; throws SceneLoadError naming it when it cannot be read.
+std::string readSceneText(const std::filesystem::path& path);
+
+}  // namespace convoy::engine
