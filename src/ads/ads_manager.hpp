@@ -187,15 +187,17 @@ class AdsManager : public engine::Component {
     AdSlot<platform::AppOpenAd> appOpenAd;
     bool ShowAppOpenAd = false;                  ///< wired: app-open ads on return to the foreground
     bool stopShowingAdsOnLowEndDevices = false;  ///< wired: see lowEndCutOff()
-    bool isAdAlreadyShowing =
-        false;  ///< a full-screen ad (not app-open) recorded an impression, not closed or failed since
+    /// A full-screen ad other than app-open recorded an impression and has not closed or failed since.
+    bool isAdAlreadyShowing = false;
     /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
     static std::optional<bool> _isInitialized;
     engine::Ref<ConsentManager> _consentController;  ///< wired; required by the start-up flow
-    bool isShowingAppOpenAd = false;  ///< an app-open ad recorded an impression, not closed or failed since
-    bool wentToBackgroundState = false;  ///< paused since the last close of a full-screen ad
-    bool otherOutOfGameAdCalled =
-        false;               ///< a static interstitial was shown: the next resume shows no app-open ad
+    /// An app-open ad recorded an impression and has not closed or failed since.
+    bool isShowingAppOpenAd = false;
+    /// The application has been paused since the last close of a full-screen ad.
+    bool wentToBackgroundState = false;
+    /// A static interstitial was shown: the next resume must not lead to an app-open ad.
+    bool otherOutOfGameAdCalled = false;
     std::int32_t count = 0;  ///< the entry of adsBannerID the next banner uses
 
     double appOpenExpireTime = 0.0;  ///< unscaled run time at which the held app-open ad is too old
