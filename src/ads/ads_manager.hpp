@@ -1,28 +1,72 @@
 #pragma once
 // The ad manager: the one owner of every ad object, alive for the whole run.
 // Screens reach it only through AdsFacade (ads_facade.hpp); every operation
-// returns at once and does nothing until the ads are initialised.
+// returns at once, and nothing is loaded or shown until the ads are
+// initialised, which the start-up flow does once consent allows it.
+//
+// The class is one component with the fields and operations the scenes and
+// screens know; its definitions are split by topic:
+//   ads_manager.cpp             creation, start-up flow, consent, initialisation, hand-off
+//   ads_manager_banners.cpp     the 18 banner placements (banner_placement.hpp)
+//   ads_manager_full_screen.cpp loading, showing and checking the full-screen kinds
+//   ads_manager_app_open.cpp    app-open ads and the return to the foreground
+//
+// Choices where the rules leave a case open:
+//   - the hand-off to the next scene happens at most once per run, and also when
+//     initialisation fails after consent was gathered (the run goes on without ads);
+//   - a load that delivers while an ad of its kind is held destroys the held one;
+//   - an ad replaced while it is on screen is kept until its closed or failed
+//     event arrives (AdSlot), so that event still clears the flags;
+//   - an app-open ad held longer than APPOPEN_TIMEOUT (measured in unscaled run
+//     time) is discarded instead of shown, and a new one is requested;
+//   - no ad request of any kind is sent while the consent SDK says ads may not
+//     be requested, even after initialisation (consent withdrawn or reset).
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "ads/ad_slot.hpp"
+#include "ads/banner_placement.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "platform/mobile_ads_sdk.hpp"
+
+namespace convoy::engine {
+class ComponentRegistry;
+}
 
 namespace convoy::ads {
 
+class ConsentManager;
+
+/// The kinds the ad manager loads into slots.
+enum class FullScreenKind { Interstitial, StaticInterstitial, RewardedVideo, RewardedInterstitial, AppOpen };
+
 class AdsManager : public engine::Component {
-public:
+  public:
     static constexpr std::string_view kTypeName = "AdsManager";
+    static constexpr float kMinMemSizeMB = 1024.0f;
+    /// The return-to-foreground check waits this share of the last frame's unscaled duration.
+    static constexpr double kForegroundCheckShare = 0.15;
+
+    static constexpr std::string_view kSampleBannerId = "sample-unit/banner";
+    static constexpr std::string_view kSampleInterstitialId = "sample-unit/interstitial";
+    static constexpr std::string_view kSampleRewardedVideoId = "sample-unit/rewarded-video";
+    static constexpr std::string_view kSampleRewardedInterstitialId = "sample-unit/rewarded-interstitial";
+    static constexpr std::string_view kSampleAppOpenId = "sample-unit/app-open";
 
     /// The single live ad manager; empty until the first one is created, never cleared.
     static engine::Ref<AdsManager> instance;
-    /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
-    static std::optional<bool> _isInitialized;
 
     void awake() override;
+    void start() override;
+    void onApplicationPause(bool paused) override;
 
-    // --- Facade operations --------------------------------------------------------
+    // --- Facade operations --------------------------------------------------------------
     void showAdsBannerTop();
     void showAdsBannerBottom();
     void showAdsBannerTopLeft();
@@ -48,8 +92,8 @@ public:
     void hideAdsBottomLeftBanner();
     void hideAdsBottomRightBanner();
     void hideAllAdsBanners();
-    void hideLoadedBannersBeforeShowingAppOpen();
-    void showLoadedBannersAfterClosingAppOpen();
+    void hideLoadedBannersBeforeShowingAppOpen();  ///< hides the banners marked showing, keeping the marks
+    void showLoadedBannersAfterClosingAppOpen();   ///< shows again the banners marked showing
     void showAdsInterstitial();
     void ShowAdsStaticInterstitial();
     void ShowAdsRewardedVideoAd();
@@ -64,6 +108,186 @@ public:
     void ShowAdsAppOpenAd();
     void LoadAppOpenAdNow();
     bool IsAppOpenAdAvailable();
+
+    // --- Fields, in declaration order ---------------------------------------------------
+    // Banner views, then their loaded flags, then their showing flags.
+    std::unique_ptr<platform::BannerView> bannerViewTop;
+    std::unique_ptr<platform::BannerView> bannerViewBottom;
+    std::unique_ptr<platform::BannerView> bannerViewTopLeft;
+    std::unique_ptr<platform::BannerView> bannerViewTopRight;
+    std::unique_ptr<platform::BannerView> bannerViewBottomLeft;
+    std::unique_ptr<platform::BannerView> bannerViewBottomRight;
+    std::unique_ptr<platform::BannerView> bannerViewRectangleTopLeft;
+    std::unique_ptr<platform::BannerView> bannerViewRectangleTopRight;
+    std::unique_ptr<platform::BannerView> bannerViewRectangleBottomLeft;
+    std::unique_ptr<platform::BannerView> bannerViewRectangleBottomRight;
+    std::unique_ptr<platform::BannerView> bannerViewFullAdaptiveTop;
+    std::unique_ptr<platform::BannerView> bannerViewFullAdaptiveBottom;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTop;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottom;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTopLeft;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTopRight;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottomLeft;
+    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottomRight;
+
+    bool isTopBannerLoaded = false;
+    bool isTopLeftBannerLoaded = false;
+    bool isTopRightBannerLoaded = false;
+    bool isBottomLeftBannerLoaded = false;
+    bool isBottomBannerLoaded = false;
+    bool isBottomRightBannerLoaded = false;
+    bool isTopLeftRectangleBannerLoaded = false;
+    bool isTopRightRectangleBannerLoaded = false;
+    bool isBottomLeftRectangleBannerLoaded = false;
+    bool isBottomRightRectangleBannerLoaded = false;
+    bool isTopFullAdaptiveBannerLoaded = false;
+    bool isBottomFullAdaptiveBannerLoaded = false;
+    bool isTopCustomWidthAdaptiveBannerLoaded = false;
+    bool isTopLeftCustomWidthAdaptiveBannerLoaded = false;
+    bool isTopRightCustomWidthAdaptiveBannerLoaded = false;
+    bool isBottomLeftCustomWidthAdaptiveBannerLoaded = false;
+    bool isBottomCustomWidthAdaptiveBannerLoaded = false;
+    bool isBottomRightCustomWidthAdaptiveBannerLoaded = false;
+
+    bool isTopBannerShowing = false;
+    bool isTopLeftBannerShowing = false;
+    bool isTopRightBannerShowing = false;
+    bool isBottomLeftBannerShowing = false;
+    bool isBottomBannerShowing = false;
+    bool isBottomRightBannerShowing = false;
+    bool isTopLeftRectangleBannerShowing = false;
+    bool isTopRightRectangleBannerShowing = false;
+    bool isBottomLeftRectangleBannerShowing = false;
+    bool isBottomRightRectangleBannerShowing = false;
+    bool isTopFullAdaptiveBannerShowing = false;
+    bool isBottomFullAdaptiveBannerShowing = false;
+    bool isTopCustomWidthAdaptiveBannerShowing = false;
+    bool isTopLeftCustomWidthAdaptiveBannerShowing = false;
+    bool isTopRightCustomWidthAdaptiveBannerShowing = false;
+    bool isBottomLeftCustomWidthAdaptiveBannerShowing = false;
+    bool isBottomCustomWidthAdaptiveBannerShowing = false;
+    bool isBottomRightCustomWidthAdaptiveBannerShowing = false;
+
+    AdSlot<platform::InterstitialAd> interstitialAd;
+    AdSlot<platform::InterstitialAd> _staticInterstitialAd;
+    AdSlot<platform::RewardedInterstitialAd> rewardedInterstitialAd;
+    AdSlot<platform::RewardedAd> rewardedAd;
+
+    // Wired in the start-up scene.
+    std::vector<std::string> adsBannerID;  ///< banner ad unit identifiers, used in turn
+    std::string adsInterstitialID;
+    std::string _adsStaticInterstitialID;
+    std::string adsRewardedVideoID;
+    std::string adsAppOpenId;
+    std::string adsRewardedInterstitialId;
+    bool ShowTestAds = false;  ///< every load uses its format's sample identifier
+
+    float memSize = 0.0f;     ///< the device's system memory in MB, measured at creation
+    float minMemSize = 0.0f;  ///< kMinMemSizeMB, set at creation
+    AdSlot<platform::AppOpenAd> appOpenAd;
+    bool ShowAppOpenAd = false;                  ///< wired: app-open ads on return to the foreground
+    bool stopShowingAdsOnLowEndDevices = false;  ///< wired: see lowEndCutOff()
+    /// A full-screen ad other than app-open recorded an impression and has not closed or failed since.
+    bool isAdAlreadyShowing = false;
+    /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
+    static std::optional<bool> _isInitialized;
+    engine::Ref<ConsentManager> _consentController;  ///< wired; required by the start-up flow
+    /// An app-open ad recorded an impression and has not closed or failed since.
+    bool isShowingAppOpenAd = false;
+    /// The application has been paused since the last close of a full-screen ad.
+    bool wentToBackgroundState = false;
+    /// A static interstitial was shown: the next resume must not lead to an app-open ad.
+    bool otherOutOfGameAdCalled = false;
+    std::int32_t count = 0;  ///< the entry of adsBannerID the next banner uses
+
+    double appOpenExpireTime = 0.0;  ///< unscaled run time at which the held app-open ad is too old
+    const double APPOPEN_TIMEOUT = 4.0 * 60.0 * 60.0;  ///< four hours, in seconds
+
+    // --- Conditions -----------------------------------------------------------------------
+    /// The ads are initialised (`_isInitialized` holds true).
+    static bool initialised() { return _isInitialized.value_or(false); }
+    /// The device has less than minMemSize of memory.
+    bool lowMemoryDevice() const { return memSize < minMemSize; }
+    /// A low-memory device with stopShowingAdsOnLowEndDevices set: no ads at all this run.
+    bool lowEndCutOff() const { return stopShowingAdsOnLowEndDevices && lowMemoryDevice(); }
+    bool handedOff() const { return handedOff_; }
+
+    // --- Banner placements, for the frontend and tests -------------------------------------
+    const platform::BannerView* bannerView(BannerPlacement placement) const;
+    bool bannerLoaded(BannerPlacement placement) const;
+    bool bannerShowing(BannerPlacement placement) const;
+
+  private:
+    friend void registerAdsComponents(engine::ComponentRegistry& registry);
+
+    // Start-up and initialisation
+    void InitializeMobileAdsConsent();
+    void InitializeMobileAds();
+    void OnInitializationComplete();
+    platform::AdRequest CreateAdRequest() const;
+    void onConsentGathered(const std::optional<std::string>& error);
+    void onInitialized(const std::optional<platform::InitializationStatus>& status);
+    void handOff();
+    /// What the consent SDK says now, also once the consent manager's scene has gone.
+    bool consentAllowsAds() const;
+    /// Ad requests may be sent: initialised, and consent allows it.
+    bool maySendRequests() const;
+
+    // App-open ads and the foreground
+    void DelayInForeGround();
+    void LoadAppOpenAd();
+    void RegisterEventHandlers(platform::AppOpenAd& ad);
+    bool appOpenReady() const;
+
+    // Banners
+    void showPlacement(BannerPlacement placement);
+    void hidePosition(platform::AdPosition position);
+    platform::AdSize sizeFor(BannerSizeKind kind) const;
+    std::unique_ptr<platform::BannerView> showAdsBanner(std::unique_ptr<platform::BannerView> view,
+                                                        platform::AdSize size, platform::AdPosition position);
+    void ListenToAdEvents(platform::BannerView& view);
+    void SetBannerState(const platform::BannerView* view, bool state);
+    static void hideAdsBanner(platform::BannerView* view);
+
+    // Full-screen kinds
+    void loadAdsInterstitialNow();
+    void loadAdsInterstital();
+    void loadAdsStaticInterstitialNow();
+    void loadAdsStaticInterstital();
+    void loadVideoAdNow();
+    void LoadVideoAD();
+    void loadAdsRewardedInterstitial();
+    void loadNow(FullScreenKind kind);
+    void loadIfNeeded(FullScreenKind kind);
+    bool ready(FullScreenKind kind) const;
+    template <class Ad>
+    void storeLoaded(FullScreenKind kind, std::unique_ptr<Ad> ad);
+    void attachEvents(platform::FullScreenAd& ad, FullScreenKind kind);
+    void onImpression(FullScreenKind kind);
+    void onClosed(FullScreenKind kind, const platform::FullScreenAd* ad);
+    void onFailed(FullScreenKind kind, const platform::FullScreenAd* ad);
+
+    /// Calls `f` with the slot of `kind`.
+    template <class F>
+    decltype(auto) withSlot(FullScreenKind kind, F&& f) {
+        switch (kind) {
+            case FullScreenKind::Interstitial:
+                return f(interstitialAd);
+            case FullScreenKind::StaticInterstitial:
+                return f(_staticInterstitialAd);
+            case FullScreenKind::RewardedVideo:
+                return f(rewardedAd);
+            case FullScreenKind::RewardedInterstitial:
+                return f(rewardedInterstitialAd);
+            case FullScreenKind::AppOpen:
+                break;
+        }
+        return f(appOpenAd);
+    }
+
+    platform::MobileAdsSdk* ads_ = nullptr;
+    bool handedOff_ = false;
+    bool consentGathered_ = false;  // the consent-completion handler has run
 };
 
 }  // namespace convoy::ads

@@ -1,0 +1,391 @@
+// Banner placements: identifier rotation, create-and-load, the position groups
+// that hides treat together, and the hide and restore around an app-open ad.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/ads_world.hpp"
+
+namespace convoy::testing {
+namespace {
+
+using ads::AdOp;
+using ads::AdsManager;
+using ads::BannerPlacement;
+using Look = AdsWorld::Look;
+using sim::AdKind;
+
+// The show operation of each placement, by placement.
+AdOp showOp(BannerPlacement p) {
+    switch (p) {
+        case BannerPlacement::Top:
+            return AdOp::showAdsBannerTop;
+        case BannerPlacement::Bottom:
+            return AdOp::showAdsBannerBottom;
+        case BannerPlacement::TopLeft:
+            return AdOp::showAdsBannerTopLeft;
+        case BannerPlacement::TopRight:
+            return AdOp::showAdsBannerTopRight;
+        case BannerPlacement::BottomLeft:
+            return AdOp::showAdsBannerBottomLeft;
+        case BannerPlacement::BottomRight:
+            return AdOp::showAdsBannerBottomRight;
+        case BannerPlacement::RectangleTopLeft:
+            return AdOp::showAdsRectangleBannerTopLeft;
+        case BannerPlacement::RectangleTopRight:
+            return AdOp::showAdsRectangleBannerTopRight;
+        case BannerPlacement::RectangleBottomLeft:
+            return AdOp::showAdsRectangleBannerBottomLeft;
+        case BannerPlacement::RectangleBottomRight:
+            return AdOp::showAdsRectangleBannerBottomRight;
+        case BannerPlacement::FullWidthTop:
+            return AdOp::showAdsFullAdaptiveBannerTop;
+        case BannerPlacement::FullWidthBottom:
+            return AdOp::showAdsSmartBannerBottom;
+        case BannerPlacement::CustomWidthTop:
+            return AdOp::showAdsCustomWidthAdaptiveBannerTop;
+        case BannerPlacement::CustomWidthBottom:
+            return AdOp::showAdsCustomWidthAdaptiveBannerBottom;
+        case BannerPlacement::CustomWidthTopLeft:
+            return AdOp::showAdsCustomWidthAdaptiveBannerTopLeft;
+        case BannerPlacement::CustomWidthTopRight:
+            return AdOp::showAdsCustomWidthAdaptiveBannerTopRight;
+        case BannerPlacement::CustomWidthBottomLeft:
+            return AdOp::showAdsCustomWidthAdaptiveBannerBottomLeft;
+        case BannerPlacement::CustomWidthBottomRight:
+            return AdOp::showAdsCustomWidthAdaptiveBannerBottomRight;
+    }
+    return AdOp::showAdsBannerTop;
+}
+
+// A world whose ads are initialised, with the first loads out of the way.
+class Banners : public ::testing::Test {
+  protected:
+    void boot() {
+        ASSERT_TRUE(w.bootInitialised());
+        w.run(4.0);
+    }
+    void show(BannerPlacement p) { w.facade.call(showOp(p)); }
+    void showAllLoaded() {
+        for (const auto& info : ads::bannerPlacements()) show(info.placement);
+        w.run(0.5);
+        for (const auto& info : ads::bannerPlacements())
+            ASSERT_EQ(w.look(info.placement), Look::Shown) << info.name;
+    }
+
+    AdsWorld w;
+};
+
+// --- Identifier rotation ------------------------------------------------------------------
+
+struct RotationCase {
+    std::string name;
+    std::vector<std::string> ids;
+    bool testAds;
+    std::vector<BannerPlacement> shows;
+    std::vector<std::string> units;
+    int countAfter;
+};
+
+std::ostream& operator<<(std::ostream& os, const RotationCase& c) {
+    return os << c.name;
+}
+
+class BannerRotation : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(BannerRotation, UsesTheListInTurnAcrossPlacements) {
+    const RotationCase& c = GetParam();
+    AdsWorld w;
+    w.wiring.adsBannerID = c.ids;
+    w.wiring.ShowTestAds = c.testAds;
+    ASSERT_TRUE(w.bootInitialised());
+    for (BannerPlacement p : c.shows) {
+        w.facade.call(showOp(p));
+        w.run(0.5);
+    }
+    EXPECT_EQ(w.adnet.units(AdKind::Banner), c.units);
+    EXPECT_EQ(w.ads().count, c.countAfter);
+    EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), static_cast<int>(c.units.size()));
+}
+
+using P = BannerPlacement;
+INSTANTIATE_TEST_SUITE_P(
+    Ads, BannerRotation,
+    ::testing::Values(RotationCase{"ThreeEntriesWrapAround",
+                                   {"A", "B", "C"},
+                                   false,
+                                   {P::Top, P::BottomRight, P::TopLeft, P::RectangleBottomRight},
+                                   {"A", "B", "C", "A"},
+                                   1},
+                      RotationCase{"EmptyEntryTakesTheFirstAndStillAdvances",
+                                   {"A", "", "C"},
+                                   false,
+                                   {P::Top, P::Bottom, P::TopLeft, P::TopRight},
+                                   {"A", "A", "C", "A"},
+                                   1},
+                      RotationCase{"EmptyEntryAndEmptyFirstCreateNothingAndKeepTheTurn",
+                                   {"", "B"},
+                                   false,
+                                   {P::Top, P::Bottom},
+                                   {},
+                                   0},
+                      RotationCase{"EmptyListCreatesNothing", {}, false, {P::Top, P::FullWidthBottom}, {}, 0},
+                      RotationCase{"TestAdsUseTheSampleAndLeaveTheTurn",
+                                   {"A", "B"},
+                                   true,
+                                   {P::Top, P::RectangleTopLeft, P::CustomWidthBottom},
+                                   {"sample-unit/banner", "sample-unit/banner", "sample-unit/banner"},
+                                   0}),
+    [](const ::testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
+
+// --- Create, load, show -------------------------------------------------------------------
+
+TEST_F(Banners, AShowBeforeInitialisationCreatesNoView) {
+    ASSERT_TRUE(w.world.scenes().loadNow(0));
+    w.frames(1);
+    ASSERT_FALSE(AdsManager::initialised());
+    w.facade.showAdsBannerTop();
+    w.run(1.0);
+    EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 0);
+    EXPECT_EQ(w.look(P::Top), Look::None);
+}
+
+TEST_F(Banners, ShowingTwiceBeforeTheLoadReplacesTheFirstViewWithTheNextIdentifier) {
+    boot();
+    w.facade.showAdsBannerTop();
+    w.facade.showAdsBannerTop();
+    EXPECT_EQ(w.adnet.units(AdKind::Banner), (std::vector<std::string>{"unit/banner-0", "unit/banner-1"}));
+    EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 1) << "the first, pending view must be destroyed";
+    EXPECT_FALSE(w.ads().isTopBannerLoaded);
+    w.run(0.5);
+    EXPECT_EQ(w.look(P::Top), Look::Shown);
+    EXPECT_EQ(w.ads().bannerView(P::Top)->adUnitId(), "unit/banner-1");
+    EXPECT_TRUE(w.ads().isTopBannerLoaded);
+    EXPECT_TRUE(w.ads().isTopBannerShowing);
+}
+
+TEST_F(Banners, ALoadedPlacementIsHiddenAndShownWithTheSameViewAndNoNewRequest) {
+    boot();
+    w.facade.showAdsBannerTop();
+    w.run(0.5);
+    const platform::BannerView* view = w.ads().bannerView(P::Top);
+    for (int i = 0; i < 3; ++i) {
+        w.facade.hideAdsTopBanner();
+        EXPECT_EQ(w.look(P::Top), Look::Hidden);
+        EXPECT_TRUE(w.ads().isTopBannerLoaded) << "a hide keeps the banner loaded";
+        EXPECT_FALSE(w.ads().isTopBannerShowing);
+        w.facade.showAdsBannerTop();
+        EXPECT_EQ(w.look(P::Top), Look::Shown);
+        EXPECT_TRUE(w.ads().isTopBannerShowing);
+    }
+    EXPECT_EQ(w.ads().bannerView(P::Top), view);
+    EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), 1);
+}
+
+TEST_F(Banners, AFailedLoadClearsTheFlagsAndTheNextShowReplacesTheViewWithTheNextIdentifier) {
+    boot();
+    w.adnet.failNextLoads(1);
+    w.facade.showAdsBannerBottom();
+    w.run(0.5);
+    EXPECT_FALSE(w.ads().isBottomBannerLoaded);
+    EXPECT_FALSE(w.ads().isBottomBannerShowing);
+    EXPECT_EQ(w.look(P::Bottom), Look::Hidden) << "the failed view is kept until the next show";
+
+    w.facade.showAdsBannerBottom();
+    w.run(0.5);
+    EXPECT_EQ(w.look(P::Bottom), Look::Shown);
+    EXPECT_EQ(w.adnet.units(AdKind::Banner), (std::vector<std::string>{"unit/banner-0", "unit/banner-1"}));
+    EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 1);
+}
+
+TEST_F(Banners, AdaptiveSizesAreWorkedOutAtEachCreation) {
+    boot();
+    w.adnet.setScreenSize(780, 360);
+    w.facade.showAdsFullAdaptiveBannerTop();
+    w.facade.showAdsCustomWidthAdaptiveBannerTop();
+    w.run(0.5);
+    const auto fullAtFirst = w.ads().bannerView(P::FullWidthTop)->size();
+    EXPECT_EQ(fullAtFirst.width, 780);
+    EXPECT_TRUE(fullAtFirst.adaptive);
+    EXPECT_EQ(w.ads().bannerView(P::CustomWidthTop)->size().width, ads::kCustomBannerWidthDp);
+
+    w.adnet.setScreenSize(1280, 600);
+    w.facade.showAdsSmartBannerBottom();
+    w.facade.hideAdsTopBanner();
+    w.facade.showAdsFullAdaptiveBannerTop();  // shown again: the same view, its size unchanged
+    w.run(0.5);
+    EXPECT_EQ(w.ads().bannerView(P::FullWidthBottom)->size(), w.adnet.fullWidthAdaptiveBannerSize());
+    EXPECT_EQ(w.ads().bannerView(P::FullWidthBottom)->size().width, 1280);
+    EXPECT_EQ(w.ads().bannerView(P::FullWidthTop)->size(), fullAtFirst);
+
+    w.facade.showAdsBannerTopLeft();
+    w.facade.showAdsRectangleBannerTopRight();
+    w.run(0.5);
+    EXPECT_EQ(w.ads().bannerView(P::TopLeft)->size(), platform::AdSize::standardBanner());
+    EXPECT_EQ(w.ads().bannerView(P::RectangleTopRight)->size(), platform::AdSize::mediumRectangle());
+}
+
+TEST_F(Banners, EveryPlacementCreatesItsViewAtItsOwnPosition) {
+    boot();
+    showAllLoaded();
+    for (const auto& info : ads::bannerPlacements()) {
+        SCOPED_TRACE(std::string(info.name));
+        EXPECT_EQ(w.ads().bannerView(info.placement)->position(), info.position);
+        EXPECT_TRUE(w.ads().bannerLoaded(info.placement));
+        EXPECT_TRUE(w.ads().bannerShowing(info.placement));
+    }
+    EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), ads::kBannerPlacementCount);
+}
+
+// --- Position groups ----------------------------------------------------------------------
+
+struct HideCase {
+    std::string name;
+    AdOp hide;
+    std::vector<BannerPlacement> hidden;
+};
+
+std::ostream& operator<<(std::ostream& os, const HideCase& c) {
+    return os << c.name;
+}
+
+class BannerHides : public ::testing::TestWithParam<HideCase> {};
+
+TEST_P(BannerHides, HideExactlyTheirPositionGroupAndKeepItLoaded) {
+    const HideCase& c = GetParam();
+    AdsWorld w;
+    ASSERT_TRUE(w.bootInitialised());
+    w.run(4.0);
+    for (const auto& info : ads::bannerPlacements()) w.facade.call(showOp(info.placement));
+    w.run(0.5);
+
+    w.facade.call(c.hide);
+    for (const auto& info : ads::bannerPlacements()) {
+        SCOPED_TRACE(std::string(info.name));
+        const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), info.placement) != c.hidden.end();
+        EXPECT_EQ(w.look(info.placement), hidden ? Look::Hidden : Look::Shown);
+        EXPECT_EQ(w.ads().bannerShowing(info.placement), !hidden);
+        EXPECT_TRUE(w.ads().bannerLoaded(info.placement));
+    }
+}
+
+std::vector<BannerPlacement> allPlacements() {
+    std::vector<BannerPlacement> out;
+    for (const auto& info : ads::bannerPlacements()) out.push_back(info.placement);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, BannerHides,
+    ::testing::Values(
+        HideCase{"Top", AdOp::hideAdsTopBanner, {P::Top, P::FullWidthTop, P::CustomWidthTop}},
+        HideCase{"Bottom", AdOp::hideAdsBottomBanner, {P::Bottom, P::FullWidthBottom, P::CustomWidthBottom}},
+        HideCase{
+            "TopLeft", AdOp::hideAdsTopLeftBanner, {P::TopLeft, P::RectangleTopLeft, P::CustomWidthTopLeft}},
+        HideCase{"TopRight",
+                 AdOp::hideAdsTopRightBanner,
+                 {P::TopRight, P::RectangleTopRight, P::CustomWidthTopRight}},
+        HideCase{"BottomLeft",
+                 AdOp::hideAdsBottomLeftBanner,
+                 {P::BottomLeft, P::RectangleBottomLeft, P::CustomWidthBottomLeft}},
+        HideCase{"BottomRight",
+                 AdOp::hideAdsBottomRightBanner,
+                 {P::BottomRight, P::RectangleBottomRight, P::CustomWidthBottomRight}},
+        HideCase{"All", AdOp::hideAllAdsBanners, allPlacements()}),
+    [](const ::testing::TestParamInfo<HideCase>& info) { return info.param.name; });
+
+TEST(BannerCorner, HidingTheCornerFirstLeavesOnlyTheRectangleThere) {
+    struct Case {
+        bool hideFirst;
+        Look standard;
+    };
+    for (const Case c : {Case{true, Look::Hidden}, Case{false, Look::Shown}}) {
+        SCOPED_TRACE(c.hideFirst ? "hide, then show the rectangle" : "show the rectangle only");
+        AdsWorld fresh;
+        ASSERT_TRUE(fresh.bootInitialised());
+        fresh.facade.showAdsBannerBottomRight();
+        fresh.run(0.5);
+        ASSERT_EQ(fresh.look(P::BottomRight), Look::Shown);
+        if (c.hideFirst) fresh.facade.hideAdsBottomRightBanner();
+        fresh.facade.showAdsRectangleBannerBottomRight();
+        fresh.run(0.5);
+        EXPECT_EQ(fresh.look(P::RectangleBottomRight), Look::Shown);
+        EXPECT_EQ(fresh.look(P::BottomRight), c.standard);
+    }
+}
+
+TEST_F(Banners, HidingPositionsThatNeverShowedABannerOnlyClearsFlags) {
+    boot();
+    w.facade.hideAllAdsBanners();
+    w.facade.hideAdsTopBanner();
+    w.run(0.5);
+    EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 0);
+    EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), 0);
+    for (const auto& info : ads::bannerPlacements()) EXPECT_FALSE(w.ads().bannerShowing(info.placement));
+}
+
+TEST_F(Banners, AHideWhileLoadingIsOverruledByTheLoadThatFollows) {
+    boot();
+    w.facade.showAdsBannerTop();
+    w.facade.hideAdsTopBanner();
+    w.run(0.5);
+    EXPECT_TRUE(w.ads().isTopBannerShowing) << "the load event sets both flags";
+    EXPECT_EQ(w.look(P::Top), Look::Shown) << "and the screen agrees with them";
+}
+
+// --- Around an app-open ad ----------------------------------------------------------------
+
+TEST_F(Banners, AppOpenHidesWhatIsOnScreenAndRestoresItExceptWhatAScreenHidMeanwhile) {
+    boot();
+    w.facade.showAdsBannerTop();
+    w.facade.showAdsBannerBottomLeft();
+    w.facade.showAdsRectangleBannerTopRight();
+    w.run(0.5);
+    w.facade.hideAdsTopRightBanner();  // loaded, not showing: must stay hidden throughout
+    ASSERT_TRUE(w.ads().IsAppOpenAdAvailable());
+    const int appOpenRequests = w.adnet.requestCount(AdKind::AppOpen);
+
+    w.background();
+    w.foreground();
+    w.frames(3);
+    ASSERT_EQ(w.adnet.showingKind(), AdKind::AppOpen);
+    EXPECT_EQ(w.look(P::Top), Look::Hidden);
+    EXPECT_EQ(w.look(P::BottomLeft), Look::Hidden);
+    EXPECT_TRUE(w.ads().isTopBannerShowing) << "the marks stay while the app-open ad is up";
+    EXPECT_TRUE(w.ads().isBottomLeftBannerShowing);
+
+    w.facade.hideAdsBottomLeftBanner();  // a screen changes its mind while the ad is up
+    ASSERT_TRUE(w.adnet.closeShowingAd());
+    w.frames(3);
+    EXPECT_EQ(w.look(P::Top), Look::Shown);
+    EXPECT_EQ(w.look(P::BottomLeft), Look::Hidden);
+    EXPECT_EQ(w.look(P::RectangleTopRight), Look::Hidden);
+    EXPECT_TRUE(w.ads().isTopBannerShowing);
+    EXPECT_EQ(w.adnet.requestCount(AdKind::AppOpen), appOpenRequests + 1)
+        << "a new app-open ad after the close";
+}
+
+TEST_F(Banners, HideBeforeAppOpenAndShowAfterRestoreExactlyWhatWasOnScreen) {
+    boot();
+    w.facade.showAdsBannerTop();
+    w.facade.showAdsCustomWidthAdaptiveBannerBottomRight();
+    w.facade.showAdsBannerBottom();
+    w.run(0.5);
+    w.facade.hideAdsBottomBanner();
+    w.facade.hideLoadedBannersBeforeShowingAppOpen();
+    EXPECT_EQ(w.look(P::Top), Look::Hidden);
+    EXPECT_EQ(w.look(P::CustomWidthBottomRight), Look::Hidden);
+    EXPECT_TRUE(w.ads().isTopBannerShowing);
+    EXPECT_TRUE(w.ads().isBottomRightCustomWidthAdaptiveBannerShowing);
+    w.facade.showLoadedBannersAfterClosingAppOpen();
+    EXPECT_EQ(w.look(P::Top), Look::Shown);
+    EXPECT_EQ(w.look(P::CustomWidthBottomRight), Look::Shown);
+    EXPECT_EQ(w.look(P::Bottom), Look::Hidden);
+}
+
+}  // namespace
+}  // namespace convoy::testing
