@@ -49,6 +49,7 @@ void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     world_.noteStructureChanged();
+    world_.noteActivation(*this, active);
     if (active && !world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
 }
 

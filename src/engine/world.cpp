@@ -8,11 +8,14 @@ namespace convoy::engine {
 
 World::World() : scenes_(std::make_unique<SceneManager>(*this)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
-World::~World() {
+World::~World() { destroyAllObjects(); }
+
+void World::destroyAllObjects() {
     // Objects go first, while physics and scenes can still be reached, and
     // out of the tree, so a destroy step never walks into one half gone.
     std::vector<std::unique_ptr<Object>> leaving = std::move(roots_);
     roots_.clear();
+    updateListDirty_ = true;
     for (auto& r : leaving) r.reset();
 }
 

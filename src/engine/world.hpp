@@ -72,6 +72,13 @@ public:
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return applicationPaused_; }
 
+    /// Told of every change of an object's own active flag (traces, debug views).
+    using ActivationObserver = std::function<void(Object&, bool active)>;
+    void setActivationObserver(ActivationObserver observer) { activationObserver_ = std::move(observer); }
+    void noteActivation(Object& object, bool active) {
+        if (activationObserver_) activationObserver_(object, active);
+    }
+
     /// Runs `f`, turning a scene fault into one error line; true when it ran clean.
     template <class F>
     bool guarded(F&& f) {
@@ -86,6 +93,9 @@ public:
 
     /// Destroys every object not kept across loads, at once. Used by scene loads.
     void unloadScene();
+    /// Destroys every object at once, kept ones too: the end of a run, while the
+    /// services the objects were given are all still there.
+    void destroyAllObjects();
 
     // Used by Object.
     bool loading() const { return loading_ > 0; }
@@ -114,6 +124,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
     int loading_ = 0;
+    ActivationObserver activationObserver_;
     bool applicationPaused_ = false;
     // Frame lists, reused so that a steady frame allocates nothing.
     std::vector<Component*> awaitingStart_;  // created, not yet started, in any order

@@ -1,0 +1,91 @@
+#include "app/autopilot.hpp"
+
+#include "engine/physics_body.hpp"
+#include "engine/world.hpp"
+#include "game/utilities/truck_placement.hpp"
+#include "platform/driving_button.hpp"
+#include "platform/driving_settings.hpp"
+#include "platform/vehicle_controller.hpp"
+
+namespace convoy::app {
+
+game::TruckPlacement* Autopilot::activePlacement() const {
+    game::TruckPlacement* found = nullptr;
+    world_.forEachActiveObject([&](engine::Object& o) {
+        if (!found) found = o.getComponent<game::TruckPlacement>();
+    });
+    return found;
+}
+
+bool Autopilot::controlsShown() const {
+    // The gas pedal is the control a player cannot drive without.
+    bool shown = false;
+    world_.forEachActiveObject([&](engine::Object& o) {
+        if (auto* button = o.getComponent<platform::DriveButton>(); button && button->action == "gas") shown = true;
+    });
+    return shown;
+}
+
+std::string Autopilot::engage() {
+    game::TruckPlacement* placement = activePlacement();
+    if (!placement) return "no level with a truck placement is open: nothing to drive";
+    engaged_ = true;
+    routeOf_ = nullptr;
+    sceneLoads_ = world_.scenes().loadsCompleted();
+    waiting_.clear();
+    return {};
+}
+
+void Autopilot::disengage() {
+    engaged_ = false;
+    input_.setLevels({});
+}
+
+void Autopilot::hold(const char* reason) {
+    waiting_ = reason;
+    input_.setLevels({});
+}
+
+void Autopilot::step() {
+    if (!engaged_) return;
+    if (world_.scenes().loadsCompleted() != sceneLoads_) {
+        disengage();
+        return;
+    }
+    game::TruckPlacement* placement = activePlacement();
+    if (!placement) return hold("no level open");
+    if (routeOf_ != placement) {
+        std::vector<glm::vec2> points;
+        if (engine::Object* route = placement->route.tryGet()) {
+            for (const auto& waypoint : route->children()) {
+                const glm::vec3 p = waypoint->transform().position();
+                points.emplace_back(p.x, p.z);
+            }
+        }
+        follower_ = RouteFollower(std::move(points));
+        routeOf_ = placement;
+    }
+    engine::Object* truck = nullptr;
+    world_.guarded([&] { truck = &placement->placedTruck(); });
+    if (!truck || !truck->activeInHierarchy()) return hold("no truck");
+    auto* body = truck->getComponent<engine::PhysicsBody>();
+    if (body && body->isKinematic()) return hold("frozen");
+    if (!controlsShown()) return hold("controls hidden");
+    waiting_.clear();
+
+    const glm::vec3 p = truck->transform().position();
+    const glm::vec3 f = truck->transform().forward();
+    const glm::vec2 forward = glm::length(glm::vec2(f.x, f.z)) > 1e-6f ? glm::normalize(glm::vec2(f.x, f.z))
+                                                                        : glm::vec2(0.0f, 1.0f);
+    auto* vehicle = truck->getComponent<platform::VehicleController>();
+    const float speed = vehicle ? vehicle->forwardSpeed() : 0.0f;
+    const DriveCommand command = follower_.drive({p.x, p.z}, forward, speed);
+    input_.setLevels({command.throttle, command.brake, command.steer});
+    if (follower_.finished()) {
+        // Let go at the end of the route, the brake still held so the truck stays.
+        engaged_ = false;
+        input_.setLevels({0.0f, 1.0f, 0.0f});
+    }
+}
+
+}  // namespace convoy::app
