@@ -1,0 +1,129 @@
+// convoy: the game. A window where a display exists; --headless plays the
+// scenario given by --scenario, or the built-in demo, without one.
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/game_session.hpp"
+#include "app/headless_demo.hpp"
+#include "app/scenario/scenario_runner.hpp"
+#include "app/scenario/scenario_script.hpp"
+#include "app/scenario/trace.hpp"
+
+#if CONVOY_HAS_DESKTOP
+#include "app/desktop/desktop_game.hpp"
+#endif
+
+namespace {
+
+int runScenarioFile(convoy::app::GameSession& session, const std::string& file, bool trace) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << file << ": cannot read the scenario file\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<convoy::app::ScenarioError> errors;
+    const auto script = convoy::app::parseScenario(file, text.str(), errors);
+    if (!errors.empty()) {
+        for (const auto& e : errors) std::cout << e.text() << "\n";
+        std::cout << "0 passed, 1 failed" << std::endl;
+        return 1;
+    }
+    std::optional<convoy::app::Trace> timeline;
+    if (trace) {
+        timeline.emplace(session, std::cout);
+        session.setFrameObserver([&] { timeline->afterFrame(); });
+    }
+    const auto result = convoy::app::ScenarioRunner(script, session).run();
+    session.setFrameObserver(nullptr);
+    for (const auto& f : result.failures) std::cout << f << "\n";
+    std::cout << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
+    return result.passed() ? 0 : 1;
+}
+
+bool displayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Convoy: army trucks, scripted missions, eight levels."};
+    bool headless = false;
+    bool trace = true;
+    bool quiet = false;
+    bool memoryStore = false;
+    int level = 0;
+    std::string scenario;
+    std::string dataDir;
+    std::string assets;
+    std::string screenshot;
+    double at = 0.0;
+    bool debugDraw = false;
+    cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
+    cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
+    cli.add_option("--level", level, "the level the demo plays (0-7)")->check(CLI::Range(0, 7));
+    cli.add_flag("--quiet", quiet, "headless: print no timeline");
+    cli.add_flag("--memory-store", memoryStore, "keep progress in memory only (nothing is saved)");
+    cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)");
+    cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
+    cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
+    cli.add_option("--at", at, "with --screenshot: seconds of play before the frame")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    trace = !quiet;
+
+    convoy::app::SessionOptions options;
+    options.assetsDir = assets.empty() ? convoy::app::defaultAssetsDir() : std::filesystem::path(assets);
+    const bool scripted = !scenario.empty() || !screenshot.empty();
+    if (!memoryStore && !scripted) {
+        options.dataDir = dataDir.empty() ? convoy::app::defaultDataDir() : std::filesystem::path(dataDir);
+    } else if (!dataDir.empty()) {
+        options.dataDir = dataDir;
+    }
+    options.echoLog = !headless || !trace;
+
+#if CONVOY_HAS_DESKTOP
+    if (!screenshot.empty()) {
+        options.echoLog = false;
+        convoy::app::GameSession session(options);
+        return convoy::app::desktop::renderScreenshot(session, screenshot, at, scenario, debugDraw);
+    }
+    if (!headless && displayAvailable()) {
+        options.desktopServices = true;
+        convoy::app::GameSession session(options);
+        return convoy::app::desktop::runDesktopGame(session, debugDraw);
+    }
+#else
+    if (!screenshot.empty()) {
+        std::cerr << "convoy: this build has no renderer for --screenshot\n";
+        return 2;
+    }
+    (void)debugDraw;
+    (void)at;
+#endif
+    if (!headless && !displayAvailable()) {
+        std::cerr << "convoy: no display found; playing the headless demo (pass --headless to say so)\n";
+    }
+    convoy::app::GameSession session(options);
+    if (!scenario.empty()) return runScenarioFile(session, scenario, trace);
+    convoy::app::DemoOptions demo;
+    demo.level = level;
+    demo.trace = trace;
+    return convoy::app::runHeadlessDemo(session, demo, std::cout);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The built-in demo a machine without a display plays: boot, consent, menu,
+// garage, level list, the first level driven by the autopilot to its win
+// panel, with the timeline printed as it happens and a summary at the end. A
+// demo player closes each full-screen ad after a couple of seconds, as a
+// person would.
+
+#include <iosfwd>
+
+namespace convoy::app {
+
+class GameSession;
+
+struct DemoOptions {
+    int level = 0;             ///< the level index to play
+    double limitSeconds = 600; ///< gives up after this much game time
+    bool trace = true;
+};
+
+/// Plays the demo; 0 when the level was won, 1 otherwise.
+int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostream& out);
+
+}  // namespace convoy::app
