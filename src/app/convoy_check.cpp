@@ -16,6 +16,7 @@
 #include "engine/scene_loader.hpp"
 #include "engine/world.hpp"
 #include "game/game_components.hpp"
+#include "game/scene_expectations.hpp"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     game::registerGameComponents(world.registry());
     engine::SceneChecks checks;
     engine::registerEngineSceneChecks(checks);
+    game::registerGameSceneChecks(checks);
 
     std::size_t problems = 0;
     std::size_t badFiles = 0;
