@@ -38,7 +38,9 @@ void CameraView::update(engine::World& world, double seconds) {
         blendLeft_ = kBlendSeconds;
     }
     blendLeft_ = std::max(blendLeft_ - std::max(seconds, 0.0), 0.0);
-    if (blendLeft_ <= 0.0) {
+    // Frame steps rarely add up to the blend time exactly; a rounding error is not a frame more.
+    if (blendLeft_ <= 1e-6) {
+        blendLeft_ = 0.0;
         frame_ = target;
         return;
     }
