@@ -102,6 +102,20 @@ TEST_F(DesktopLoopTest, GivesTheWorldItsSoundAndTakesItBackWhenItGoes) {
     EXPECT_TRUE(dynamic_cast<engine::SilentAudioBackend*>(&other.world.audio().backend()));
 }
 
+TEST_F(DesktopLoopTest, F3TurnsTheDebugViewOnAndOff) {
+    ASSERT_TRUE(loop.renderer());
+    EXPECT_FALSE(loop.renderer()->debugDraw());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = DesktopLoop::kDebugViewKey;
+    SDL_PushEvent(&e);
+    loop.frame(1.0 / 60);
+    EXPECT_TRUE(loop.renderer()->debugDraw());
+    SDL_PushEvent(&e);
+    loop.frame(1.0 / 60);
+    EXPECT_FALSE(loop.renderer()->debugDraw());
+}
+
 TEST_F(DesktopLoopTest, DrawsEachFrameIntoTheWindow) {
     ASSERT_TRUE(loop.window());
     int w = 0, h = 0;

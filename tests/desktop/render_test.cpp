@@ -260,6 +260,36 @@ INSTANTIATE_TEST_SUITE_P(Windows, Letterboxing,
                                            WindowCase{"Design", 1280, 720}, WindowCase{"Small", 427, 240}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RenderTest, LabelsAreWrittenInTheirRectOrTheirParentsAndBreakWhereTheTextDoes) {
+    // On the pause button itself, then on a child without a rect of its own.
+    const Rect button{1280 - 120, 20, 100, 100};
+    const engine::Colour ink{1, 1, 1, 1};
+    EXPECT_EQ(find(d.render(), ink, button, 40).count, 0);
+    auto& own = d.pauseButton->addComponent<engine::TextLabel>();
+    own.text = "II";
+    own.fontSize = 40;
+    const auto single = find(d.render(), ink, button, 40);
+    EXPECT_GT(single.count, 30);
+    EXPECT_NEAR(single.centre().x, button.centre().x, 4);
+    EXPECT_NEAR(single.centre().y, button.centre().y, 6);
+
+    own.text = "II\nII";
+    const auto twoLines = find(d.render(), ink, button, 40);
+    EXPECT_GT(twoLines.height(), single.height() * 2);
+
+    own.text.clear();
+    engine::Object& child = world.createObject("Caption", d.pauseButton);
+    auto& label = child.addComponent<engine::TextLabel>();
+    label.text = "II";
+    label.fontSize = 40;
+    const auto onChild = find(d.render(), ink, button, 40);
+    EXPECT_GT(onChild.count, 30);
+    EXPECT_NEAR(onChild.centre().x, button.centre().x, 4);
+    // It is no panel: it takes no press from the button it is written on.
+    const auto ui = layoutUi(world, platform::MobileControlMode::TouchPedals);
+    EXPECT_EQ(ui.controlAt(button.centre())->object, d.pauseButton);
+}
+
 // --- Ads and consent ---------------------------------------------------------------------------------
 
 struct BannerCase {

@@ -6,6 +6,8 @@
 // draws and presents. It ends when the window is closed, the player quits, or
 // the game asks the application services to quit.
 //
+// F3 turns the debug view (colliders, paths, camera frames) on and off.
+//
 // It owns the window, the renderer, the input router, the overlay screen and
 // the sound backend it gives the world; the world and the overlay model stay
 // the caller's and must outlive it.
@@ -42,6 +44,7 @@ struct DesktopOptions {
 class DesktopLoop {
 public:
     static constexpr double kMaxStep = 0.1;
+    static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
     /// Runs before the world's tick with the frame's step in real seconds.
     using Advance = std::function<void(double seconds)>;
     /// Seconds on a clock that only goes forward.

@@ -1,28 +1,32 @@
 #include "app/desktop/screenshot.hpp"
 
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 
 #include <SDL.h>
 #include <fmt/format.h>
 
-#include "app/desktop/overlay_screen.hpp"
 #include "app/desktop/png_writer.hpp"
+#include "engine/world.hpp"
 
 namespace convoy::desktop {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-
 std::uint32_t channel(float v) {
     return static_cast<std::uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f));
+}
+
+// Turns a drawing failure into one naming the file that was to be written.
+template <class F>
+void writing(const std::string& path, F&& f) {
+    try {
+        f();
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        if (what.find(path) != std::string::npos) throw;
+        throw std::runtime_error(fmt::format("cannot write {}: {}", path, what));
+    }
 }
 
 }  // namespace
@@ -38,42 +42,77 @@ std::uint32_t packOpaque(const engine::Colour& c) {
     return (channel(c.r) << 24) | (channel(c.g) << 16) | (channel(c.b) << 8) | 0xFFu;
 }
 
-Image renderToImage(engine::World& world, const OverlayModel& overlay, int width, int height,
-                    const RenderOptions& options) {
+OffscreenFrame::OffscreenFrame(const OverlayModel& overlay, int width, int height, RenderOptions options)
+    : width_(width), height_(height), overlays_(overlay) {
     if (width <= 0 || height <= 0)
         throw std::runtime_error(fmt::format("cannot draw a {}x{} frame", width, height));
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface)
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
         throw std::runtime_error(
             fmt::format("cannot make a {}x{} surface: {}", width, height, SDL_GetError()));
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    if (!renderer)
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        SDL_FreeSurface(surface_);
         throw std::runtime_error(fmt::format("cannot make a software renderer: {}", SDL_GetError()));
+    }
+    frame_ = std::make_unique<Renderer>(renderer_, std::move(options));
+}
 
-    OverlayScreen screen(overlay);
-    Renderer frame(renderer.get(), options);
-    frame.draw(world, screen);
+OffscreenFrame::~OffscreenFrame() {
+    frame_.reset();  // its text textures belong to the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
 
+void OffscreenFrame::advance(engine::World& world, double seconds) {
+    overlays_.advance(seconds);
+    frame_->advance(world, seconds);
+}
+
+Image OffscreenFrame::capture(engine::World& world) {
+    frame_->draw(world, overlays_);
     Image image{
-        width, height,
-        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)};
-    if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width * 4) !=
+        width_, height_,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)};
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width_ * 4) !=
         0) {
         throw std::runtime_error(fmt::format("cannot read the frame back: {}", SDL_GetError()));
     }
     return image;
 }
 
+Image renderToImage(engine::World& world, const OverlayModel& overlay, int width, int height,
+                    const RenderOptions& options) {
+    OffscreenFrame frame(overlay, width, height, options);
+    return frame.capture(world);
+}
+
 void renderToPng(engine::World& world, const OverlayModel& overlay, const std::string& path, int width,
                  int height, const RenderOptions& options) {
-    Image image;
-    try {
-        image = renderToImage(world, overlay, width, height, options);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path, e.what()));
-    }
-    writePng(path, image.width, image.height, image.rgba);
+    writing(path, [&] {
+        const Image image = renderToImage(world, overlay, width, height, options);
+        writePng(path, image.width, image.height, image.rgba);
+    });
+}
+
+void playAndCapture(engine::World& world, const OverlayModel& overlay, const std::string& path,
+                    const CaptureRun& run) {
+    writing(path, [&] {
+        if (!(run.step > 0.0))
+            throw std::runtime_error(fmt::format("a step of {} s never gets anywhere", run.step));
+        OffscreenFrame frame(overlay, run.width, run.height, run.options);
+        // Whole steps, as many as reach the moment asked for (a moment between two frames shows the earlier).
+        const auto steps = static_cast<long long>(std::floor(run.seconds / run.step + 1e-6));
+        frame.advance(world, 0.0);
+        for (long long i = 0; i < steps; ++i) {
+            if (run.advance) run.advance(run.step);
+            world.tick(run.step);
+            frame.advance(world, run.step);
+        }
+        const Image image = frame.capture(world);
+        writePng(path, image.width, image.height, image.rgba);
+    });
 }
 
 }  // namespace convoy::desktop

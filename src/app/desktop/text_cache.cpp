@@ -54,7 +54,12 @@ TextImage TextCache::get(std::string_view text, int pixelSize) {
     TTF_Font* f = font(pixelSize);
     if (!f) return {};
     TextImage image;
-    if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, key.first.c_str(), SDL_Color{255, 255, 255, 255})) {
+    const SDL_Color white{255, 255, 255, 255};
+    // Wrapping at width 0 breaks the lines only where the text does.
+    SDL_Surface* surface = key.first.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(f, key.first.c_str(), white)
+                               : TTF_RenderUTF8_Blended_Wrapped(f, key.first.c_str(), white, 0);
+    if (surface) {
         image.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         image.width = surface->w;
         image.height = surface->h;

@@ -32,7 +32,7 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    /// `text` at `pixelSize`, in white; empty when the font is missing.
+    /// `text` at `pixelSize`, in white, a line for each line of the text; empty when the font is missing.
     TextImage get(std::string_view text, int pixelSize);
     /// Ends a frame: drops what has not been drawn for a while.
     void endFrame();

@@ -41,6 +41,15 @@ void visit(engine::Object& object, int parent, const Rect& parentRect, platform:
         e.parent = parent;
         here = static_cast<int>(out.size());
         out.push_back(e);
+    } else if (auto* label = object.getComponent<engine::TextLabel>(); label && parent >= 0) {
+        // A label on an object of its own without a rect is written across its parent's rect.
+        UiElement e;
+        e.object = &object;
+        e.bounds = parentRect;
+        e.label = label;
+        e.parent = parent;
+        here = static_cast<int>(out.size());
+        out.push_back(e);
     }
     for (const auto& child : object.children()) visit(*child, here, hereRect, mode, out);
 }

@@ -5,6 +5,9 @@
 // is placed in its nearest ancestor's rect, or in the design area when it has
 // none: anchored at a fraction of that rect, moved by its offset, centred there.
 //
+// A label on an object without a rect of its own, below one with a rect, is
+// written across that rect.
+//
 // The driving controls follow the control mode: in steering-wheel mode the
 // left and right driving buttons are off screen and the wheel is on; with the
 // pedals it is the other way round.
@@ -38,8 +41,8 @@ namespace convoy::desktop {
 
 struct UiElement {
     engine::Object* object = nullptr;
-    engine::UIRect* rect = nullptr;
-    Rect bounds;  ///< design pixels
+    engine::UIRect* rect = nullptr;  ///< null for a label laid out in its parent's rect
+    Rect bounds;                     ///< design pixels
     engine::Button* button = nullptr;
     platform::DriveButton* drive = nullptr;
     platform::SteeringWheel* wheel = nullptr;

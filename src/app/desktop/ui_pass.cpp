@@ -65,7 +65,7 @@ void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, 
         dimmed[i] = locked || (e.parent >= 0 && dimmed[static_cast<std::size_t>(e.parent)]);
 
         const Rect r = letterbox.toWindow(e.bounds);
-        engine::Colour colour = e.rect->colour;
+        engine::Colour colour = e.rect ? e.rect->colour : engine::Colour{0, 0, 0, 0};
         const bool pressed =
             std::find(state.pressed.begin(), state.pressed.end(), e.object) != state.pressed.end() ||
             (e.drive && e.drive->held());
