@@ -6,12 +6,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 
 #include "app/desktop/clip_synth.hpp"
 #include "app/desktop/mixer_audio_backend.hpp"
 #include "engine/audio_source.hpp"
+#include "env_scope.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::desktop {
@@ -109,27 +108,8 @@ TEST_F(MixerTest, AWorldsAudioSourcesPlayThroughIt) {
     g.world.audio().setBackend(nullptr);
 }
 
-// Runs with SDL_AUDIODRIVER set to `driver`, and puts the old value back.
-class AudioDriverScope {
-public:
-    explicit AudioDriverScope(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~AudioDriverScope() {
-        if (old_) {
-            setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 TEST(MixerFallback, WithoutAnAudioDeviceTheGamePlaysOnInSilence) {
-    AudioDriverScope scope("no-such-driver");
+    testing::EnvScope scope("SDL_AUDIODRIVER", "no-such-driver");
     std::string error;
     EXPECT_FALSE(MixerAudioBackend::open(&error));
     EXPECT_FALSE(error.empty());

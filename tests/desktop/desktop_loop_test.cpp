@@ -6,6 +6,7 @@
 #include "app/desktop/desktop_loop.hpp"
 #include "app/desktop/mixer_audio_backend.hpp"
 #include "desktop_world.hpp"
+#include "env_scope.hpp"
 
 namespace convoy::desktop {
 namespace {
@@ -125,6 +126,18 @@ TEST_F(DesktopLoopTest, DrawsEachFrameIntoTheWindow) {
     ASSERT_TRUE(loop.frame(1.0 / 60));
     // The input maps pointers through the window's letterbox.
     EXPECT_EQ(loop.input().letterbox().area(), (Rect{0, 0, 1280, 720}));
+}
+
+TEST(DesktopLoopOpen, WithoutADisplayItSaysSoAndTheWorldKeepsItsSilence) {
+    testing::DesktopWorld d;
+    testing::EnvScope scope("SDL_VIDEODRIVER", "no-such-driver");
+    DesktopLoop loop(d.world, d.overlay);
+    std::string error;
+    EXPECT_FALSE(loop.open(error));
+    EXPECT_TRUE(error.starts_with("no display: ")) << error;
+    EXPECT_FALSE(loop.window());
+    EXPECT_FALSE(loop.audio());
+    EXPECT_TRUE(dynamic_cast<engine::SilentAudioBackend*>(&d.world.audio().backend()));
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     const double step = std::clamp(seconds, 0.0, kMaxStep);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == kDebugViewKey && renderer_) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == kDebugViewKey &&
+            renderer_) {
             renderer_->setDebugDraw(!renderer_->debugDraw());
         }
         input_.handle(event);

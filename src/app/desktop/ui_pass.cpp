@@ -76,10 +76,12 @@ void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, 
             drawWheel(canvas, r, *e.wheel, colour);
         } else {
             canvas.fillRect(r, colour);
-            if (e.button || e.drive)
+            if (e.button || e.drive) {
                 canvas.outlineRect(r, fade(shade(colour, 1.6f), 0.9f), 2.0f * letterbox.scale());
-            if (e.drive && !e.label)
+            }
+            if (e.drive && !e.label) {
                 drawArrow(canvas, r, e.drive->action, dimmed[i] ? fade(kGlyphColour, 0.4f) : kGlyphColour);
+            }
         }
         if (e.label) {
             engine::Colour text = e.label->colour;
