@@ -1,0 +1,57 @@
+#pragma once
+// Sound through SDL2_mixer: the clips the scenes name (click, horn, failure),
+// synthesised when the device opens and kept here, since the mixer plays our
+// buffers in place rather than copying them. The global audio pause pauses
+// every channel. Without an audio device the game plays on in silence.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.hpp"
+
+struct Mix_Chunk;
+
+namespace convoy::engine {
+class Log;
+}
+
+namespace convoy::desktop {
+
+class MixerAudioBackend final : public engine::AudioBackend {
+public:
+    /// Opens the default audio device; null, with the reason in `error`, when it cannot.
+    static std::unique_ptr<MixerAudioBackend> open(std::string* error = nullptr);
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    /// A clip it does not know plays nothing.
+    void play(std::string_view clip, float volume) override;
+    void setPaused(bool paused) override;
+
+    bool knows(std::string_view clip) const;
+    /// Channels sounding or paused mid-clip now.
+    int playingChannels() const;
+    bool paused() const { return paused_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+
+private:
+    MixerAudioBackend() = default;
+    struct Clip {
+        std::vector<std::uint8_t> samples;  // must outlive the chunk that points into it
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<std::string, Clip, std::less<>> clips_;
+    int sampleRate_ = 0;
+    int channels_ = 0;
+    bool paused_ = false;
+};
+
+/// The mixer when the device opens, else the silent backend, with a line in the log saying why.
+std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::Log& log);
+
+}  // namespace convoy::desktop

@@ -1,0 +1,20 @@
+#pragma once
+// A minimal PNG encoder for screenshots: 8-bit RGBA, no filtering, and the
+// image data in stored (uncompressed) deflate blocks, so it needs no
+// compression library. Files are large but any viewer reads them.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace convoy::desktop {
+
+/// The PNG file of a `width` x `height` image, rows top to bottom, 4 bytes a pixel (R, G, B, A).
+/// Throws std::invalid_argument when the pixel count does not match the size.
+std::vector<std::uint8_t> encodePng(int width, int height, std::span<const std::uint8_t> rgba);
+
+/// Encodes and writes the file; throws std::runtime_error naming `path` when it cannot be written.
+void writePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);
+
+}  // namespace convoy::desktop
