@@ -1,6 +1,9 @@
 #include "app/autopilot.hpp"
 
+#include <fmt/format.h>
+
 #include "engine/physics_body.hpp"
+#include "engine/scene_fault.hpp"
 #include "engine/world.hpp"
 #include "game/utilities/truck_placement.hpp"
 #include "platform/driving_button.hpp"
@@ -29,6 +32,11 @@ bool Autopilot::controlsShown() const {
 std::string Autopilot::engage() {
     game::TruckPlacement* placement = activePlacement();
     if (!placement) return "no level with a truck placement is open: nothing to drive";
+    const engine::Object* route = placement->route.tryGet();
+    if (!route || route->children().empty()) {
+        return fmt::format("the truck placement on {} has no route to follow (its route has no waypoints)",
+                           placement->object().path());
+    }
     engaged_ = true;
     routeOf_ = nullptr;
     sceneLoads_ = world_.scenes().loadsCompleted();
@@ -66,8 +74,14 @@ void Autopilot::step() {
         routeOf_ = placement;
     }
     engine::Object* truck = nullptr;
-    world_.guarded([&] { truck = &placement->placedTruck(); });
-    if (!truck || !truck->activeInHierarchy()) return hold("no truck");
+    try {
+        truck = &placement->placedTruck();
+    } catch (const engine::SceneFault&) {
+        // The level's own scripts report their wiring; the autopilot only looks,
+        // and a line a frame from it would bury what they say.
+        return hold("no truck");
+    }
+    if (!truck->activeInHierarchy()) return hold("no truck");
     auto* body = truck->getComponent<engine::PhysicsBody>();
     if (body && body->isKinematic()) return hold("frozen");
     if (!controlsShown()) return hold("controls hidden");
