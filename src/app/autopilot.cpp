@@ -94,12 +94,18 @@ void Autopilot::step() {
     auto* vehicle = truck->getComponent<platform::VehicleController>();
     const float speed = vehicle ? vehicle->forwardSpeed() : 0.0f;
     const DriveCommand command = follower_.drive({p.x, p.z}, forward, speed);
-    input_.setLevels({command.throttle, command.brake, command.steer});
     if (follower_.finished()) {
-        // Let go at the end of the route, the brake still held so the truck stays.
-        engaged_ = false;
-        input_.setLevels({0.0f, 1.0f, 0.0f});
+        // Brake to a stop, then let go: a brake held on at rest reverses the
+        // truck, which would back it away from the end, and into the next level.
+        if (speed > platform::VehicleController::kStopSpeed) {
+            waiting_ = "stopping";
+            input_.setLevels({0.0f, 1.0f, 0.0f});
+        } else {
+            disengage();
+        }
+        return;
     }
+    input_.setLevels({command.throttle, command.brake, command.steer});
 }
 
 }  // namespace convoy::app

@@ -83,6 +83,7 @@ public:
     void Beep() { sound->play(); }
     void Fault() { missing->setActive(true); }  // `missing` is never wired
     void Quiet() { world().log().info("Probe was told to be quiet"); }
+    void Crash() { throw std::runtime_error("the probe broke"); }  // no scene fault: nothing catches it
 
     /// Opens the panel after a second of game time.
     engine::Sequence Countdown() {
@@ -144,6 +145,7 @@ inline void registerScenarioTestComponents(engine::ComponentRegistry& registry) 
         .op("Beep", &Probe::Beep)
         .op("Fault", &Probe::Fault)
         .privateOp("Quiet", &Probe::Quiet)
+        .op("Crash", &Probe::Crash)
         .sequence("Countdown", &Probe::Countdown);
     registry.add<Gate>("Gate").field("prize", &Gate::prize);
 }

@@ -15,6 +15,7 @@
 #include "app/game_session.hpp"
 #include "engine/physics_body.hpp"
 #include "platform/preference_store.hpp"
+#include "platform/vehicle_controller.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::testing {
@@ -212,6 +213,7 @@ const StopCase kStops[] = {
     {"callIntegerGivenWord", "load 1\ncall Probe.Add five", "Probe.Add takes an integer, got 'five'"},
     {"callIntegerMissing", "load 1\ncall Probe.Add", "Probe.Add takes an integer"},
     {"callWordMissing", "load 1\ncall Probe.Say", "Probe.Say takes a word"},
+    {"callThrows", "load 1\ncall Probe.Crash", "the run stopped: the probe broke"},
     {"callExtraArgument", "load 1\ncall Probe.Open now", "Probe.Open takes no argument"},
     {"callAdExtraArgument", "call AdsManager.showAdsInterstitial now",
      "AdsManager.showAdsInterstitial takes no argument"},
@@ -571,6 +573,23 @@ TEST_F(Gameplay, DriveFollowsTheRouteToTheFinish) {
     const glm::vec3 at = find("/Level/Truck").transform().position();
     EXPECT_GT(at.x, 10.0f);
     EXPECT_GT(at.z, 45.0f);
+}
+
+TEST_F(Gameplay, DriveBrakesToAStopAtTheEndOfTheRouteAndLetsGo) {
+    EXPECT_THAT(run("load 2\nframes 1\ndrive\nuntil /Level/Won active 60").failures, IsEmpty());
+    engine::Object& truck = find("/Level/Truck");
+    auto* vehicle = truck.getComponent<platform::VehicleController>();
+    ASSERT_NE(vehicle, nullptr);
+    float furthest = truck.transform().position().z;
+    for (int i = 0; i < 10 * 60; ++i) {
+        session->frame(1.0 / 60.0);
+        furthest = std::max(furthest, truck.transform().position().z);
+    }
+    EXPECT_FALSE(session->autopilot().engaged());
+    EXPECT_EQ(session->drivingInput().levels(), platform::DrivingCommand{});
+    EXPECT_NEAR(vehicle->forwardSpeed(), 0.0f, 0.05f);
+    // A brake held on after the stop would back the truck away from the end.
+    EXPECT_GT(truck.transform().position().z, furthest - 0.5f);
 }
 
 TEST_F(Gameplay, DriveReturnsAtOnceAndWaitsWhileTheTruckIsFrozen) {
