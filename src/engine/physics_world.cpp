@@ -93,10 +93,13 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     std::vector<Collider*> colliders;
     std::uint64_t mark = 0;
 
-    // This step's walk of the active scene.
+    // The last walk of the active scene, redone only when the world's structure changed.
+    std::uint64_t walkedVersion = ~std::uint64_t{0};
     std::vector<Component*> fixedList;
     std::vector<PhysicsBody*> seenBodies;
     std::vector<Collider*> seenColliders;
+    std::vector<PhysicsBody*> nextBodies;  // reused by sync, so a step allocates nothing
+    std::vector<Collider*> nextColliders;
 
     // The overlap set: (trigger, other) in the order found, and by unordered key.
     struct Pair {
@@ -147,6 +150,9 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
 };
 
 void PhysicsWorld::Impl::collect() {
+    // Nothing switched, added, removed or started since the last walk: its lists still hold.
+    if (walkedVersion == world.structureVersion()) return;
+    walkedVersion = world.structureVersion();
     fixedList.clear();
     seenBodies.clear();
     seenColliders.clear();
@@ -168,7 +174,7 @@ void PhysicsWorld::Impl::collect() {
 // second time after fixedUpdate picks up what those calls switched or moved.
 void PhysicsWorld::Impl::sync() {
     ++mark;
-    std::vector<PhysicsBody*> nextBodies;
+    nextBodies.clear();
     for (PhysicsBody* b : seenBodies) {
         if (!b->isLive() || !b->object().activeInHierarchy()) continue;
         b->syncMark_ = mark;
@@ -177,10 +183,10 @@ void PhysicsWorld::Impl::sync() {
     for (PhysicsBody* b : bodies) {
         if (b->syncMark_ != mark) destroyBody(*b);
     }
-    bodies = std::move(nextBodies);
+    bodies.swap(nextBodies);
     for (PhysicsBody* b : bodies) syncBody(*b);
 
-    std::vector<Collider*> nextColliders;
+    nextColliders.clear();
     for (Collider* c : seenColliders) {
         if (!c->isLive() || !c->enabledFlag || !c->object().activeInHierarchy()) continue;
         c->syncMark_ = mark;
@@ -190,7 +196,7 @@ void PhysicsWorld::Impl::sync() {
     for (Collider* c : colliders) {
         if (c->syncMark_ != mark) removeCollider(*c);
     }
-    colliders = std::move(nextColliders);
+    colliders.swap(nextColliders);
     for (Collider* c : colliders) syncCollider(*c);
 
     for (PhysicsBody* b : bodies) {

@@ -15,7 +15,7 @@ void World::destroyAllObjects() {
     // out of the tree, so a destroy step never walks into one half gone.
     std::vector<std::unique_ptr<Object>> leaving = std::move(roots_);
     roots_.clear();
-    updateListDirty_ = true;
+    noteStructureChanged();
     for (auto& r : leaving) r.reset();
 }
 
@@ -40,7 +40,7 @@ Object& World::adopt(std::unique_ptr<Object> root) {
 }
 
 void World::adoptAll(std::vector<std::unique_ptr<Object>> roots) {
-    updateListDirty_ = true;
+    noteStructureChanged();
     const std::size_t first = roots_.size();
     for (auto& r : roots) {
         r->parent_ = nullptr;
@@ -138,7 +138,7 @@ void World::runFirstFrameSteps() {
             Component* c = startList_[i];
             if (c->started() || !c->isLive() || !c->object().activeInHierarchy()) continue;
             c->started_ = true;
-            updateListDirty_ = true;
+            noteStructureChanged();
             guarded([&] { c->start(); });
         }
         std::erase_if(awaitingStart_, [](const Component* c) { return c->started(); });
@@ -177,11 +177,11 @@ void World::forgetDestroy(const Object& object) { std::erase(destroyList_, &obje
 
 void World::noteGone(const Component& component) {
     if (component.awoken() && !component.started()) std::erase(awaitingStart_, &component);
-    updateListDirty_ = true;
+    noteStructureChanged();
 }
 
 std::unique_ptr<Object> World::detach(Object& object) {
-    updateListDirty_ = true;
+    noteStructureChanged();
     if (Object* parent = object.parent_) {
         auto& siblings = parent->children_;
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
@@ -240,7 +240,7 @@ void World::unloadScene() {
         (r->keptAcrossLoads() ? staying : leaving).push_back(std::move(r));
     }
     roots_ = std::move(staying);
-    updateListDirty_ = true;
+    noteStructureChanged();
     for (auto& l : leaving) l.reset();
 }
 

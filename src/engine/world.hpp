@@ -105,7 +105,13 @@ public:
     void noteGone(const Component& component);
     /// The tree, an active flag or the set of started components changed: the
     /// next update phase rebuilds its list.
-    void noteStructureChanged() { updateListDirty_ = true; }
+    void noteStructureChanged() {
+        updateListDirty_ = true;
+        ++structureVersion_;
+    }
+    /// Changes whenever the tree, an active flag or the set of started components
+    /// does; systems that keep lists of components rebuild them only then.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     void promoteToRoot(Object& object);
     std::unique_ptr<Object> detach(Object& object);
 
@@ -131,6 +137,7 @@ private:
     std::vector<Component*> startList_;      // this pass's first-frame steps, in scene order
     std::vector<Component*> updateList_;     // started and active, in scene order
     bool updateListDirty_ = true;
+    std::uint64_t structureVersion_ = 0;
     std::vector<Object*> destroyList_;
     // Last, so objects go first and their components can still reach the rest.
     std::vector<std::unique_ptr<Object>> roots_;
