@@ -3,6 +3,18 @@
 // actions, and expectations. A failed expectation is reported and the run goes
 // on; a command that cannot be carried out (a path that resolves to nothing, a
 // timeout, nothing to press) is reported and ends the run.
+//
+// Where the scenario format leaves a choice:
+//   - `run S` advances the whole number of frames nearest to S / step;
+//   - `press` with several matching buttons presses the first in scene order;
+//   - `enter`/`exit` count the tagged objects that are active and carry a
+//     collider, and end the run when the component of TYPE is not active
+//     (physics would report nothing to it); the stand-in is destroyed at once,
+//     so no physics step sees it, and goes at the end of the next frame;
+//   - `touch` picks the nearest active marker with the tag;
+//   - `expect log` matches plain lines and `expect error` error lines only;
+//   - `expect field` also compares a string field, exactly;
+//   - a failed `expect adcalls` still accounts for the calls it saw.
 
 #include <cstddef>
 #include <cstdint>
