@@ -25,6 +25,13 @@ using convoy::app::GameSession;
 
 // Runs one file; its failures go to `out`. True when it passed.
 bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, std::ostream& out) {
+    std::error_code status;
+    const auto kind = std::filesystem::status(file, status).type();
+    if (status || kind != std::filesystem::file_type::regular) {
+        out << fmt::format("{}: cannot read the scenario file: {}\n", file,
+                           status ? status.message() : std::string("it is not a regular file"));
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         out << fmt::format("{}: cannot read the scenario file: {}\n", file, std::strerror(errno));
