@@ -367,6 +367,17 @@ TEST_F(Running, BootGivesUpAfterSixtySecondsOfGameTime) {
     EXPECT_NEAR(world().time().time(), 60.0, 1.0 / 60.0);
 }
 
+TEST_F(Running, BootThatCannotLoadTheMenuSaysWhy) {
+    assets.write("scenes/menu.json", "{\"name\": \"menu\", \"objects\": [");
+    const auto result = run("boot");
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_THAT(result.failures[0],
+                HasSubstr("test.scn:1: expected the start-up scene to hand over to another "
+                          "scene within 60 s of game time, got scene 0 still active after 60.0 s "
+                          "(the last error: "));
+    EXPECT_THAT(result.failures[0], HasSubstr("menu.json"));
+}
+
 TEST_F(Running, ABrokenSceneFileStopsTheLoadWithTheLoadersWords) {
     assets.write("scenes/menu.json",
                  R"({"name": "menu", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");

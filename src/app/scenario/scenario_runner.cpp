@@ -221,10 +221,12 @@ void ScenarioRunner::boot(const ScenarioCommand& c) {
         const double game = world.time().time() - startGame;
         if (game + kTimeSlack >= kBootGameSeconds ||
             world.time().unscaledTime() - startUnscaled + kTimeSlack >= kBootUnscaledSeconds) {
+            // A hand-over that failed (a broken menu scene, say) has left its reason in the log.
+            const std::string why = lastError(session_.logLines(), mark);
             abort(c,
                   fmt::format("expected the start-up scene to hand over to another scene within {} s of game "
-                              "time, got scene 0 still active after {:.1f} s",
-                              kBootGameSeconds, game));
+                              "time, got scene 0 still active after {:.1f} s{}",
+                              kBootGameSeconds, game, why.empty() ? "" : " (the last error" + why + ")"));
         }
         session_.frame(step_);
     }
