@@ -1,6 +1,9 @@
 #include "app/autopilot.hpp"
 
+#include <fmt/format.h>
+
 #include "engine/physics_body.hpp"
+#include "engine/scene_fault.hpp"
 #include "engine/world.hpp"
 #include "game/utilities/truck_placement.hpp"
 #include "platform/driving_button.hpp"
@@ -29,6 +32,11 @@ bool Autopilot::controlsShown() const {
 std::string Autopilot::engage() {
     game::TruckPlacement* placement = activePlacement();
     if (!placement) return "no level with a truck placement is open: nothing to drive";
+    const engine::Object* route = placement->route.tryGet();
+    if (!route || route->children().empty()) {
+        return fmt::format("the truck placement on {} has no route to follow (its route has no waypoints)",
+                           placement->object().path());
+    }
     engaged_ = true;
     routeOf_ = nullptr;
     sceneLoads_ = world_.scenes().loadsCompleted();
@@ -66,8 +74,14 @@ void Autopilot::step() {
         routeOf_ = placement;
     }
     engine::Object* truck = nullptr;
-    world_.guarded([&] { truck = &placement->placedTruck(); });
-    if (!truck || !truck->activeInHierarchy()) return hold("no truck");
+    try {
+        truck = &placement->placedTruck();
+    } catch (const engine::SceneFault&) {
+        // The level's own scripts report their wiring; the autopilot only looks,
+        // and a line a frame from it would bury what they say.
+        return hold("no truck");
+    }
+    if (!truck->activeInHierarchy()) return hold("no truck");
     auto* body = truck->getComponent<engine::PhysicsBody>();
     if (body && body->isKinematic()) return hold("frozen");
     if (!controlsShown()) return hold("controls hidden");
@@ -80,12 +94,18 @@ void Autopilot::step() {
     auto* vehicle = truck->getComponent<platform::VehicleController>();
     const float speed = vehicle ? vehicle->forwardSpeed() : 0.0f;
     const DriveCommand command = follower_.drive({p.x, p.z}, forward, speed);
-    input_.setLevels({command.throttle, command.brake, command.steer});
     if (follower_.finished()) {
-        // Let go at the end of the route, the brake still held so the truck stays.
-        engaged_ = false;
-        input_.setLevels({0.0f, 1.0f, 0.0f});
+        // Brake to a stop, then let go: a brake held on at rest reverses the
+        // truck, which would back it away from the end, and into the next level.
+        if (speed > platform::VehicleController::kStopSpeed) {
+            waiting_ = "stopping";
+            input_.setLevels({0.0f, 1.0f, 0.0f});
+        } else {
+            disengage();
+        }
+        return;
     }
+    input_.setLevels({command.throttle, command.brake, command.steer});
 }
 
 }  // namespace convoy::app

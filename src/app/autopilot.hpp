@@ -3,7 +3,7 @@
 // level's route with the real vehicle controller and physics, through the same
 // driving input a player's hands use. Like a player it waits while the truck
 // is frozen or the driving controls are hidden, and it lets go when the route
-// ends (braking to a stop) or the scene changes.
+// ends (once it has braked to a stop) or the scene changes.
 
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ public:
     /// Reads the world and sets the driving input; call once a frame before the world's frame.
     void step();
 
-    /// Why it is not driving right now, for the trace ("frozen", "controls hidden", ...).
+    /// Why it is not driving right now, for the trace ("frozen", "controls hidden", "stopping", ...).
     const std::string& waitingFor() const { return waiting_; }
     const RouteFollower& route() const { return follower_; }
 

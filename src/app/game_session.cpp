@@ -1,5 +1,6 @@
 #include "app/game_session.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "engine/component_registry.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
 #include "engine/scene_build_list.hpp"
 #include "game/game_components.hpp"
 #include "game/game_statics.hpp"
@@ -162,16 +164,22 @@ void GameSession::setMemoryMB(int megabytes) {
     if (recordedApp_) recordedApp_->setSystemMemoryMB(megabytes);
 }
 
-std::string GameSession::wire(std::string_view field, std::string_view value) {
+std::string checkAdWiring(std::string_view field, std::string_view value) {
     auto kind = wireKind(field);
     if (!kind) {
         return fmt::format("'{}' is not a start-up wiring value of the ad manager (ShowTestAds, ShowAppOpenAd, "
-                           "stopShowingAdsOnLowEndDevices, an ad unit identifier field or adsBannerID)",
+                           "stopShowingAdsOnLowEndDevices, adsInterstitialID, _adsStaticInterstitialID, "
+                           "adsRewardedVideoID, adsAppOpenId, adsRewardedInterstitialId or adsBannerID)",
                            field);
     }
     if (*kind == WireKind::Switch && value != "true" && value != "false") {
         return fmt::format("{} takes true or false, got '{}'", field, value);
     }
+    return {};
+}
+
+std::string GameSession::wire(std::string_view field, std::string_view value) {
+    if (auto problem = checkAdWiring(field, value); !problem.empty()) return problem;
     wiring_[std::string(field)] = std::string(value);
     return {};
 }
@@ -233,7 +241,7 @@ engine::Object* GameSession::playerTruck() {
     return truck;
 }
 
-std::string GameSession::touch(std::string_view tag) {
+std::string GameSession::touch(std::string_view tag, double step) {
     engine::Object* truck = playerTruck();
     if (!truck) return "no player truck is active";
     auto* body = truck->getComponent<engine::PhysicsBody>();
@@ -242,7 +250,7 @@ std::string GameSession::touch(std::string_view tag) {
     float best = std::numeric_limits<float>::max();
     const glm::vec3 from = truck->transform().position();
     world_.forEachActiveObject([&](engine::Object& o) {
-        if (o.tag() != tag || o.destroyPending() || !o.getComponent<engine::Collider>()) return;
+        if (o.tag() != tag || o.destroyPending() || &o == truck || !o.getComponent<engine::Collider>()) return;
         const float d = glm::distance(o.transform().position(), from);
         if (d < best) {
             best = d;
@@ -252,8 +260,17 @@ std::string GameSession::touch(std::string_view tag) {
     if (!marker) return fmt::format("no active marker tagged {}", tag);
     const glm::vec3 at = marker->transform().position();
     body->setPosition({at.x, from.y, at.z});
-    // The next physics step reports the overlap, as driving onto it would.
-    for (int i = 0; i < 2; ++i) frame(1.0 / 60.0);
+    // Overlaps are only found by a fixed step, and a frame pays for one only once
+    // 1/60 s of scaled time has gathered: at a small step or time scale that takes
+    // several frames, and at time scale 0 it never comes.
+    const double scale = world_.time().timeScale();
+    if (scale <= 0.0) return "the time scale is 0: physics cannot report the overlap";
+    const std::uint64_t before = world_.physics().stepsTaken();
+    const double limit = std::max(step, 10.0 * engine::PhysicsWorld::kFixedStep / scale);
+    for (double waited = 0.0; world_.physics().stepsTaken() == before; waited += step) {
+        if (waited >= limit) return "physics took no step to report the overlap";
+        frame(step);
+    }
     return {};
 }
 

@@ -50,6 +50,10 @@ std::filesystem::path defaultAssetsDir();
 /// $XDG_DATA_HOME/convoy, else ~/.local/share/convoy.
 std::filesystem::path defaultDataDir();
 
+/// Whether `field` is a start-up wiring value of the ad manager that `value`
+/// suits (see GameSession::wire); "" or the problem.
+std::string checkAdWiring(std::string_view field, std::string_view value);
+
 class GameSession {
 public:
     explicit GameSession(SessionOptions options);
@@ -95,8 +99,10 @@ public:
 
     /// The truck the player drives now, or null.
     engine::Object* playerTruck();
-    /// Moves the player's truck onto the one active marker tagged `tag`; "" or the problem.
-    std::string touch(std::string_view tag);
+    /// Moves the player's truck onto the nearest active marker tagged `tag` and runs
+    /// frames of `step` unscaled seconds until a physics step has reported the
+    /// overlap; "" or the problem.
+    std::string touch(std::string_view tag, double step = 1.0 / 60.0);
     std::string startAutopilot();
 
 private:

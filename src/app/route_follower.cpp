@@ -18,7 +18,18 @@ RouteFollower::RouteFollower(std::vector<glm::vec2> waypoints, Tuning tuning)
     : waypoints_(std::move(waypoints)), tuning_(tuning) {}
 
 DriveCommand RouteFollower::drive(glm::vec2 position, glm::vec2 forward, float speed) {
-    while (index_ < waypoints_.size() && glm::distance(position, waypoints_[index_]) <= tuning_.reach) ++index_;
+    if (!started_) {
+        legStart_ = position;
+        started_ = true;
+    }
+    while (index_ < waypoints_.size()) {
+        const glm::vec2 target = waypoints_[index_];
+        const bool within = glm::distance(position, target) <= tuning_.reach;
+        const bool past = glm::dot(position - target, target - legStart_) > 0.0f;
+        if (!within && !past) break;
+        legStart_ = target;
+        ++index_;
+    }
     if (finished()) return DriveCommand{0.0f, 1.0f, 0.0f};
 
     const glm::vec2 toTarget = waypoints_[index_] - position;

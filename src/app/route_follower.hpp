@@ -1,7 +1,9 @@
 #pragma once
 // Steering along a route of waypoints on the ground plane, as a careful driver
-// would: head for the next waypoint, move on once within reach, slow for
-// sharp turns and for the end of the route, and stop at its last point.
+// would: head for the next waypoint, move on once within reach or once past it
+// (a truck whose turning circle is wider than the reach would otherwise circle
+// a waypoint for ever), slow for sharp turns and for the end of the route, and
+// stop at its last point.
 // Pure geometry: it knows nothing of the world, so it is tested on its own.
 
 #include <cstddef>
@@ -32,7 +34,9 @@ public:
     RouteFollower(std::vector<glm::vec2> waypoints, Tuning tuning);
 
     /// The command for a truck at `position` facing `forward` (unit) at `speed`;
-    /// moves on past waypoints already within reach.
+    /// moves on past waypoints already within reach or behind the truck, seen
+    /// along the leg that leads to them (the first leg starts where the truck
+    /// was at the first call).
     DriveCommand drive(glm::vec2 position, glm::vec2 forward, float speed);
 
     bool finished() const { return index_ >= waypoints_.size(); }
@@ -43,6 +47,8 @@ private:
     std::vector<glm::vec2> waypoints_;
     Tuning tuning_;
     std::size_t index_ = 0;
+    glm::vec2 legStart_{0.0f};
+    bool started_ = false;
 };
 
 /// The signed angle (radians) from `forward` to `direction` on the ground plane

@@ -4,6 +4,8 @@
 // whole file is checked before anything runs, so a typo on line 40 never
 // leaves a half-run scenario behind.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@ struct ScenarioCommand {
 
     const std::string& word(std::size_t i) const { return words.at(i); }
     std::size_t size() const { return words.size(); }
+    /// The words from `first` on as they would be written again, quoted where needed.
+    std::string text(std::size_t first = 0) const;
 };
 
 struct ScenarioScript {
@@ -30,11 +34,25 @@ struct ScenarioError {
     std::string text() const;  ///< "FILE:LINE: message"
 };
 
-/// Splits one line into words; false (with `problem` set) on an unterminated quote.
+/// Splits one line into words; false (with `problem` set) on an unterminated
+/// quote or a quote that does not stand at a word's ends. Inside quotes, \" and
+/// \\ stand for a quote and a backslash.
 bool splitScenarioLine(std::string_view line, std::vector<std::string>& words, std::string& problem);
 
 /// Parses and checks every command: known words, argument counts and kinds,
 /// and set-up commands before `boot`/`load`. Every problem goes to `errors`.
 ScenarioScript parseScenario(std::string file, std::string_view text, std::vector<ScenarioError>& errors);
+
+/// A word as a scenario writes it: as it is, or quoted when it is empty or holds
+/// a space, a quote, a backslash or a '#'.
+std::string quoteScenarioWord(std::string_view word);
+
+/// A decimal number as scenarios write them ("2", "-0.5", "1e-3"); none for
+/// anything else, infinities and hex included.
+std::optional<double> parseScenarioNumber(std::string_view text);
+/// A decimal integer that fits 32 bits.
+std::optional<std::int32_t> parseScenarioInteger(std::string_view text);
+/// "true" or "false".
+std::optional<bool> parseScenarioBool(std::string_view text);
 
 }  // namespace convoy::app

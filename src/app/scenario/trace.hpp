@@ -1,12 +1,15 @@
 #pragma once
 // The timeline of a run, as designers read a level with --trace: every line is
 // stamped with the game time (scaled seconds) and the frame, and tells an object
-// switched on or off, a sequence starting, stepping or ending, a delayed call,
-// a log line, an ad facade call or an ad request.
+// switched on or off, a scene loaded, a sequence starting, stepping or ending,
+// a delayed call, a log line, an ad facade call, an ad request or a scenario
+// command about to run.
 
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace convoy::app {
 
@@ -19,8 +22,10 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    /// Picks up what is only seen by looking (ad calls, requests); call after each frame.
+    /// Picks up what is only seen by looking (scene loads, ad calls, requests); call after each frame.
     void afterFrame();
+    /// A scenario command about to run, with where it is written.
+    void command(std::string_view file, int line, std::string_view text);
 
 private:
     void line(const char* kind, const std::string& text);
@@ -30,6 +35,7 @@ private:
     std::uint32_t logSink_ = 0;
     std::size_t adCalls_ = 0;
     std::size_t requests_ = 0;
+    std::uint64_t sceneLoads_ = 0;
 };
 
 }  // namespace convoy::app

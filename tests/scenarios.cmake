@@ -1,0 +1,32 @@
+# Every tests/scenarios/*.scn is a test of its own: convoy-scenario runs it
+# against the game's real scenes and fails the test when any expectation of the
+# file fails. A fixture builds convoy-scenario first, so `ctest` alone never runs
+# a stale or missing binary.
+
+file(GLOB convoy_scenario_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.scn)
+
+if(TARGET convoy-scenario)
+  # The app suite runs the binary too.
+  if(TARGET app_tests)
+    add_dependencies(app_tests convoy-scenario)
+  endif()
+
+  if(convoy_scenario_files)
+    add_test(NAME scenario.build
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target convoy-scenario)
+    set_tests_properties(scenario.build PROPERTIES FIXTURES_SETUP convoy_scenario_binary)
+
+    foreach(file ${convoy_scenario_files})
+      get_filename_component(name ${file} NAME)
+      string(REGEX REPLACE "\\.scn$" "" name ${name})
+      # Run from the checkout, so that reports name the file as tests/scenarios/NAME.scn.
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${file})
+      add_test(NAME scenario.${name}
+               COMMAND $<TARGET_FILE:convoy-scenario> --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
+               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(scenario.${name} PROPERTIES
+        FIXTURES_REQUIRED convoy_scenario_binary
+        LABELS scenario)
+    endforeach()
+  endif()
+endif()
