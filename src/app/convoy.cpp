@@ -16,7 +16,7 @@
 #include "app/scenario/trace.hpp"
 
 #if CONVOY_HAS_DESKTOP
-#include "app/desktop/desktop_game.hpp"
+#include "app/desktop_game.hpp"
 #endif
 
 namespace {
@@ -102,12 +102,12 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) {
         options.echoLog = false;
         convoy::app::GameSession session(options);
-        return convoy::app::desktop::renderScreenshot(session, screenshot, at, scenario, debugDraw);
+        return convoy::app::renderScreenshot(session, screenshot, at, scenario, debugDraw);
     }
     if (!headless && displayAvailable()) {
         options.desktopServices = true;
         convoy::app::GameSession session(options);
-        return convoy::app::desktop::runDesktopGame(session, debugDraw);
+        return convoy::app::runDesktopGame(session, debugDraw);
     }
 #else
     if (!screenshot.empty()) {

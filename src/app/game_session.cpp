@@ -190,10 +190,14 @@ std::string GameSession::adnet(std::string_view key, std::string_view value) {
 
 bool GameSession::loadScene(int buildIndex) { return world_.scenes().loadNow(buildIndex); }
 
-void GameSession::frame(double unscaledSeconds) {
+void GameSession::beforeWorldFrame(double unscaledSeconds) {
     autopilot_->step();
     adNetwork_->advance(unscaledSeconds);
     consent_->advance(unscaledSeconds);
+}
+
+void GameSession::frame(double unscaledSeconds) {
+    beforeWorldFrame(unscaledSeconds);
     world_.tick(unscaledSeconds);
     if (frameObserver_) frameObserver_();
 }

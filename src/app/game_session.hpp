@@ -83,6 +83,9 @@ public:
     bool loadScene(int buildIndex);  ///< at once, as a launch or a developer would
     /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks.
     void frame(double unscaledSeconds);
+    /// The part of a frame that comes before the world's own tick (the autopilot,
+    /// the simulated SDKs); a window loop that ticks the world itself calls this.
+    void beforeWorldFrame(double unscaledSeconds);
     bool quitRequested() const;
     /// Called after every frame (a trace picks up ad calls and requests there).
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }

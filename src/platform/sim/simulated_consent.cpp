@@ -113,24 +113,43 @@ void SimulatedConsent::openForm(bool privacyOptions, platform::ConsentHandler on
     formOnScreen_ = true;
     ++(privacyOptions ? privacyFormsShown_ : consentFormsShown_);
     notifyPause(true);
-    later(kAnswerDelay, [this, privacyOptions, onDismissed = std::move(onDismissed)] {
-        std::optional<FormError> error;
-        switch (answer_) {
-            case Answer::Accept:
-                setStatus(ConsentStatus::Obtained);
-                break;
-            case Answer::Refuse:
-                // Refusing in the privacy options withdraws a consent given earlier.
-                if (privacyOptions) setStatus(ConsentStatus::Required);
-                break;
-            case Answer::Error:
-                error = FormError{"The consent form could not be shown."};
-                break;
-        }
-        formOnScreen_ = false;
-        if (onDismissed) onDismissed(error);
-        notifyPause(false);
+    if (playerAnswers_) {
+        // The form stays until the player picks a choice on screen.
+        pendingForm_ = PendingForm{privacyOptions, std::move(onDismissed)};
+        return;
+    }
+    later(kAnswerDelay, [this, privacyOptions, onDismissed = std::move(onDismissed)]() mutable {
+        dismissForm(answer_, privacyOptions, std::move(onDismissed));
     });
+}
+
+bool SimulatedConsent::answerForm(Answer answer) {
+    if (!pendingForm_) return false;
+    PendingForm form = std::move(*pendingForm_);
+    pendingForm_.reset();
+    later(0.0, [this, answer, form = std::move(form)]() mutable {
+        dismissForm(answer, form.privacyOptions, std::move(form.onDismissed));
+    });
+    return true;
+}
+
+void SimulatedConsent::dismissForm(Answer answer, bool privacyOptions, platform::ConsentHandler onDismissed) {
+    std::optional<FormError> error;
+    switch (answer) {
+        case Answer::Accept:
+            setStatus(ConsentStatus::Obtained);
+            break;
+        case Answer::Refuse:
+            // Refusing in the privacy options withdraws a consent given earlier.
+            if (privacyOptions) setStatus(ConsentStatus::Required);
+            break;
+        case Answer::Error:
+            error = FormError{"The consent form could not be shown."};
+            break;
+    }
+    formOnScreen_ = false;
+    if (onDismissed) onDismissed(error);
+    notifyPause(false);
 }
 
 void SimulatedConsent::resetConsent() {

@@ -63,6 +63,11 @@ class SimulatedConsent final : public platform::ConsentSdk {
     void storeConsent();
     /// The next update drops an obtained consent (the consent text changed), so the form is asked again.
     void requireConsentAgain();
+    /// A person answers the form on screen (the window): it waits for answerForm
+    /// instead of giving the preset answer after kAnswerDelay.
+    void setPlayerAnswers(bool player) { playerAnswers_ = player; }
+    /// The player's choice on the form on screen; false when none waits for one.
+    bool answerForm(Answer answer);
 
     // --- State ----------------------------------------------------------------------------
     bool formOnScreen() const { return formOnScreen_; }
@@ -85,6 +90,13 @@ class SimulatedConsent final : public platform::ConsentSdk {
   private:
     void setStatus(platform::ConsentStatus status);
     void openForm(bool privacyOptions, platform::ConsentHandler onDismissed);
+    void dismissForm(Answer answer, bool privacyOptions, platform::ConsentHandler onDismissed);
+    struct PendingForm {
+        bool privacyOptions;
+        platform::ConsentHandler onDismissed;
+    };
+    bool playerAnswers_ = false;
+    std::optional<PendingForm> pendingForm_;
     void later(double delay, std::function<void()> event);
     void notifyPause(bool paused) const;
 

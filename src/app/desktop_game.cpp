@@ -1,0 +1,130 @@
+#include "app/desktop_game.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/desktop/desktop_loop.hpp"
+#include "app/desktop/screenshot.hpp"
+#include "app/game_session.hpp"
+#include "app/scenario/scenario_runner.hpp"
+#include "app/scenario/scenario_script.hpp"
+#include "platform/sim/simulated_ad_network.hpp"
+#include "platform/sim/simulated_consent.hpp"
+
+namespace convoy::app {
+
+namespace {
+
+desktop::BannerPosition positionOf(platform::AdPosition p) {
+    switch (p) {
+        case platform::AdPosition::Top: return desktop::BannerPosition::Top;
+        case platform::AdPosition::Bottom: return desktop::BannerPosition::Bottom;
+        case platform::AdPosition::TopLeft: return desktop::BannerPosition::TopLeft;
+        case platform::AdPosition::TopRight: return desktop::BannerPosition::TopRight;
+        case platform::AdPosition::BottomLeft: return desktop::BannerPosition::BottomLeft;
+        case platform::AdPosition::BottomRight: return desktop::BannerPosition::BottomRight;
+    }
+    return desktop::BannerPosition::Bottom;
+}
+
+desktop::FullScreenKind kindOf(sim::AdKind k) {
+    switch (k) {
+        case sim::AdKind::Rewarded: return desktop::FullScreenKind::Rewarded;
+        case sim::AdKind::RewardedInterstitial: return desktop::FullScreenKind::RewardedInterstitial;
+        case sim::AdKind::AppOpen: return desktop::FullScreenKind::AppOpen;
+        default: return desktop::FullScreenKind::Interstitial;
+    }
+}
+
+}  // namespace
+
+OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
+    model_.closeFullScreen = [this] { session_.closeAd(); };
+    model_.acceptConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Accept); };
+    model_.refuseConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Refuse); };
+}
+
+void OverlayBridge::refresh() {
+    model_.banners.clear();
+    for (const auto& b : session_.adNetwork().banners()) {
+        if (!b.loaded) continue;
+        desktop::BannerOverlay overlay;
+        overlay.position = positionOf(b.position);
+        overlay.widthDp = b.size.width;
+        overlay.heightDp = b.size.height;
+        overlay.adaptive = b.size.adaptive;
+        overlay.onScreen = b.onScreen;
+        overlay.caption = fmt::format("Ad {}x{}", b.size.width, b.size.height);
+        model_.banners.push_back(std::move(overlay));
+    }
+    const auto showing = session_.adNetwork().showingKind();
+    if (showing && !fullScreenWasUp_) ++shows_;  // a new ad: its close countdown starts again
+    fullScreenWasUp_ = showing.has_value();
+    if (showing) {
+        model_.fullScreen = desktop::FullScreenOverlay::of(kindOf(*showing), shows_);
+        model_.fullScreen->caption = session_.adNetwork().showingAdUnit().value_or("");
+    } else {
+        model_.fullScreen.reset();
+    }
+    model_.consentFormShown = session_.consentFormShowing();
+}
+
+int runDesktopGame(GameSession& session, bool debugDraw) {
+    // A person answers the consent form on screen.
+    session.consent().setPlayerAnswers(true);
+    OverlayBridge overlays(session);
+    desktop::DesktopOptions options;
+    options.render.debugDraw = debugDraw;
+    desktop::DesktopLoop loop(session.world(), overlays.model(), options);
+    std::string error;
+    if (!loop.open(error)) {
+        std::cerr << "convoy: cannot open a window: " << error << "\n";
+        return 1;
+    }
+    if (!session.loadScene(0)) return 1;
+    overlays.refresh();
+    loop.run([&](double seconds) {
+        session.beforeWorldFrame(seconds);
+        overlays.refresh();
+    });
+    return 0;
+}
+
+int renderScreenshot(GameSession& session, const std::string& path, double seconds, const std::string& scenario,
+                     bool debugDraw) {
+    OverlayBridge overlays(session);
+    desktop::CaptureRun run;
+    run.options.debugDraw = debugDraw;
+    try {
+        if (!scenario.empty()) {
+            std::ifstream in(scenario);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<ScenarioError> errors;
+            const auto script = parseScenario(scenario, text.str(), errors);
+            for (const auto& e : errors) std::cerr << e.text() << "\n";
+            if (!errors.empty()) return 1;
+            const auto result = ScenarioRunner(script, session).run();
+            for (const auto& f : result.failures) std::cerr << f << "\n";
+        } else if (!session.loadScene(0)) {
+            return 1;
+        }
+        overlays.refresh();
+        run.seconds = seconds;
+        run.advance = [&](double step) {
+            session.beforeWorldFrame(step);
+            overlays.refresh();
+        };
+        desktop::playAndCapture(session.world(), overlays.model(), path, run);
+    } catch (const std::exception& e) {
+        std::cerr << "convoy: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << fmt::format("wrote {} at {:.2f} s of play", path, session.world().time().unscaledTime()) << "\n";
+    return 0;
+}
+
+}  // namespace convoy::app

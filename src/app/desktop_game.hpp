@@ -1,0 +1,39 @@
+#pragma once
+// The game in a window, and single frames rendered to PNG: where a game
+// session meets the desktop frontend. The simulated ad network and consent
+// dialog have no pixels of their own; OverlayBridge turns their state into the
+// overlay model the frontend draws, and the player's clicks on it back into
+// closes and answers.
+
+#include <cstdint>
+#include <string>
+
+#include "app/desktop/overlay_model.hpp"
+
+namespace convoy::app {
+
+class GameSession;
+
+class OverlayBridge {
+public:
+    explicit OverlayBridge(GameSession& session);
+    /// Brings the model up to what the simulated SDKs have on screen now.
+    void refresh();
+    const desktop::OverlayModel& model() const { return model_; }
+
+private:
+    GameSession& session_;
+    desktop::OverlayModel model_;
+    bool fullScreenWasUp_ = false;
+    std::uint64_t shows_ = 0;
+};
+
+/// Plays in a window until the player quits; the process's exit status.
+int runDesktopGame(GameSession& session, bool debugDraw);
+
+/// Plays `seconds` headless (the scenario's commands first, when one is given,
+/// advancing time as they say) and writes the frame to `path`; the exit status.
+int renderScreenshot(GameSession& session, const std::string& path, double seconds, const std::string& scenario,
+                     bool debugDraw);
+
+}  // namespace convoy::app
