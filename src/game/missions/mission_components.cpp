@@ -27,6 +27,19 @@ engine::TypeBuilder<Level>& stationFields(engine::TypeBuilder<Level>&& builder) 
         .field("rt", &Level::rt)
         .field("stationbcm", &Level::stationbcm);
 }
+
+// The barrier fields and sequences levels six and seven share, under the same names.
+template <class Level>
+engine::TypeBuilder<Level>& patrolBarriers(engine::TypeBuilder<Level>& builder) {
+    return builder.field("trucks6", &Level::trucks6)
+        .field("cam6", &Level::cam6)
+        .field("policerods6", &Level::policerods6)
+        .field("trucks62", &Level::trucks62)
+        .field("cam62", &Level::cam62)
+        .field("policerods62", &Level::policerods62)
+        .sequence("POLICERODDELAY6", &Level::POLICERODDELAY6)
+        .sequence("POLICERODDELAY62", &Level::POLICERODDELAY62);
+}
 }  // namespace
 
 // Field names are the scene-file format, and sequence names what scenes and
@@ -145,30 +158,11 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
             .sequence("POLICERODDELAY52", &S::POLICERODDELAY52);
     }
     {
-        using S = L6;
-        stationFields(registry.add<S>("L6"))
-            .field("trucks6", &S::trucks6)
-            .field("cam6", &S::cam6)
-            .field("policerods6", &S::policerods6)
-            .field("trucks62", &S::trucks62)
-            .field("cam62", &S::cam62)
-            .field("policerods62", &S::policerods62)
-            .sequence("POLICERODDELAY6", &S::POLICERODDELAY6)
-            .sequence("POLICERODDELAY62", &S::POLICERODDELAY62);
+        patrolBarriers(stationFields(registry.add<L6>("L6")));
     }
     {
         using S = l7;
-        stationFields(registry.add<S>("l7"))
-            .field("trucks6", &S::trucks6)
-            .field("cam6", &S::cam6)
-            .field("policerods6", &S::policerods6)
-            .field("trucks62", &S::trucks62)
-            .field("cam62", &S::cam62)
-            .field("policerods62", &S::policerods62)
-            .field("army1", &S::army1)
-            .field("heli", &S::heli)
-            .sequence("POLICERODDELAY6", &S::POLICERODDELAY6)
-            .sequence("POLICERODDELAY62", &S::POLICERODDELAY62);
+        patrolBarriers(stationFields(registry.add<S>("l7"))).field("army1", &S::army1).field("heli", &S::heli);
     }
     {
         using S = boatlvlv;
