@@ -26,7 +26,11 @@ protected:
     }
 
     testing::DesktopWorld d;
-    const std::string path = (std::filesystem::path(CONVOY_BINARY_DIR) / "capture_test.png").string();
+    // One file per test: ctest runs the tests of this suite side by side.
+    const std::string path =
+        (std::filesystem::path(CONVOY_BINARY_DIR) /
+         (std::string("capture_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"))
+            .string();
 };
 
 TEST_F(CaptureTest, PlaysTheWorldForTheTimeAskedAndAdvancesTheCallerFirst) {
