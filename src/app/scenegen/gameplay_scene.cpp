@@ -129,7 +129,8 @@ Node panels(std::vector<LevelDescription>& levels) {
                         {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
                          button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
-    // On the last level "NEXTLEVEL" has no level to go to and leads back to the menu.
+    // The last level switches the next-level button off (its NoNextLevel object);
+    // a "NEXTLEVEL" that comes anyway leads back to the menu.
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),

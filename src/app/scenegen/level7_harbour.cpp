@@ -56,13 +56,20 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     Node boatOpening("BoatOpening");
     boatOpening.add(std::move(opening));
 
+    // The last level: its win panel offers no next level.
+    Component noNextLevel("ObjectSwitch");
+    noNextLevel.ref("target", "/Canvas/WinPanel/Box/NextButton").set("active", false);
+    Node lastLevel("NoNextLevel");
+    lastLevel.add(std::move(noNextLevel));
+
     Node root = levelRoot(level, truck);
     root.add(startPoint({0, 0}, 0))
         .add(route("Route", {{0, 8}, {0, 70}, {0, 100}, {0, 160}, {0, 232}}))
         // Over the harbour: the view of the boat opening, while the driving camera is off.
         .add(fallbackCamera({-12, 90}, 240))
         .add(std::move(harbourTruck))
-        .add(std::move(boatOpening));
+        .add(std::move(boatOpening))
+        .add(std::move(lastLevel));
 
     Node harbour("Harbour");
     harbour.add(water("WaterWest", {-40, 100}, {60, 220}))

@@ -3,6 +3,7 @@
 #include "engine/component_registry.hpp"
 #include "game/utilities/jksksa.hpp"
 #include "game/utilities/moving_path.hpp"
+#include "game/utilities/object_switch.hpp"
 #include "game/utilities/rot.hpp"
 #include "game/utilities/timd.hpp"
 #include "game/utilities/truck_placement.hpp"
@@ -32,6 +33,7 @@ void registerUtilityComponents(engine::ComponentRegistry& registry) {
         .field("follower", &TruckPlacement::follower)
         .field("drivingCamera", &TruckPlacement::drivingCamera);
     registry.add<FollowTarget>("FollowTarget").field("target", &FollowTarget::target);
+    registry.add<ObjectSwitch>("ObjectSwitch").field("target", &ObjectSwitch::target).field("active", &ObjectSwitch::active);
 }
 
 }  // namespace convoy::game
