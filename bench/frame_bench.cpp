@@ -92,7 +92,7 @@ constexpr double kForever = 1e9;  // longer than any run of the benchmark
 
 /// Moves and turns its object a little every frame, as waypoint walkers and spinners do.
 class Drifter : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Drifter";
     glm::vec3 velocity{0.5f, 0.0f, -0.25f};
     float phase = 0.0f;
@@ -108,7 +108,7 @@ class Drifter : public Component {
 
 /// A script that holds waiting sequence copies and pending delayed calls.
 class Waiter : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Waiter";
     std::uint64_t beats = 0;
 
@@ -145,7 +145,7 @@ struct Scene {
 
 /// A panel a script sets up and hides: created, never started.
 class Panel : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Panel";
 };
 

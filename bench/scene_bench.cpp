@@ -22,7 +22,7 @@ namespace {
 using namespace convoy::engine;
 
 class Cargo : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Cargo";
     bool loaded = false;
     std::int32_t crates = 0;

@@ -24,7 +24,7 @@ using convoy::platform::SqlitePreferenceStore;
 using Clock = std::chrono::steady_clock;
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "convoy-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -39,7 +39,7 @@ class TempDir {
 
     fs::path operator/(std::string_view name) const { return path_ / name; }
 
-  private:
+private:
     fs::path path_;
 };
 

@@ -15,7 +15,7 @@ namespace convoy::ads {
 
 template <class Ad>
 class AdSlot {
-  public:
+public:
     using AdType = Ad;
 
     Ad* get() const { return held_.get(); }
@@ -52,7 +52,7 @@ class AdSlot {
     /// Ads replaced while on screen and still waiting for their event.
     std::size_t setAside() const { return aside_.size(); }
 
-  private:
+private:
     std::unique_ptr<Ad> held_;
     const Ad* onScreen_ = nullptr;
     std::vector<std::unique_ptr<Ad>> aside_;

@@ -22,7 +22,8 @@ public:
     const std::vector<AdOp>& calls() const { return calls_; }
     /// The calls recorded since `mark` (an earlier size()).
     std::vector<AdOp> since(std::size_t mark) const {
-        return {calls_.begin() + static_cast<std::ptrdiff_t>(mark < calls_.size() ? mark : calls_.size()), calls_.end()};
+        return {calls_.begin() + static_cast<std::ptrdiff_t>(mark < calls_.size() ? mark : calls_.size()),
+                calls_.end()};
     }
     std::size_t size() const { return calls_.size(); }
     void clear() { calls_.clear(); }
@@ -54,8 +55,12 @@ public:
     void showAdsCustomWidthAdaptiveBannerBottom() { call(AdOp::showAdsCustomWidthAdaptiveBannerBottom); }
     void showAdsCustomWidthAdaptiveBannerTopLeft() { call(AdOp::showAdsCustomWidthAdaptiveBannerTopLeft); }
     void showAdsCustomWidthAdaptiveBannerTopRight() { call(AdOp::showAdsCustomWidthAdaptiveBannerTopRight); }
-    void showAdsCustomWidthAdaptiveBannerBottomLeft() { call(AdOp::showAdsCustomWidthAdaptiveBannerBottomLeft); }
-    void showAdsCustomWidthAdaptiveBannerBottomRight() { call(AdOp::showAdsCustomWidthAdaptiveBannerBottomRight); }
+    void showAdsCustomWidthAdaptiveBannerBottomLeft() {
+        call(AdOp::showAdsCustomWidthAdaptiveBannerBottomLeft);
+    }
+    void showAdsCustomWidthAdaptiveBannerBottomRight() {
+        call(AdOp::showAdsCustomWidthAdaptiveBannerBottomRight);
+    }
     void hideAdsTopBanner() { call(AdOp::hideAdsTopBanner); }
     void hideAdsBottomBanner() { call(AdOp::hideAdsBottomBanner); }
     void hideAdsTopLeftBanner() { call(AdOp::hideAdsTopLeftBanner); }
@@ -73,7 +78,9 @@ public:
     bool checkIfAdsRewardVidAdIsLoaded() { return call(AdOp::checkIfAdsRewardVidAdIsLoaded); }
     bool CheckIfAdsRewardInterAdIsLoaded() { return call(AdOp::CheckIfAdsRewardInterAdIsLoaded); }
     bool CheckIfAdsStaticInterIsLoaded() { return call(AdOp::CheckIfAdsStaticInterIsLoaded); }
-    bool checkIfAdsRewardInterRewardVidAdIsLoaded() { return call(AdOp::checkIfAdsRewardInterRewardVidAdIsLoaded); }
+    bool checkIfAdsRewardInterRewardVidAdIsLoaded() {
+        return call(AdOp::checkIfAdsRewardInterRewardVidAdIsLoaded);
+    }
     void showAdsLoadedRewardInterRewardVidAds() { call(AdOp::showAdsLoadedRewardInterRewardVidAds); }
     void LoadAdsRewardedInterstitialNow() { call(AdOp::LoadAdsRewardedInterstitialNow); }
     void ShowAdsAppOpenAd() { call(AdOp::ShowAdsAppOpenAd); }

@@ -47,7 +47,7 @@ class ConsentManager;
 enum class FullScreenKind { Interstitial, StaticInterstitial, RewardedVideo, RewardedInterstitial, AppOpen };
 
 class AdsManager : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "AdsManager";
     static constexpr float kMinMemSizeMB = 1024.0f;
     /// The return-to-foreground check waits this share of the last frame's unscaled duration.
@@ -217,7 +217,7 @@ class AdsManager : public engine::Component {
     bool bannerLoaded(BannerPlacement placement) const;
     bool bannerShowing(BannerPlacement placement) const;
 
-  private:
+private:
     friend void registerAdsComponents(engine::ComponentRegistry& registry);
 
     // Start-up and initialisation

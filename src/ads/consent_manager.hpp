@@ -21,7 +21,7 @@ class ConsentSdk;
 namespace convoy::ads {
 
 class ConsentManager : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "ConsentManager";
 
     /// Gets the message of a consent error, or none when the step ended without one.
@@ -36,7 +36,7 @@ class ConsentManager : public engine::Component {
     void ShowPrivacyOptionsForm(OnComplete onComplete);
     void ResetConsentInformation();
 
-  private:
+private:
     platform::ConsentSdk* sdk() const;
 };
 

@@ -24,7 +24,8 @@ bool Autopilot::controlsShown() const {
     // The gas pedal is the control a player cannot drive without.
     bool shown = false;
     world_.forEachActiveObject([&](engine::Object& o) {
-        if (auto* button = o.getComponent<platform::DriveButton>(); button && button->action == "gas") shown = true;
+        if (auto* button = o.getComponent<platform::DriveButton>(); button && button->action == "gas")
+            shown = true;
     });
     return shown;
 }
@@ -90,7 +91,7 @@ void Autopilot::step() {
     const glm::vec3 p = truck->transform().position();
     const glm::vec3 f = truck->transform().forward();
     const glm::vec2 forward = glm::length(glm::vec2(f.x, f.z)) > 1e-6f ? glm::normalize(glm::vec2(f.x, f.z))
-                                                                        : glm::vec2(0.0f, 1.0f);
+                                                                       : glm::vec2(0.0f, 1.0f);
     auto* vehicle = truck->getComponent<platform::VehicleController>();
     const float speed = vehicle ? vehicle->forwardSpeed() : 0.0f;
     const DriveCommand command = follower_.drive({p.x, p.z}, forward, speed);

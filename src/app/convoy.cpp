@@ -1,8 +1,8 @@
 // convoy: the game. A window where a display exists; --headless plays the
 // scenario given by --scenario, or the built-in demo, without one.
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
-    cli.add_option("--at", at, "with --screenshot: seconds of play before the frame")->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", at, "with --screenshot: seconds of play before the frame")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     try {
         cli.parse(argc, argv);

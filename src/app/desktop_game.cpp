@@ -20,22 +20,32 @@ namespace {
 
 desktop::BannerPosition positionOf(platform::AdPosition p) {
     switch (p) {
-        case platform::AdPosition::Top: return desktop::BannerPosition::Top;
-        case platform::AdPosition::Bottom: return desktop::BannerPosition::Bottom;
-        case platform::AdPosition::TopLeft: return desktop::BannerPosition::TopLeft;
-        case platform::AdPosition::TopRight: return desktop::BannerPosition::TopRight;
-        case platform::AdPosition::BottomLeft: return desktop::BannerPosition::BottomLeft;
-        case platform::AdPosition::BottomRight: return desktop::BannerPosition::BottomRight;
+        case platform::AdPosition::Top:
+            return desktop::BannerPosition::Top;
+        case platform::AdPosition::Bottom:
+            return desktop::BannerPosition::Bottom;
+        case platform::AdPosition::TopLeft:
+            return desktop::BannerPosition::TopLeft;
+        case platform::AdPosition::TopRight:
+            return desktop::BannerPosition::TopRight;
+        case platform::AdPosition::BottomLeft:
+            return desktop::BannerPosition::BottomLeft;
+        case platform::AdPosition::BottomRight:
+            return desktop::BannerPosition::BottomRight;
     }
     return desktop::BannerPosition::Bottom;
 }
 
 desktop::FullScreenKind kindOf(sim::AdKind k) {
     switch (k) {
-        case sim::AdKind::Rewarded: return desktop::FullScreenKind::Rewarded;
-        case sim::AdKind::RewardedInterstitial: return desktop::FullScreenKind::RewardedInterstitial;
-        case sim::AdKind::AppOpen: return desktop::FullScreenKind::AppOpen;
-        default: return desktop::FullScreenKind::Interstitial;
+        case sim::AdKind::Rewarded:
+            return desktop::FullScreenKind::Rewarded;
+        case sim::AdKind::RewardedInterstitial:
+            return desktop::FullScreenKind::RewardedInterstitial;
+        case sim::AdKind::AppOpen:
+            return desktop::FullScreenKind::AppOpen;
+        default:
+            return desktop::FullScreenKind::Interstitial;
     }
 }
 
@@ -93,8 +103,8 @@ int runDesktopGame(GameSession& session, bool debugDraw) {
     return 0;
 }
 
-int renderScreenshot(GameSession& session, const std::string& path, double seconds, const std::string& scenario,
-                     bool debugDraw) {
+int renderScreenshot(GameSession& session, const std::string& path, double seconds,
+                     const std::string& scenario, bool debugDraw) {
     OverlayBridge overlays(session);
     desktop::CaptureRun run;
     run.options.debugDraw = debugDraw;
@@ -123,7 +133,8 @@ int renderScreenshot(GameSession& session, const std::string& path, double secon
         std::cerr << "convoy: " << e.what() << "\n";
         return 1;
     }
-    std::cout << fmt::format("wrote {} at {:.2f} s of play", path, session.world().time().unscaledTime()) << "\n";
+    std::cout << fmt::format("wrote {} at {:.2f} s of play", path, session.world().time().unscaledTime())
+              << "\n";
     return 0;
 }
 

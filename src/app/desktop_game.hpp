@@ -33,7 +33,7 @@ int runDesktopGame(GameSession& session, bool debugDraw);
 
 /// Plays `seconds` headless (the scenario's commands first, when one is given,
 /// advancing time as they say) and writes the frame to `path`; the exit status.
-int renderScreenshot(GameSession& session, const std::string& path, double seconds, const std::string& scenario,
-                     bool debugDraw);
+int renderScreenshot(GameSession& session, const std::string& path, double seconds,
+                     const std::string& scenario, bool debugDraw);
 
 }  // namespace convoy::app

@@ -1,8 +1,8 @@
 #include "app/game_session.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <limits>
 
 #include "ads/ads_manager.hpp"
@@ -35,8 +35,8 @@ std::optional<WireKind> wireKind(std::string_view field) {
     if (field == "ShowTestAds" || field == "ShowAppOpenAd" || field == "stopShowingAdsOnLowEndDevices") {
         return WireKind::Switch;
     }
-    if (field == "adsInterstitialID" || field == "_adsStaticInterstitialID" || field == "adsRewardedVideoID" ||
-        field == "adsAppOpenId" || field == "adsRewardedInterstitialId") {
+    if (field == "adsInterstitialID" || field == "_adsStaticInterstitialID" ||
+        field == "adsRewardedVideoID" || field == "adsAppOpenId" || field == "adsRewardedInterstitialId") {
         return WireKind::Identifier;
     }
     if (field == "adsBannerID") return WireKind::IdentifierList;
@@ -49,7 +49,8 @@ std::vector<std::string> splitCommas(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const auto comma = text.find(',', start);
-        parts.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        parts.emplace_back(
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -63,9 +64,15 @@ void applyWiring(ads::AdsManager& manager, const std::map<std::string, std::stri
         if (!info) continue;
         void* member = info->address(manager);
         switch (*wireKind(field)) {
-            case WireKind::Switch: *static_cast<bool*>(member) = value == "true"; break;
-            case WireKind::Identifier: *static_cast<std::string*>(member) = value; break;
-            case WireKind::IdentifierList: *static_cast<std::vector<std::string>*>(member) = splitCommas(value); break;
+            case WireKind::Switch:
+                *static_cast<bool*>(member) = value == "true";
+                break;
+            case WireKind::Identifier:
+                *static_cast<std::string*>(member) = value;
+                break;
+            case WireKind::IdentifierList:
+                *static_cast<std::vector<std::string>*>(member) = splitCommas(value);
+                break;
         }
     }
 }
@@ -78,8 +85,10 @@ std::filesystem::path defaultAssetsDir() {
 }
 
 std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "convoy";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/convoy";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "convoy";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/convoy";
     return std::filesystem::temp_directory_path() / "convoy";
 }
 
@@ -89,7 +98,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     log.setEchoToStderr(options_.echoLog);
 
     if (options_.dataDir) {
-        prefs_ = std::make_unique<platform::SqlitePreferenceStore>(log, *options_.dataDir / "preferences.sqlite3");
+        prefs_ =
+            std::make_unique<platform::SqlitePreferenceStore>(log, *options_.dataDir / "preferences.sqlite3");
         consent_ = std::make_unique<sim::SimulatedConsent>(*options_.dataDir / "consent.json");
     } else {
         prefs_ = std::make_unique<platform::MemoryPreferenceStore>();
@@ -130,7 +140,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         log.error(e.what());
     }
     fileBuilder_ = engine::makeFileSceneBuilder();
-    world_.scenes().setBuilder([this](engine::World&, const engine::SceneInfo& info) { return buildScene(info); });
+    world_.scenes().setBuilder(
+        [this](engine::World&, const engine::SceneInfo& info) { return buildScene(info); });
     // Writing the store out costs a frame nothing at a scene load.
     world_.scenes().onLoaded([this](int) { prefs_->checkpoint(); });
 
@@ -167,10 +178,11 @@ void GameSession::setMemoryMB(int megabytes) {
 std::string checkAdWiring(std::string_view field, std::string_view value) {
     auto kind = wireKind(field);
     if (!kind) {
-        return fmt::format("'{}' is not a start-up wiring value of the ad manager (ShowTestAds, ShowAppOpenAd, "
-                           "stopShowingAdsOnLowEndDevices, adsInterstitialID, _adsStaticInterstitialID, "
-                           "adsRewardedVideoID, adsAppOpenId, adsRewardedInterstitialId or adsBannerID)",
-                           field);
+        return fmt::format(
+            "'{}' is not a start-up wiring value of the ad manager (ShowTestAds, ShowAppOpenAd, "
+            "stopShowingAdsOnLowEndDevices, adsInterstitialID, _adsStaticInterstitialID, "
+            "adsRewardedVideoID, adsAppOpenId, adsRewardedInterstitialId or adsBannerID)",
+            field);
     }
     if (*kind == WireKind::Switch && value != "true" && value != "false") {
         return fmt::format("{} takes true or false, got '{}'", field, value);
@@ -188,7 +200,9 @@ std::string GameSession::adnet(std::string_view key, std::string_view value) {
     return sim::applyAdnetSetting(*adNetwork_, *consent_, key, value).value_or(std::string());
 }
 
-bool GameSession::loadScene(int buildIndex) { return world_.scenes().loadNow(buildIndex); }
+bool GameSession::loadScene(int buildIndex) {
+    return world_.scenes().loadNow(buildIndex);
+}
 
 void GameSession::beforeWorldFrame(double unscaledSeconds) {
     autopilot_->step();
@@ -202,7 +216,9 @@ void GameSession::frame(double unscaledSeconds) {
     if (frameObserver_) frameObserver_();
 }
 
-bool GameSession::quitRequested() const { return app_->quitRequested(); }
+bool GameSession::quitRequested() const {
+    return app_->quitRequested();
+}
 
 int GameSession::adRequests(std::string_view kind) const {
     auto k = sim::adKindFromName(kind);
@@ -230,15 +246,22 @@ std::string GameSession::bannerState(std::string_view placement) const {
     return state && state->onScreen ? "shown" : "hidden";
 }
 
-bool GameSession::consentFormShowing() const { return consent_->formOnScreen(); }
-bool GameSession::closeAd() { return adNetwork_->closeShowingAd(); }
-bool GameSession::failAd() { return adNetwork_->failShowingAd(); }
+bool GameSession::consentFormShowing() const {
+    return consent_->formOnScreen();
+}
+bool GameSession::closeAd() {
+    return adNetwork_->closeShowingAd();
+}
+bool GameSession::failAd() {
+    return adNetwork_->failShowingAd();
+}
 
 engine::Object* GameSession::playerTruck() {
     engine::Object* truck = nullptr;
     world_.forEachActiveObject([&](engine::Object& o) {
         if (truck) return;
-        if (auto* vehicle = o.getComponent<platform::VehicleController>(); vehicle && vehicle->playerControlled) {
+        if (auto* vehicle = o.getComponent<platform::VehicleController>();
+            vehicle && vehicle->playerControlled) {
             truck = &o;
         }
     });
@@ -254,7 +277,8 @@ std::string GameSession::touch(std::string_view tag, double step) {
     float best = std::numeric_limits<float>::max();
     const glm::vec3 from = truck->transform().position();
     world_.forEachActiveObject([&](engine::Object& o) {
-        if (o.tag() != tag || o.destroyPending() || &o == truck || !o.getComponent<engine::Collider>()) return;
+        if (o.tag() != tag || o.destroyPending() || &o == truck || !o.getComponent<engine::Collider>())
+            return;
         const float d = glm::distance(o.transform().position(), from);
         if (d < best) {
             best = d;
@@ -278,6 +302,8 @@ std::string GameSession::touch(std::string_view tag, double step) {
     return {};
 }
 
-std::string GameSession::startAutopilot() { return autopilot_->engage(); }
+std::string GameSession::startAutopilot() {
+    return autopilot_->engage();
+}
 
 }  // namespace convoy::app

@@ -105,8 +105,8 @@ int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostre
         platform::PreferenceStore& prefs = session.prefs();
         out << fmt::format(
             "\nsummary: {} level {} after {:.1f} s; cash {}, unlocked levels up to {}, truck {}\n", how,
-            options.level, player.elapsed(), prefs.getInt(game::kCashKey), prefs.getInt(game::kLevelsUnlockedKey),
-            prefs.getInt(game::kCarSelectionKey));
+            options.level, player.elapsed(), prefs.getInt(game::kCashKey),
+            prefs.getInt(game::kLevelsUnlockedKey), prefs.getInt(game::kCarSelectionKey));
         return won ? 0 : 1;
     };
 
@@ -126,7 +126,8 @@ int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostre
         out << "demo: " << problem << "\n";
         return finish(false, "could not drive");
     }
-    const bool won = player.waitFor([&] { return player.active("GameManager.WIN_Panel"); }, options.limitSeconds);
+    const bool won =
+        player.waitFor([&] { return player.active("GameManager.WIN_Panel"); }, options.limitSeconds);
     if (won) player.waitFor([] { return false; }, 1.0);
     return finish(won, won ? "won" : "did not finish");
 }

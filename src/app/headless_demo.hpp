@@ -12,8 +12,8 @@ namespace convoy::app {
 class GameSession;
 
 struct DemoOptions {
-    int level = 0;             ///< the level index to play
-    double limitSeconds = 600; ///< gives up after this much game time
+    int level = 0;              ///< the level index to play
+    double limitSeconds = 600;  ///< gives up after this much game time
     bool trace = true;
 };
 

@@ -22,15 +22,16 @@ struct DriveCommand {
 class RouteFollower {
 public:
     struct Tuning {
-        float reach = 4.0f;             ///< a waypoint counts as passed within this distance
-        float cruiseSpeed = 11.0f;      ///< units per second on a straight
-        float cornerSpeed = 5.0f;       ///< at a right-angle turn
-        float fullLockAngle = 0.6f;     ///< radians off the heading that take full steering
-        float stoppingDistance = 12.0f; ///< starts slowing this far from the last waypoint
+        float reach = 4.0f;              ///< a waypoint counts as passed within this distance
+        float cruiseSpeed = 11.0f;       ///< units per second on a straight
+        float cornerSpeed = 5.0f;        ///< at a right-angle turn
+        float fullLockAngle = 0.6f;      ///< radians off the heading that take full steering
+        float stoppingDistance = 12.0f;  ///< starts slowing this far from the last waypoint
     };
 
     RouteFollower() = default;
-    explicit RouteFollower(std::vector<glm::vec2> waypoints) : RouteFollower(std::move(waypoints), Tuning{}) {}
+    explicit RouteFollower(std::vector<glm::vec2> waypoints)
+        : RouteFollower(std::move(waypoints), Tuning{}) {}
     RouteFollower(std::vector<glm::vec2> waypoints, Tuning tuning);
 
     /// The command for a truck at `position` facing `forward` (unit) at `speed`;

@@ -1,7 +1,7 @@
 #include "engine/animator.hpp"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/object.hpp"
@@ -45,7 +45,8 @@ void Animator::update() {
     if (progress_ == target) return;
     const float dt = static_cast<float>(world().time().deltaTime());
     const float stepSize = duration > 0.0f ? dt / duration : 1.0f;
-    progress_ = target > progress_ ? std::min(target, progress_ + stepSize) : std::max(target, progress_ - stepSize);
+    progress_ =
+        target > progress_ ? std::min(target, progress_ + stepSize) : std::max(target, progress_ - stepSize);
     applyPose();
 }
 

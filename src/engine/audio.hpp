@@ -11,7 +11,7 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual void play(std::string_view clip, float volume) = 0;  ///< a one-shot clip
-    virtual void setPaused(bool paused) = 0;                      ///< pauses every playing clip
+    virtual void setPaused(bool paused) = 0;                     ///< pauses every playing clip
 };
 
 class SilentAudioBackend final : public AudioBackend {

@@ -34,7 +34,7 @@ struct Footprint {
 };
 
 class Collider : public Component {
-  public:
+public:
     bool enabled() const { return enabledFlag; }
     void setEnabled(bool value) { enabledFlag = value; }
     bool isTrigger() const { return trigger; }
@@ -55,7 +55,7 @@ class Collider : public Component {
     std::int32_t layer = 0;
     glm::vec3 center{0.0f};  ///< offset from the object, x and z used
 
-  private:
+private:
     friend class PhysicsWorld;
     // The shape as built, in the frame of the body that carries it.
     struct Built {
@@ -75,7 +75,7 @@ class Collider : public Component {
 };
 
 class BoxCollider : public Collider {
-  public:
+public:
     static constexpr std::string_view kTypeName = "BoxCollider";
     Footprint footprint() const override;
 
@@ -83,7 +83,7 @@ class BoxCollider : public Collider {
 };
 
 class CircleCollider : public Collider {
-  public:
+public:
     static constexpr std::string_view kTypeName = "CircleCollider";
     Footprint footprint() const override;
 

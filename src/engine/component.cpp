@@ -12,7 +12,9 @@ namespace convoy::engine {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 std::string_view Component::typeName() const {
     if (type_) return type_->name;
@@ -23,22 +25,31 @@ void Component::startSequence(std::string_view name, Sequence sequence) {
     world().scheduler().start(*this, name, std::move(sequence));
 }
 
-void Component::stopAllSequences() { world().scheduler().stopAll(*this); }
+void Component::stopAllSequences() {
+    world().scheduler().stopAll(*this);
+}
 
-std::size_t Component::runningSequences() const { return world().scheduler().running(*this); }
+std::size_t Component::runningSequences() const {
+    return world().scheduler().running(*this);
+}
 
 void Component::invoke(std::string_view name, double delaySeconds) {
     const OperationInfo* op = type_ ? type_->operation(name) : nullptr;
     if (!op) {
-        world().log().error(fmt::format("{} on {}: no operation '{}' to invoke", typeName(), object_->path(), name));
+        world().log().error(
+            fmt::format("{} on {}: no operation '{}' to invoke", typeName(), object_->path(), name));
         return;
     }
     world().scheduler().invoke(*this, name, delaySeconds, [this, op] { op->call(*this, CommandArg{}); });
 }
 
-void Component::cancelInvoke(std::string_view name) { world().scheduler().cancelInvoke(*this, name); }
+void Component::cancelInvoke(std::string_view name) {
+    world().scheduler().cancelInvoke(*this, name);
+}
 
-bool Component::isInvoking(std::string_view name) const { return world().scheduler().isInvoking(*this, name); }
+bool Component::isInvoking(std::string_view name) const {
+    return world().scheduler().isInvoking(*this, name);
+}
 
 void throwRefFault(const RefSite& site, std::string_view problem) {
     std::string object = site.owner ? site.owner->object().path() : std::string();

@@ -33,15 +33,15 @@ public:
     bool started() const { return started_; }
 
     // --- Engine moments -------------------------------------------------------
-    virtual void awake() {}                                ///< creation: first active in hierarchy
-    virtual void start() {}                                ///< before the first update
-    virtual void update() {}                               ///< every frame while active
-    virtual void fixedUpdate(double /*dt*/) {}             ///< before each fixed physics step while active
-    virtual void onTriggerEnter(Collider& /*other*/) {}    ///< another collider entered this object's trigger
-    virtual void onTriggerExit(Collider& /*other*/) {}     ///< another collider left it
-    virtual void onApplicationPause(bool /*paused*/) {}    ///< sent to the background / back
-    virtual void drawGuides(GuideDrawer& /*draw*/) {}      ///< debug and editor guides
-    virtual void onDestroy() {}                            ///< just before the component goes
+    virtual void awake() {}                              ///< creation: first active in hierarchy
+    virtual void start() {}                              ///< before the first update
+    virtual void update() {}                             ///< every frame while active
+    virtual void fixedUpdate(double /*dt*/) {}           ///< before each fixed physics step while active
+    virtual void onTriggerEnter(Collider& /*other*/) {}  ///< another collider entered this object's trigger
+    virtual void onTriggerExit(Collider& /*other*/) {}   ///< another collider left it
+    virtual void onApplicationPause(bool /*paused*/) {}  ///< sent to the background / back
+    virtual void drawGuides(GuideDrawer& /*draw*/) {}    ///< debug and editor guides
+    virtual void onDestroy() {}                          ///< just before the component goes
 
     // --- Timed sequences and delayed calls ------------------------------------
     /// Starts a new running copy; its first step runs before this returns.

@@ -6,20 +6,34 @@ namespace convoy::engine {
 
 std::string_view fieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int: return "an integer";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Colour: return "a colour [r, g, b, a]";
-        case FieldKind::StringList: return "a list of strings";
-        case FieldKind::IntList: return "a list of integers";
-        case FieldKind::FloatList: return "a list of numbers";
-        case FieldKind::ObjectRef: return "an object path";
-        case FieldKind::ComponentRef: return "an object path";
-        case FieldKind::ObjectRefList: return "a list of object paths";
-        case FieldKind::ComponentRefList: return "a list of object paths";
-        case FieldKind::Commands: return "a list of commands";
+        case FieldKind::Bool:
+            return "a boolean";
+        case FieldKind::Int:
+            return "an integer";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Colour:
+            return "a colour [r, g, b, a]";
+        case FieldKind::StringList:
+            return "a list of strings";
+        case FieldKind::IntList:
+            return "a list of integers";
+        case FieldKind::FloatList:
+            return "a list of numbers";
+        case FieldKind::ObjectRef:
+            return "an object path";
+        case FieldKind::ComponentRef:
+            return "an object path";
+        case FieldKind::ObjectRefList:
+            return "a list of object paths";
+        case FieldKind::ComponentRefList:
+            return "a list of object paths";
+        case FieldKind::Commands:
+            return "a list of commands";
     }
     return "?";
 }

@@ -179,7 +179,9 @@ public:
                 setComponentTarget<U>(f, [](void* m, Component* target) {
                     static_cast<M*>(m)->reset(dynamic_cast<U*>(target));
                 });
-                f.readComponent = [](void* m, std::size_t) -> Component* { return static_cast<M*>(m)->tryGet(); };
+                f.readComponent = [](void* m, std::size_t) -> Component* {
+                    return static_cast<M*>(m)->tryGet();
+                };
             }
         } else if constexpr (detail::IsRefArray<M>::value) {
             using U = typename detail::IsRefArray<M>::Target;
@@ -224,14 +226,18 @@ public:
         o.call = [fn](Component& c, const CommandArg& arg) -> std::optional<bool> {
             T& self = static_cast<T&>(c);
             if constexpr (sizeof...(A) == 0) {
-                if constexpr (std::is_same_v<R, bool>) return (self.*fn)();
-                else (self.*fn)();
+                if constexpr (std::is_same_v<R, bool>)
+                    return (self.*fn)();
+                else
+                    (self.*fn)();
             } else {
                 using Arg = typename detail::FirstArg<A...>::type;
                 Arg value{};
                 if (auto* p = std::get_if<Arg>(&arg)) value = *p;
-                if constexpr (std::is_same_v<R, bool>) return (self.*fn)(value);
-                else (self.*fn)(value);
+                if constexpr (std::is_same_v<R, bool>)
+                    return (self.*fn)(value);
+                else
+                    (self.*fn)(value);
             }
             return std::nullopt;
         };

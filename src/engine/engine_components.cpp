@@ -47,14 +47,18 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("text", &TextLabel::text)
         .field("fontSize", &TextLabel::fontSize)
         .field("colour", &TextLabel::colour);
-    registry.add<Button>("Button").field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    registry.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick);
     registry.add<Shape>("Shape")
         .field("kind", &Shape::kind)
         .field("size", &Shape::size)
         .field("colour", &Shape::colour)
         .field("label", &Shape::label)
         .field("layer", &Shape::layer);
-    registry.add<Camera>("Camera").field("priority", &Camera::priority).field("viewHeight", &Camera::viewHeight);
+    registry.add<Camera>("Camera")
+        .field("priority", &Camera::priority)
+        .field("viewHeight", &Camera::viewHeight);
 }
 
 }  // namespace convoy::engine

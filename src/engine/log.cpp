@@ -5,8 +5,12 @@
 
 namespace convoy::engine {
 
-void Log::info(std::string_view line) { write(LogLevel::Info, line); }
-void Log::error(std::string_view line) { write(LogLevel::Error, line); }
+void Log::info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void Log::error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 
 void Log::write(LogLevel level, std::string_view line) {
     if (echo_) {
@@ -50,12 +54,18 @@ void Log::detach(SinkId id) {
 }
 
 LogCapture::LogCapture(Log& log) : log_(log) {
-    id_ = log_.attach([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    id_ = log_.attach([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
 
-LogCapture::~LogCapture() { log_.detach(id_); }
+LogCapture::~LogCapture() {
+    log_.detach(id_);
+}
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 std::size_t LogCapture::count(std::string_view text) const {
     return static_cast<std::size_t>(
@@ -63,8 +73,8 @@ std::size_t LogCapture::count(std::string_view text) const {
 }
 
 std::size_t LogCapture::errorCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.level == LogLevel::Error; }));
+    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                                  [](const Line& l) { return l.level == LogLevel::Error; }));
 }
 
 }  // namespace convoy::engine

@@ -80,7 +80,9 @@ Object* Object::child(std::string_view name) const {
     return nullptr;
 }
 
-Object& Object::createChild(std::string name) { return world_.createObject(std::move(name), this); }
+Object& Object::createChild(std::string name) {
+    return world_.createObject(std::move(name), this);
+}
 
 std::string Object::path() const {
     if (!parent_) return "/" + name_;

@@ -23,7 +23,7 @@ class b2Body;
 namespace convoy::engine {
 
 class PhysicsBody : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "PhysicsBody";
 
     bool isKinematic() const { return kinematic; }
@@ -65,7 +65,7 @@ class PhysicsBody : public Component {
     float angularDamping = 0.0f;
     bool fixedRotation = false;
 
-  private:
+private:
     friend class PhysicsWorld;
     // Gives the body the `mass` field's mass, with inertia from its colliders' shapes.
     void applyMass();

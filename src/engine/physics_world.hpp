@@ -36,7 +36,7 @@ class PhysicsBody;
 float groundYaw(const glm::quat& rotation);
 
 class PhysicsWorld {
-  public:
+public:
     static constexpr double kFixedStep = 1.0 / 60.0;
     static constexpr int kLayers = 32;
 
@@ -69,7 +69,7 @@ class PhysicsWorld {
     struct Impl;
     Impl& impl() { return *impl_; }
 
-  private:
+private:
     void fixedStep();
 
     World& world_;

@@ -27,7 +27,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* target) { reset(target); }  // NOLINT: implicit from a raw target, as wiring does
+    Ref(T* target) { reset(target); }   // NOLINT: implicit from a raw target, as wiring does
     Ref(T& target) { reset(&target); }  // NOLINT
     /// A copy remembers the field it came from, so a fault through a local copy names it.
     Ref(const Ref&) = default;

@@ -27,7 +27,7 @@ struct SceneFile;
 
 /// Collects one check's findings about a scene.
 class SceneReport {
-  public:
+public:
     explicit SceneReport(const SceneFile& scene) : scene_(scene) {}
 
     const SceneFile& scene() const { return scene_; }
@@ -35,7 +35,7 @@ class SceneReport {
     void problem(const void* at, std::string text);
     const std::vector<SceneError>& errors() const { return errors_; }
 
-  private:
+private:
     const SceneFile& scene_;
     std::vector<SceneError> errors_;
 };
@@ -43,14 +43,14 @@ class SceneReport {
 using SceneCheck = std::function<void(SceneReport&)>;
 
 class SceneChecks {
-  public:
+public:
     void add(std::string name, SceneCheck check);
 
     /// Every check over the scene; each finding's problem starts with its check's name.
     std::vector<SceneError> run(const SceneFile& scene) const;
     std::vector<std::string> names() const;
 
-  private:
+private:
     struct Entry {
         std::string name;
         SceneCheck check;

@@ -21,13 +21,13 @@ struct SceneError {
 
 /// Thrown when a scene cannot be built; nothing of it was kept.
 class SceneLoadError : public std::runtime_error {
-  public:
+public:
     explicit SceneLoadError(std::vector<SceneError> errors);
 
     /// Every problem, in the order found (structure and values first, then references).
     const std::vector<SceneError>& errors() const { return errors_; }
 
-  private:
+private:
     std::vector<SceneError> errors_;
 };
 

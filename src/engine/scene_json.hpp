@@ -19,18 +19,18 @@ class JsonDocument;
 
 /// Thrown by JsonDocument::parse for text that is not JSON.
 class JsonSyntaxError : public std::runtime_error {
-  public:
+public:
     JsonSyntaxError(std::size_t byte, const std::string& message)
         : std::runtime_error(message), byte_(byte) {}
     std::size_t byte() const { return byte_; }  ///< 1-based offset of the offending byte
 
-  private:
+private:
     std::size_t byte_;
 };
 
 /// One value of a JsonDocument; a cheap handle, valid while the document lives.
 class JsonValue {
-  public:
+public:
     enum class Kind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
     JsonValue() = default;  ///< an invalid handle, as find gives for a missing member
@@ -59,12 +59,12 @@ class JsonValue {
 
     /// Elements of an array or members of an object, in file order.
     class Iterator {
-      public:
+    public:
         JsonValue operator*() const { return JsonValue(doc_, index_); }
         Iterator& operator++();
         bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
-      private:
+    private:
         friend class JsonValue;
         Iterator(const JsonDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
         const JsonDocument* doc_;
@@ -76,7 +76,7 @@ class JsonValue {
     /// A short description for messages: `the integer 3`, `an array of 2`, `the string "abc"`.
     std::string describe() const;
 
-  private:
+private:
     friend class JsonDocument;
     JsonValue(const JsonDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
     const JsonDocument* doc_ = nullptr;
@@ -84,7 +84,7 @@ class JsonValue {
 };
 
 class JsonDocument {
-  public:
+public:
     /// Parses strict JSON (no comments). Throws JsonSyntaxError.
     static JsonDocument parse(std::string_view text);
 
@@ -94,7 +94,7 @@ class JsonDocument {
     JsonDocument(JsonDocument&&) noexcept = default;
     JsonDocument& operator=(JsonDocument&&) noexcept = default;
 
-  private:
+private:
     friend class JsonValue;
     friend struct JsonDocumentBuilder;
     JsonDocument() = default;

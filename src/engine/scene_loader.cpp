@@ -28,7 +28,7 @@ namespace {
 // stack of the walk that made it, or is rebuilt from a part's recorded origin.
 
 class Where {
-  public:
+public:
     Where() = default;  // the whole document
     Where(const SceneFile& scene, const void* part) : scene_(&scene), part_(part) {}
     Where(const Where& parent, std::string_view key) : parent_(&parent), key_(key), step_(Step::Key) {}
@@ -46,7 +46,7 @@ class Where {
         return out;
     }
 
-  private:
+private:
     enum class Step : std::uint8_t { None, Key, Index };
     const Where* parent_ = nullptr;
     const SceneFile* scene_ = nullptr;
@@ -137,7 +137,7 @@ struct ChildEntry {
 // The loader of one file
 
 class Loader {
-  public:
+public:
     Loader(World& world, std::string file) : world_(world), registry_(world.registry()) {
         scene_.file = std::move(file);
     }
@@ -157,7 +157,7 @@ class Loader {
         return std::move(scene_);
     }
 
-  private:
+private:
     // A reference field waiting for phase two, when every object exists.
     struct PendingField {
         Component* owner;

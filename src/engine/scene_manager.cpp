@@ -7,9 +7,13 @@
 
 namespace convoy::engine {
 
-void SceneManager::loadScene(int buildIndex) { pending_ = Pending{buildIndex, 0}; }
+void SceneManager::loadScene(int buildIndex) {
+    pending_ = Pending{buildIndex, 0};
+}
 
-void SceneManager::loadSceneAsync(int buildIndex) { pending_ = Pending{buildIndex, 1}; }
+void SceneManager::loadSceneAsync(int buildIndex) {
+    pending_ = Pending{buildIndex, 1};
+}
 
 void SceneManager::loadScene(std::string_view name) {
     for (std::size_t i = 0; i < buildList_.size(); ++i) {

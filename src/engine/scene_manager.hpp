@@ -33,9 +33,9 @@ public:
     const std::vector<SceneInfo>& buildList() const { return buildList_; }
     void setBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
 
-    void loadScene(int buildIndex);               ///< takes effect at the start of the next frame
-    void loadSceneAsync(int buildIndex);          ///< takes effect a frame later
-    void loadScene(std::string_view name);        ///< by name, synchronously
+    void loadScene(int buildIndex);         ///< takes effect at the start of the next frame
+    void loadSceneAsync(int buildIndex);    ///< takes effect a frame later
+    void loadScene(std::string_view name);  ///< by name, synchronously
     /// Loads at once, outside the frame (launch, tests). False and logged on failure.
     bool loadNow(int buildIndex);
 

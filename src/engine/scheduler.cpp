@@ -122,7 +122,8 @@ std::size_t Scheduler::runningTotal() const {
     }));
 }
 
-void Scheduler::invoke(Component& owner, std::string_view name, double delaySeconds, std::function<void()> call) {
+void Scheduler::invoke(Component& owner, std::string_view name, double delaySeconds,
+                       std::function<void()> call) {
     const std::uint32_t slot = allocate(Kind::Call, owner, name);
     Timer& t = slots_[slot];
     t.due = clock_ + delaySeconds;
@@ -132,7 +133,8 @@ void Scheduler::invoke(Component& owner, std::string_view name, double delaySeco
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Timer& t = slots_[i];
-        if (t.kind == Kind::Call && t.owner == &owner && t.name == name && t.state == State::Waiting) release(i);
+        if (t.kind == Kind::Call && t.owner == &owner && t.name == name && t.state == State::Waiting)
+            release(i);
     }
 }
 

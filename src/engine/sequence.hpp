@@ -66,6 +66,8 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
-inline Wait wait(double seconds) { return Wait{seconds}; }
+inline Wait wait(double seconds) {
+    return Wait{seconds};
+}
 
 }  // namespace convoy::engine

@@ -20,8 +20,8 @@ public:
     std::string kind = "box";  ///< "box" or "circle"
     glm::vec3 size{1.0f};      ///< box: full extents x and z; circle: diameter in x
     Colour colour{0.6f, 0.6f, 0.6f, 1.0f};
-    std::string label;          ///< drawn on top, when not empty
-    std::int32_t layer = 0;     ///< draw order: higher on top (ground 0, roads 1, props 2, vehicles 3)
+    std::string label;       ///< drawn on top, when not empty
+    std::int32_t layer = 0;  ///< draw order: higher on top (ground 0, roads 1, props 2, vehicles 3)
 };
 
 }  // namespace convoy::engine

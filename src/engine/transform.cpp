@@ -51,7 +51,11 @@ void Transform::rotateLocalEuler(const glm::vec3& degrees) {
     localRotation = glm::normalize(localRotation * (qy * qx * qz));
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
 
 }  // namespace convoy::engine

@@ -6,9 +6,12 @@
 
 namespace convoy::engine {
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+World::World()
+    : scenes_(std::make_unique<SceneManager>(*this)), physics_(std::make_unique<PhysicsWorld>(*this)) {}
 
-World::~World() { destroyAllObjects(); }
+World::~World() {
+    destroyAllObjects();
+}
 
 void World::destroyAllObjects() {
     // Objects go first, while physics and scenes can still be reached, and
@@ -171,9 +174,13 @@ void World::setApplicationPaused(bool paused) {
     for (Component* c : targets) guarded([&] { c->onApplicationPause(paused); });
 }
 
-void World::requestDestroy(Object& object) { destroyList_.push_back(&object); }
+void World::requestDestroy(Object& object) {
+    destroyList_.push_back(&object);
+}
 
-void World::forgetDestroy(const Object& object) { std::erase(destroyList_, &object); }
+void World::forgetDestroy(const Object& object) {
+    std::erase(destroyList_, &object);
+}
 
 void World::noteGone(const Component& component) {
     if (component.awoken() && !component.started()) std::erase(awaitingStart_, &component);
@@ -184,7 +191,8 @@ std::unique_ptr<Object> World::detach(Object& object) {
     noteStructureChanged();
     if (Object* parent = object.parent_) {
         auto& siblings = parent->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
         if (it == siblings.end()) return nullptr;
         std::unique_ptr<Object> owned = std::move(*it);
         siblings.erase(it);

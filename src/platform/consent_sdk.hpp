@@ -48,7 +48,7 @@ inline std::optional<ConsentStatus> consentStatusFromName(std::string_view name)
 }
 
 class ConsentSdk {
-  public:
+public:
     virtual ~ConsentSdk() = default;
 
     virtual void updateConsentInfo(const ConsentRequestParameters& parameters, ConsentHandler onDone) = 0;

@@ -66,7 +66,7 @@ int readMemoryMB(engine::Log& log) {
 // game's terminal does not take the browser with it. Prepared before the fork
 // because preparing allocates.
 class SpawnSetup {
-  public:
+public:
     SpawnSetup() {
         ok_ = ::posix_spawnattr_init(&attr_) == 0;
         if (!ok_) return;
@@ -98,7 +98,7 @@ class SpawnSetup {
     const posix_spawnattr_t* attr() const { return &attr_; }
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
-  private:
+private:
     posix_spawnattr_t attr_{};
     posix_spawn_file_actions_t actions_{};
     bool ok_ = false;

@@ -18,7 +18,7 @@
 namespace convoy::platform {
 
 class DesktopApplicationServices final : public ApplicationServices {
-  public:
+public:
     /// `opener` is run with the address as its only argument; a bare name is looked up in PATH.
     explicit DesktopApplicationServices(engine::Log& log, std::string opener = "xdg-open");
 
@@ -37,7 +37,7 @@ class DesktopApplicationServices final : public ApplicationServices {
 
     const std::string& opener() const { return opener_; }
 
-  private:
+private:
     engine::Log& log_;
     std::string opener_;
     int memoryMB_ = 0;

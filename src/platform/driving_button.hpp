@@ -13,7 +13,7 @@
 namespace convoy::platform {
 
 class DriveButton : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "DriveButton";
 
     void setHeld(bool held);
@@ -28,7 +28,7 @@ class DriveButton : public engine::Component {
     // Scene fields
     std::string action;  ///< "gas", "brake", "left" or "right"
 
-  private:
+private:
     bool held_ = false;
 };
 

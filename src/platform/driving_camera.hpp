@@ -15,7 +15,7 @@
 namespace convoy::platform {
 
 class DrivingCamera : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "DrivingCamera";
 
     /// Where it wants to be now: over the target, led by its velocity.
@@ -33,7 +33,7 @@ class DrivingCamera : public engine::Component {
     float smoothing = 0.25f;  ///< seconds to close about two thirds of the gap; 0 follows exactly
     glm::vec3 offset{0.0f};   ///< added to the target's position, x and z used
 
-  private:
+private:
     glm::vec3 lastTarget_{0.0f};
     bool haveLast_ = false;
 };

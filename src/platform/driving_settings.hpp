@@ -42,7 +42,7 @@ struct DrivingCommand {
 };
 
 class DrivingInput {
-  public:
+public:
     MobileControlMode mode() const { return mode_; }
     void setMode(MobileControlMode mode) { mode_ = mode; }
 
@@ -59,7 +59,7 @@ class DrivingInput {
     /// counting contribution, clamped.
     DrivingCommand read(std::uint64_t frame) const;
 
-  private:
+private:
     struct Held {
         const engine::Component* source;
         engine::LiveHandle live;

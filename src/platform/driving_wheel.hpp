@@ -11,7 +11,7 @@
 namespace convoy::platform {
 
 class SteeringWheel : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "SteeringWheel";
 
     void grab() { grabbed_ = true; }
@@ -30,7 +30,7 @@ class SteeringWheel : public engine::Component {
     float maxAngle = 135.0f;    ///< degrees of wheel turn for full steer
     float returnRate = 540.0f;  ///< degrees per second it springs back once let go
 
-  private:
+private:
     bool grabbed_ = false;
     float angle_ = 0.0f;
 };

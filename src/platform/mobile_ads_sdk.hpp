@@ -83,7 +83,7 @@ struct BannerEvents {
 /// A banner view: once its ad has loaded it is on screen at its position
 /// without a show call; hide and show toggle it without a new request.
 class BannerView {
-  public:
+public:
     virtual ~BannerView() = default;  ///< destroys the view and drops its pending events
 
     virtual void setEvents(BannerEvents events) = 0;  ///< replaces the handlers
@@ -103,7 +103,7 @@ struct FullScreenEvents {
 
 /// What the four full-screen types share.
 class FullScreenAd {
-  public:
+public:
     virtual ~FullScreenAd() = default;  ///< destroys the ad and drops its pending events
 
     virtual void setEvents(FullScreenEvents events) = 0;  ///< replaces the handlers
@@ -113,25 +113,25 @@ class FullScreenAd {
 };
 
 class InterstitialAd : public FullScreenAd {
-  public:
+public:
     virtual void show() = 0;
 };
 
 class AppOpenAd : public FullScreenAd {
-  public:
+public:
     virtual void show() = 0;
 };
 
 using RewardHandler = std::function<void(const Reward&)>;
 
 class RewardedAd : public FullScreenAd {
-  public:
+public:
     /// `onReward` runs when the user has earned the reward.
     virtual void show(RewardHandler onReward) = 0;
 };
 
 class RewardedInterstitialAd : public FullScreenAd {
-  public:
+public:
     virtual void show(RewardHandler onReward) = 0;
 };
 
@@ -140,7 +140,7 @@ template <class Ad>
 using AdLoadHandler = std::function<void(std::unique_ptr<Ad> ad, std::optional<AdError> error)>;
 
 class MobileAdsSdk {
-  public:
+public:
     virtual ~MobileAdsSdk() = default;
 
     /// Every later event and callback runs on the main thread. Turned on before initialising.

@@ -66,7 +66,7 @@ OpenFailure failureFrom(sqlite3* db, int rc) {
 }
 
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, const char* sql) : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -75,7 +75,7 @@ class Statement {
     int prepared() const { return rc_; }
     sqlite3_stmt* get() const { return stmt_; }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
 };

@@ -32,7 +32,7 @@ struct sqlite3_stmt;
 namespace convoy::platform {
 
 class SqlitePreferenceStore final : public PreferenceStore {
-  public:
+public:
     /// Opens or creates the store at `file`, creating missing folders (mode 0700).
     SqlitePreferenceStore(engine::Log& log, std::filesystem::path file);
     /// Opens or creates the store at defaultPath().
@@ -57,7 +57,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
     /// False when the store fell back to memory: its values end with the run.
     bool persistent() const { return db_ != nullptr; }
 
-  private:
+private:
     void close();
     bool moveAside(std::filesystem::path& movedTo, std::string& why) const;
     void logSqliteError(std::string_view what) const;

@@ -26,7 +26,7 @@ class PhysicsBody;
 namespace convoy::platform {
 
 class VehicleController : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "VehicleController";
 
     /// Below this forward speed (m/s) the truck counts as stopped: brake then reverses.
@@ -66,7 +66,7 @@ class VehicleController : public engine::Component {
     float grip = 0.85f;         ///< 0..1: share of the sideways speed taken away at each step
     float drag = 0.15f;         ///< 1/s: speed lost per second in proportion to speed
 
-  private:
+private:
     engine::PhysicsBody* body() const;
     DrivingCommand gather() const;
 

@@ -14,7 +14,7 @@ using Look = AdsWorld::Look;
 using sim::AdKind;
 
 class AppOpen : public ::testing::Test {
-  protected:
+protected:
     /// Initialised, every start-up load delivered, an app-open ad held.
     void boot() {
         ASSERT_TRUE(w.bootInitialised());

@@ -64,7 +64,7 @@ AdOp showOp(BannerPlacement p) {
 
 // A world whose ads are initialised, with the first loads out of the way.
 class Banners : public ::testing::Test {
-  protected:
+protected:
     void boot() {
         ASSERT_TRUE(w.bootInitialised());
         w.run(4.0);

@@ -26,7 +26,7 @@ struct ConsentSim {
 };
 
 class ConsentWorld : public ConsentSim, public GameWorld {
-  public:
+public:
     ConsentWorld() {
         world.services().provide<platform::ConsentSdk>(consent);
         consent.connect(world.mainThread());

@@ -21,7 +21,7 @@ using ads::AdsManager;
 using sim::AdKind;
 
 class FullScreen : public ::testing::Test {
-  protected:
+protected:
     /// Initialised, every start-up load delivered.
     void boot() {
         ASSERT_TRUE(w.bootInitialised());

@@ -167,7 +167,7 @@ TEST(SimNetwork, EventsRunAtAdvanceUntilMainThreadDeliveryIsOnThenInTheQueue) {
 // --- Full-screen events -------------------------------------------------------------------
 
 class SimShow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         n.setApplicationPauseHandler([this](bool paused) { log.push_back(paused ? "paused" : "resumed"); });
     }

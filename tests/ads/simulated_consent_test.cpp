@@ -23,7 +23,7 @@ using platform::ConsentStatus;
 using sim::SimulatedConsent;
 
 class ConsentStore : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::temp_directory_path() / (std::string("convoy-consent-") + info->test_suite_name() + "-" +

@@ -14,7 +14,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class Caller : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Caller";
 
     std::vector<std::string> calls;
@@ -38,14 +38,14 @@ class Caller : public Component {
         invoke("Repeat", 1.0);
     }
 
-  private:
+private:
     void record(const std::string& what) {
         calls.push_back(what + "@" + std::to_string(world().time().frameCount()));
     }
 };
 
 class DelayedCalls : public EngineTest {
-  protected:
+protected:
     DelayedCalls() {
         world.registry()
             .add<Caller>("Caller")

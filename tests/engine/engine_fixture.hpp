@@ -25,7 +25,7 @@ struct Journal {
 };
 
 class Probe : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Probe";
     using Hook = std::function<void(Probe&)>;
 
@@ -51,7 +51,7 @@ class Probe : public Component {
 
     void Ping() { note("Ping"); }
 
-  private:
+private:
     void moment(const char* what, const Hook& hook) {
         note(what);
         if (hook) hook(*this);
@@ -61,7 +61,7 @@ class Probe : public Component {
 };
 
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     EngineTest() {
         world.log().setEchoToStderr(false);
         world.registry().add<Probe>("Probe").field("target", &Probe::target).op("Ping", &Probe::Ping);

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class Holder : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Holder";
     Ref<Object> door;
     Ref<Probe> probe;
@@ -26,7 +26,7 @@ class Holder : public Component {
 };
 
 class Faults : public EngineTest {
-  protected:
+protected:
     Faults() {
         world.registry()
             .add<Holder>("Holder")

@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class LogSinks : public ::testing::Test {
-  protected:
+protected:
     LogSinks() { log.setEchoToStderr(false); }
     Log log;
 };

@@ -26,7 +26,7 @@ constexpr float kPi = 3.14159265358979f;
 
 // Hears trigger moments and keeps them, with where its object was at the time.
 class Listener : public Component {
-  public:
+public:
     struct Heard {
         bool entry;
         const Collider* other;
@@ -59,7 +59,7 @@ class Listener : public Component {
 
 // Runs a callback before every fixed step, as vehicle scripts do.
 class FixedHook : public Component {
-  public:
+public:
     void fixedUpdate(double dt) override {
         ++calls;
         lastDt = dt;
@@ -71,7 +71,7 @@ class FixedHook : public Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     PhysicsTest() {
         registerEngineComponents(world.registry());
         world.log().setEchoToStderr(false);
@@ -473,7 +473,7 @@ TEST_F(PhysicsTest, ObjectSwitchedOffByTheOtherSidesHandlerHearsNothing) {
 
 // A handler is a component moment: a fault in one is one error line, the rest still hear.
 class FaultyHandler : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "FaultyHandler";
     void onTriggerEnter(Collider&) override { target->setActive(false); }
     Ref<Object> target;
@@ -748,7 +748,7 @@ TEST_F(PhysicsTest, TeleportMovesObjectAndBodyAtOnce) {
 // --- Debug guides --------------------------------------------------------------
 
 class RecordingDrawer : public GuideDrawer {
-  public:
+public:
     void setColour(const Colour& c) override { colour = c; }
     void line(const glm::vec3& from, const glm::vec3& to) override { lines.push_back({from, to}); }
     void wireSphere(const glm::vec3& c, float r) override { spheres.push_back({c, glm::vec3(r)}); }

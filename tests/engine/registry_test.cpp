@@ -14,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class Kinds : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Kinds";
 
     bool flag = false;
@@ -49,7 +49,7 @@ class Kinds : public Component {
 };
 
 class Registry : public EngineTest {
-  protected:
+protected:
     Registry() {
         world.registry()
             .add<Kinds>("Kinds")

@@ -42,7 +42,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // Components the files are written against
 
 class Target : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Target";
     int hits = 0;
     std::vector<std::string> said;
@@ -55,14 +55,14 @@ class Target : public Component {
 
 // Comes before a Target on an object, and shares one operation name with it.
 class Decoy : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Decoy";
     int hits = 0;
     void hit() { ++hits; }
 };
 
 class Probe : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Probe";
     bool flag = false;
     std::int32_t count = 0;
@@ -110,7 +110,7 @@ void registerTestComponents(ComponentRegistry& registry) {
 
 // A fresh temporary folder for each test's files.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "convoy-scene-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -130,12 +130,12 @@ class TempDir {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
 class SceneFileTest : public ::testing::Test {
-  protected:
+protected:
     SceneFileTest() {
         world.log().setEchoToStderr(false);
         registerTestComponents(world.registry());
@@ -652,7 +652,7 @@ TEST(BuildList, BadListsNameTheirProblem) {
 }
 
 class FileScenesTest : public SceneFileTest {
-  protected:
+protected:
     FileScenesTest() : capture(world.log()) {
         dir.write("build.json", R"({"scenes": [{"name": "first", "file": "first.json"},
                                              {"name": "second", "file": "second.json"},

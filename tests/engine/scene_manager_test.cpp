@@ -27,7 +27,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Writes "FRAME OBJECT MOMENT" for each engine moment, so a test reads the timeline.
 class Life : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Life";
 
     explicit Life(std::vector<std::string>* journal = nullptr) : journal(journal) {}
@@ -51,7 +51,7 @@ class Life : public Component {
         if (onDestroyed) onDestroyed(*this);
     }
 
-  private:
+private:
     void note(std::string_view moment) {
         journal->push_back(fmt::format("{} {} {}", world().time().frameCount(), object().name(), moment));
     }
@@ -59,7 +59,7 @@ class Life : public Component {
 
 // Counts beats of a sequence that never ends by itself.
 class Beat : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Beat";
     int beats = 0;
     void start() override { startSequence("pulse", pulse()); }
@@ -74,7 +74,7 @@ class Beat : public Component {
 // A world with three scenes built in code. Each scene is a list of root names;
 // every root gets a Life; a scene named in `broken` throws instead.
 class SceneManagerTest : public ::testing::Test {
-  protected:
+protected:
     SceneManagerTest() : capture(world.log()) {
         world.log().setEchoToStderr(false);
         world.registry().add<Life>("Life");

@@ -17,7 +17,7 @@ using ::testing::IsEmpty;
 
 /// A script that stages things and writes down when, in scaled seconds.
 class Stager : public Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "Stager";
 
     struct Entry {
@@ -114,7 +114,7 @@ std::vector<std::string> actions(const Stager& s) {
 }
 
 class Sequences : public EngineTest {
-  protected:
+protected:
     Sequences() {
         world.registry()
             .add<Stager>("Stager")

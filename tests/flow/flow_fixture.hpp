@@ -59,7 +59,7 @@ namespace convoy::testing {
 /// A store that keeps every write and checkpoint in order, so tests can see
 /// the order of initialisation and that a refused action wrote nothing.
 class RecordingPreferenceStore final : public platform::PreferenceStore {
-  public:
+public:
     using Write = std::pair<std::string, std::int32_t>;
 
     bool hasKey(std::string_view key) const override { return values_.hasKey(key); }
@@ -84,7 +84,7 @@ class RecordingPreferenceStore final : public platform::PreferenceStore {
     int checkpoints() const { return checkpoints_; }
     std::function<void()> onCheckpoint;
 
-  private:
+private:
     platform::MemoryPreferenceStore values_;
     std::vector<Write> writes_;
     int checkpoints_ = 0;
@@ -109,7 +109,7 @@ struct FlowOptions {
 };
 
 class FlowWorld {
-  public:
+public:
     struct Load {
         int index;
         std::uint64_t frame;  ///< the frame in which it took effect
@@ -183,7 +183,7 @@ class FlowWorld {
     GameWorld game;
     std::vector<Load> loads;
 
-  private:
+private:
     static engine::Object& root(engine::World& w, std::vector<std::unique_ptr<engine::Object>>& roots,
                                 std::string name, bool active = true) {
         roots.push_back(std::make_unique<engine::Object>(w, std::move(name)));

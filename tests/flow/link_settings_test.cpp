@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class LinkSettingsFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ =
             fs::temp_directory_path() /

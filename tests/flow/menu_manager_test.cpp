@@ -168,7 +168,7 @@ TEST(MenuCommands, LinksOpenTheConfiguredAddresses) {
 
 /// A device that opens no links.
 class RefusingApplicationServices final : public platform::ApplicationServices {
-  public:
+public:
     bool openLink(std::string_view) override {
         ++attempts;
         return false;

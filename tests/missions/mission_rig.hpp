@@ -19,7 +19,7 @@
 namespace convoy::testing {
 
 class MissionRig : public GameWorld {
-  public:
+public:
     struct Options {
         std::int32_t level = 0;       ///< the level chosen in the menu
         std::int32_t carsNo = 0;      ///< stored under "carselection"
@@ -76,7 +76,7 @@ class MissionRig : public GameWorld {
     /// The error lines logged so far.
     std::vector<std::string> errors() const;
 
-  private:
+private:
     int placed_ = 0;  // objects made so far, to keep them apart
     void buildController();
     void deliver(engine::Object& a, engine::Object& b, bool entering);

@@ -97,7 +97,7 @@ TEST(TriggerRoutingFaults, AFaultInAnActionEndsTheRoutingBeforeLaterRoutesAndThe
 
 // A component whose routing starts a sequence and then looks at what its first step did.
 class FirstStepProbe : public engine::Component {
-  public:
+public:
     void onTriggerEnter(engine::Collider& other) override {
         routeTrigger(other,
                      {
@@ -274,7 +274,7 @@ TEST(RodFlags, ARodWithoutAnAnimatorIsASceneFault) {
 // --- Barrier pass ----------------------------------------------------------------
 
 class BarrierHost : public engine::Component {
-  public:
+public:
     engine::Sequence pass() { return barrierPass(truck, camera, rod, kRod2Flag); }
     Ref<Object> truck, camera, rod;
 };

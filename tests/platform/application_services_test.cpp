@@ -26,7 +26,7 @@ using engine::LogCapture;
 using engine::LogLevel;
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "convoy-links-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -41,7 +41,7 @@ class TempDir {
 
     fs::path operator/(std::string_view name) const { return path_ / name; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -67,7 +67,7 @@ bool noChildren() {
 // Orphans of our children are handed to us instead of to init, so a test can
 // see every process an open started, and wait for it.
 class AdoptOrphans {
-  public:
+public:
     AdoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
     ~AdoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
     AdoptOrphans(const AdoptOrphans&) = delete;
@@ -75,7 +75,7 @@ class AdoptOrphans {
 };
 
 class LinkTest : public ::testing::Test {
-  protected:
+protected:
     LinkTest() {
         log.setEchoToStderr(false);
         // Writes what it was started with, one line each, then exits.

@@ -42,7 +42,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 // --- Helpers -------------------------------------------------------------------
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "convoy-store-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -58,7 +58,7 @@ class TempDir {
     const fs::path& path() const { return path_; }
     fs::path operator/(std::string_view name) const { return path_ / name; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -182,7 +182,7 @@ struct SqliteStoreMaker {
 
 template <class Maker>
 class PreferenceStoreContract : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { EXPECT_EQ(maker.errors(), 0u) << "a store in a usable place logged an error"; }
 
     Maker maker;
@@ -190,7 +190,7 @@ class PreferenceStoreContract : public ::testing::Test {
 };
 
 class StoreNames {
-  public:
+public:
     template <class T>
     static std::string GetName(int) {
         return std::is_same_v<T, MemoryStoreMaker> ? "Memory" : "Sqlite";
@@ -265,7 +265,7 @@ TYPED_TEST(PreferenceStoreContract, ClearForgetsEveryKey) {
 // --- The SQLite store across runs ---------------------------------------------
 
 class SqliteStoreTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<SqlitePreferenceStore> open() {
         return std::make_unique<SqlitePreferenceStore>(quiet.log, file);
     }
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
 // --- Where the store lives by default -----------------------------------------
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -429,7 +429,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -448,13 +448,13 @@ void PrintTo(const LocationCase& c, std::ostream* os) {
 // Runs a test from inside its own folder, so that a path wrongly taken as
 // relative lands there and not in the build tree.
 class ScopedCwd {
-  public:
+public:
     explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
     ~ScopedCwd() { fs::current_path(old_); }
     ScopedCwd(const ScopedCwd&) = delete;
     ScopedCwd& operator=(const ScopedCwd&) = delete;
 
-  private:
+private:
     fs::path old_;
 };
 

@@ -39,7 +39,7 @@ float headingDegrees(const Object& o) {
 }
 
 class VehicleTest : public ::testing::Test {
-  protected:
+protected:
     VehicleTest() {
         engine::registerEngineComponents(world.registry());
         registerPlatformComponents(world.registry());

@@ -44,7 +44,7 @@ struct AdSims {
 };
 
 class AdsWorld : public AdSims, public GameWorld {
-  public:
+public:
     AdsWorld() {
         world.services().provide<platform::MobileAdsSdk>(adnet);
         world.services().provide<platform::ConsentSdk>(consent);
@@ -112,7 +112,7 @@ class AdsWorld : public AdSims, public GameWorld {
     AdsWiring wiring;
     ads::AdsFacade facade{world};
 
-  private:
+private:
     std::vector<std::unique_ptr<engine::Object>> build(engine::World& w, const engine::SceneInfo& info) {
         std::vector<std::unique_ptr<engine::Object>> roots;
         if (info.name != "startup") {

@@ -39,7 +39,9 @@ public:
         for (int i = 0; i < n; ++i) world.tick(step);
     }
     /// Advances whole frames until `seconds` of unscaled time have passed.
-    void run(double seconds, double step = kFrame) { frames(static_cast<int>(std::llround(seconds / step)), step); }
+    void run(double seconds, double step = kFrame) {
+        frames(static_cast<int>(std::llround(seconds / step)), step);
+    }
 
     platform::MemoryPreferenceStore prefs;
     platform::RecordingApplicationServices app;

@@ -17,7 +17,7 @@ namespace {
 
 // A gameplay controller that can fail a level, and a countdown with its label.
 class Countdown {
-  public:
+public:
     explicit Countdown(float start) {
         engine::Object& controller = game.world.createObject("GameManager");
         controller.setActive(false);  // only its FAILED is used; its own start needs a whole level

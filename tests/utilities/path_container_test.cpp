@@ -70,7 +70,7 @@ TEST(PathWaypoints, ContainerActivatedLaterCollectsWhenItIsCreated) {
 // Guide drawing, recorded.
 
 class RecordingGuides : public engine::GuideDrawer {
-  public:
+public:
     void setColour(const engine::Colour& c) override {
         calls.push_back(fmt::format("colour {:g} {:g} {:g} {:g}", c.r, c.g, c.b, c.a));
     }
@@ -82,7 +82,7 @@ class RecordingGuides : public engine::GuideDrawer {
     }
     std::vector<std::string> calls;
 
-  private:
+private:
     static std::string text(const glm::vec3& v) { return fmt::format("({:g},{:g},{:g})", v.x, v.y, v.z); }
 };
 

@@ -113,7 +113,8 @@ TEST(TruckPlacement, AChoiceOutsideTheTruckListIsASceneFault) {
     s.frames(1);
     s.open();
     for (Object* t : s.trucks) EXPECT_FALSE(t->activeSelf());
-    EXPECT_TRUE(s.log.contains("scene fault: GameManager on /GameManager: field 'ARMYTRUCKS' has no entry 7 (it holds 3)"));
+    EXPECT_TRUE(s.log.contains(
+        "scene fault: GameManager on /GameManager: field 'ARMYTRUCKS' has no entry 7 (it holds 3)"));
 }
 
 }  // namespace

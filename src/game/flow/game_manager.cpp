@@ -12,7 +12,9 @@ namespace convoy::game {
 engine::Ref<GameManager> GameManager::_INSTANCE;
 
 namespace {
-platform::PreferenceStore& prefs(engine::World& world) { return world.services().get<platform::PreferenceStore>(); }
+platform::PreferenceStore& prefs(engine::World& world) {
+    return world.services().get<platform::PreferenceStore>();
+}
 }  // namespace
 
 void GameManager::awake() {
@@ -120,6 +122,8 @@ void GameManager::FAILED() {
     ads.showAdsInterstitial();
 }
 
-void GameManager::SKIP() { SKIPP_BTN[LEVELSNO]->setActive(false); }
+void GameManager::SKIP() {
+    SKIPP_BTN[LEVELSNO]->setActive(false);
+}
 
 }  // namespace convoy::game

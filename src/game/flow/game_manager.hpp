@@ -44,11 +44,11 @@ public:
     engine::Ref<engine::Object> skipbtn;
     std::int32_t LEVELSNO = 0;
     std::int32_t CARSNO = 0;
-    std::int32_t policerodno = 0;             ///< used by no code
-    engine::Ref<engine::TextLabel> MyText;    ///< used by no code
-    std::int32_t score = 0;                   ///< checkpoint counter of this scene; not saved itself
-    float TimeLeft = 120.0f;                  ///< nothing reads it
-    engine::Ref<engine::TextLabel> StartText; ///< used by no code
+    std::int32_t policerodno = 0;              ///< used by no code
+    engine::Ref<engine::TextLabel> MyText;     ///< used by no code
+    std::int32_t score = 0;                    ///< checkpoint counter of this scene; not saved itself
+    float TimeLeft = 120.0f;                   ///< nothing reads it
+    engine::Ref<engine::TextLabel> StartText;  ///< used by no code
     engine::Ref<engine::AudioSource> failedclip;
     engine::Ref<engine::AudioSource> horn;
     engine::Ref<engine::Object> levelscutscene;  ///< used by no code

@@ -12,7 +12,7 @@
 namespace convoy::game {
 
 class LevelUnlock1 : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "LevelUnlock1";
 
     /// Makes the button on this object pressable when its level is unlocked.
@@ -20,7 +20,7 @@ class LevelUnlock1 : public engine::Component {
 
     std::string Lockeds;  ///< the lock sprite's image; used by no code
 
-  private:
+private:
     std::string nams;            ///< this object's name
     std::int32_t levelnums = 0;  ///< the level index parsed from it
 };

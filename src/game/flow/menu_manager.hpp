@@ -17,7 +17,7 @@
 namespace convoy::game {
 
 class MenuManager : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "MenuManager";
     /// The garage browses this many trucks, whatever the lengths of its lists.
     static constexpr std::int32_t kGarageTrucks = 3;
@@ -76,7 +76,7 @@ class MenuManager : public engine::Component {
     engine::Ref<engine::AudioSource> click;
     std::int32_t rang = 0;  ///< no code reads it
 
-  private:
+private:
     void showTruck(std::int32_t index);
     void buyTruckOnShow();
     void openLink(std::string platform::LinkSettings::*address, std::string_view what);

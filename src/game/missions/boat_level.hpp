@@ -14,7 +14,7 @@
 namespace convoy::game {
 
 class boatlvlv : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "boatlvlv";
 
     void start() override;
@@ -25,7 +25,7 @@ class boatlvlv : public engine::Component {
     engine::Ref<engine::Object> boatinwater;                   ///< the boat on the water, shown meanwhile
     engine::Ref<engine::Object> eni;                           ///< hidden 15 s in, not shown again
 
-  private:
+private:
     engine::Sequence boatlvldelay();  // the opening
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };

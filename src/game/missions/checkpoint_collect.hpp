@@ -14,7 +14,7 @@
 namespace convoy::game {
 
 class CheckPointCollect : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "CheckPointCollect";
     static constexpr std::int32_t kCounterStep = 10;
 
@@ -22,7 +22,7 @@ class CheckPointCollect : public engine::Component {
 
     engine::Ref<engine::Object> NextCheckPoint;  ///< activated when this one is passed
 
-  private:
+private:
     void pay();
 };
 

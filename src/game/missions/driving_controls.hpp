@@ -12,7 +12,7 @@
 namespace convoy::game {
 
 class DrivingControls {
-  public:
+public:
     DrivingControls(ObjectSlot camera, ObjectSlot gas, ObjectSlot brake, ObjectSlot left, ObjectSlot right)
         : parts_{camera, gas, brake, left, right} {}
 
@@ -22,7 +22,7 @@ class DrivingControls {
     /// Activates them in the same order.
     void show() const;
 
-  private:
+private:
     void setActive(bool active) const;
     std::array<ObjectSlot, 5> parts_;
 };

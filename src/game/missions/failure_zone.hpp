@@ -10,7 +10,7 @@
 namespace convoy::game {
 
 class FAILEDS : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "FAILEDS";
 
     void onTriggerEnter(engine::Collider& other) override;

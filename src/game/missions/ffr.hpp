@@ -11,7 +11,7 @@
 namespace convoy::game {
 
 class ffr : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "ffr";
 
     void onTriggerEnter(engine::Collider& other) override;

@@ -13,7 +13,7 @@
 namespace convoy::game {
 
 class doorrod : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "doorrod";
 
     void onTriggerExit(engine::Collider& other) override;

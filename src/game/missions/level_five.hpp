@@ -10,7 +10,7 @@
 namespace convoy::game {
 
 class l5 : public StationLevel {
-  public:
+public:
     static constexpr std::string_view kTypeName = "l5";
 
     l5();
@@ -25,7 +25,7 @@ class l5 : public StationLevel {
     engine::Ref<engine::Object> trucks5, cam5, policerods5;
     engine::Ref<engine::Object> trucks52, cam52, policerods52;
 
-  private:
+private:
     engine::Sequence l5delay() override;
 };
 

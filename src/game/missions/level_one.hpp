@@ -14,7 +14,7 @@
 namespace convoy::game {
 
 class levelOne : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "levelOne";
 
     void onTriggerEnter(engine::Collider& other) override;
@@ -35,7 +35,7 @@ class levelOne : public engine::Component {
     engine::Ref<engine::Object> policerods2, cam2;                        ///< second barrier
     engine::Ref<engine::Object> policerods3, cam3;                        ///< third barrier
 
-  private:
+private:
     engine::Sequence l1delay();  // the boarding scene
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };

@@ -10,7 +10,7 @@
 namespace convoy::game {
 
 class l7 : public StationLevel {
-  public:
+public:
     static constexpr std::string_view kTypeName = "l7";
 
     l7();
@@ -24,7 +24,7 @@ class l7 : public StationLevel {
     engine::Ref<engine::Object> army1;  ///< soldiers, hidden when the helicopter lifts
     engine::Ref<engine::Object> heli;   ///< helicopter; Animator with the flag "heli"
 
-  private:
+private:
     engine::Sequence l5delay() override;
 };
 

@@ -10,7 +10,7 @@
 namespace convoy::game {
 
 class L6 : public StationLevel {
-  public:
+public:
     static constexpr std::string_view kTypeName = "L6";
 
     L6();
@@ -22,7 +22,7 @@ class L6 : public StationLevel {
     engine::Ref<engine::Object> trucks6, cam6, policerods6;
     engine::Ref<engine::Object> trucks62, cam62, policerods62;
 
-  private:
+private:
     engine::Sequence l5delay() override;
 };
 

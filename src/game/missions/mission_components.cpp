@@ -157,12 +157,12 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
             .sequence("POLICERODDELAY5", &S::POLICERODDELAY5)
             .sequence("POLICERODDELAY52", &S::POLICERODDELAY52);
     }
-    {
-        patrolBarriers(stationFields(registry.add<L6>("L6")));
-    }
+    { patrolBarriers(stationFields(registry.add<L6>("L6"))); }
     {
         using S = l7;
-        patrolBarriers(stationFields(registry.add<S>("l7"))).field("army1", &S::army1).field("heli", &S::heli);
+        patrolBarriers(stationFields(registry.add<S>("l7")))
+            .field("army1", &S::army1)
+            .field("heli", &S::heli);
     }
     {
         using S = boatlvlv;

@@ -15,7 +15,7 @@ namespace convoy::game {
 class GameManager;
 
 class ObjectSlot {
-  public:
+public:
     /// A wired field of a script; the field must outlive the slot (it does: both
     /// belong to the script, and a script's sequences end with it).
     ObjectSlot(const engine::Ref<engine::Object>& field) : field_(&field) {}  // NOLINT: reads as the field
@@ -32,7 +32,7 @@ class ObjectSlot {
     /// The script and field named in a fault about this slot's object.
     engine::RefSite site() const;
 
-  private:
+private:
     explicit ObjectSlot(const engine::Component& user) : user_(&user) {}
 
     const engine::Ref<engine::Object>* field_ = nullptr;  // null: the active army truck

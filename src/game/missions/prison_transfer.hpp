@@ -15,7 +15,7 @@
 namespace convoy::game {
 
 class leveltwopresionor : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "leveltwopresionor";
 
     void start() override;
@@ -38,7 +38,7 @@ class leveltwopresionor : public engine::Component {
     engine::Ref<engine::Object> cams1, polrod1;                ///< first barrier
     engine::Ref<engine::Object> cams2, polrod2;                ///< second barrier
 
-  private:
+private:
     engine::Sequence prinodelay();  // the prisoner pick-up
     engine::Sequence comdelay();    // the completion
     DrivingControls drivingControls() const { return {drivecm, gass, brkk, lft, rt}; }

@@ -18,7 +18,7 @@
 namespace convoy::game {
 
 class StationLevel : public engine::Component {
-  public:
+public:
     void start() final;
     void onTriggerEnter(engine::Collider& other) final;
 
@@ -26,7 +26,7 @@ class StationLevel : public engine::Component {
     engine::Ref<engine::Object> drivecam, gas, brak, lft, rt;  ///< the driving controls
     engine::Ref<engine::Object> stationbcm;                    ///< the opening's station camera
 
-  protected:
+protected:
     /// One barrier: the public sequence's name and the level's own fields it works on.
     struct Barrier {
         std::string_view sequence;
@@ -52,7 +52,7 @@ class StationLevel : public engine::Component {
     engine::Sequence secondBarrier() const;
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 
-  private:
+private:
     Layout layout_;
 };
 

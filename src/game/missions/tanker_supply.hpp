@@ -15,7 +15,7 @@
 namespace convoy::game {
 
 class TANKERSUPLY : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "TANKERSUPLY";
 
     void start() override;
@@ -32,7 +32,7 @@ class TANKERSUPLY : public engine::Component {
     engine::Ref<engine::Object> cam, policerods;               ///< first barrier
     engine::Ref<engine::Object> cam2, policerods2;             ///< second barrier
 
-  private:
+private:
     engine::Sequence TANKERDELAY();  // the opening
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };

@@ -14,7 +14,7 @@
 namespace convoy::game {
 
 class TRUCK_CONTROLER : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "TRUCK_CONTROLER";
 
     void start() override;
@@ -40,7 +40,7 @@ class TRUCK_CONTROLER : public engine::Component {
     engine::Ref<engine::Object> policerods2, cam2;                        ///< second barrier
     engine::Ref<engine::Object> policerods3, cam3;                        ///< third barrier
 
-  private:
+private:
     engine::Sequence istdelay();  // the opening cut scene
     engine::Sequence l1delay();   // the boarding scene
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }

@@ -9,7 +9,7 @@
 namespace convoy::game {
 
 class jksksa : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "jksksa";
 };
 

@@ -14,7 +14,7 @@
 namespace convoy::game {
 
 class MovingPath : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "MovingPath";
 
     /// One walking step. A path with no waypoints or an index outside it is a fault of
@@ -28,7 +28,7 @@ class MovingPath : public engine::Component {
     float rotationSpeed = 5.0f;          ///< fraction of the remaining turn per second
     std::string pathName;                ///< used by no code
 
-  private:
+private:
     /// Within this many world units a waypoint counts as reached.
     static constexpr float reachDisance = 1.0f;
 

@@ -11,7 +11,7 @@
 namespace convoy::game {
 
 class rot : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "rot";
 
     void update() override;

@@ -12,7 +12,7 @@
 namespace convoy::game {
 
 class timd : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "timd";
 
     /// Subtracts the frame's scaled time, stores the result and shows it.

@@ -30,8 +30,12 @@ void TruckPlacement::start() {
     }
 }
 
-void FollowTarget::fixedUpdate(double) { follow(); }
-void FollowTarget::update() { follow(); }
+void FollowTarget::fixedUpdate(double) {
+    follow();
+}
+void FollowTarget::update() {
+    follow();
+}
 
 void FollowTarget::follow() {
     engine::Object* t = target.tryGet();

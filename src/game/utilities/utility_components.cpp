@@ -33,7 +33,9 @@ void registerUtilityComponents(engine::ComponentRegistry& registry) {
         .field("follower", &TruckPlacement::follower)
         .field("drivingCamera", &TruckPlacement::drivingCamera);
     registry.add<FollowTarget>("FollowTarget").field("target", &FollowTarget::target);
-    registry.add<ObjectSwitch>("ObjectSwitch").field("target", &ObjectSwitch::target).field("active", &ObjectSwitch::active);
+    registry.add<ObjectSwitch>("ObjectSwitch")
+        .field("target", &ObjectSwitch::target)
+        .field("active", &ObjectSwitch::active);
 }
 
 }  // namespace convoy::game

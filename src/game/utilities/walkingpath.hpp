@@ -13,7 +13,7 @@
 namespace convoy::game {
 
 class walkingpath : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kTypeName = "walkingpath";
 
     /// Takes the waypoints from the hierarchy unless the scene stored a list of its own.
@@ -30,7 +30,7 @@ class walkingpath : public engine::Component {
     engine::Colour rayColor{1.0f, 1.0f, 1.0f, 1.0f};
     engine::RefArray<engine::Object> path_objs;  ///< the waypoints, in path order
 
-  private:
+private:
     std::vector<engine::Object*> theArray;  // working list of the collection: the container, then the rest
 };
 

@@ -18,7 +18,7 @@ class MainThreadQueue;
 namespace convoy::sim {
 
 class SimTimeline {
-  public:
+public:
     using Event = std::function<void()>;
 
     /// Where queued delivery posts to; null turns queued delivery off for good.
@@ -37,7 +37,7 @@ class SimTimeline {
     void advance(double seconds);
     std::size_t pending() const { return entries_.size(); }
 
-  private:
+private:
     struct Entry {
         double due;
         std::uint64_t order;

@@ -36,7 +36,7 @@ std::optional<AdKind> adKindFromName(std::string_view name) {
 // --- Handles --------------------------------------------------------------------------------
 
 class SimulatedAdNetwork::BannerHandle final : public platform::BannerView {
-  public:
+public:
     BannerHandle(SimulatedAdNetwork& network, std::uint64_t id, std::string adUnitId, AdSize size,
                  platform::AdPosition position)
         : network_(&network),
@@ -68,7 +68,7 @@ class SimulatedAdNetwork::BannerHandle final : public platform::BannerView {
     std::uint64_t id() const { return id_; }
     const SimulatedAdNetwork* owner() const { return network_; }
 
-  private:
+private:
     SimulatedAdNetwork* network() const { return alive_.expired() ? nullptr : network_; }
 
     SimulatedAdNetwork* network_;
@@ -82,7 +82,7 @@ class SimulatedAdNetwork::BannerHandle final : public platform::BannerView {
 // What every full-screen handle does; the two templates below add the show
 // their SDK type has.
 class SimulatedAdNetwork::AdCore {
-  public:
+public:
     AdCore(SimulatedAdNetwork& network, std::uint64_t id, std::string adUnitId)
         : network_(&network), alive_(network.alive_), id_(id), adUnitId_(std::move(adUnitId)) {}
     ~AdCore() {
@@ -103,7 +103,7 @@ class SimulatedAdNetwork::AdCore {
     }
     const std::string& adUnitId() const { return adUnitId_; }
 
-  private:
+private:
     SimulatedAdNetwork* network() const { return alive_.expired() ? nullptr : network_; }
 
     SimulatedAdNetwork* network_;
@@ -114,7 +114,7 @@ class SimulatedAdNetwork::AdCore {
 
 template <class Base>
 class SimulatedAdNetwork::PlainAdHandle final : public Base {
-  public:
+public:
     PlainAdHandle(SimulatedAdNetwork& network, std::uint64_t id, std::string adUnitId)
         : core_(network, id, std::move(adUnitId)) {}
     void setEvents(platform::FullScreenEvents events) override { core_.setEvents(std::move(events)); }
@@ -122,13 +122,13 @@ class SimulatedAdNetwork::PlainAdHandle final : public Base {
     const std::string& adUnitId() const override { return core_.adUnitId(); }
     void show() override { core_.show({}); }
 
-  private:
+private:
     AdCore core_;
 };
 
 template <class Base>
 class SimulatedAdNetwork::RewardedAdHandle final : public Base {
-  public:
+public:
     RewardedAdHandle(SimulatedAdNetwork& network, std::uint64_t id, std::string adUnitId)
         : core_(network, id, std::move(adUnitId)) {}
     void setEvents(platform::FullScreenEvents events) override { core_.setEvents(std::move(events)); }
@@ -136,7 +136,7 @@ class SimulatedAdNetwork::RewardedAdHandle final : public Base {
     const std::string& adUnitId() const override { return core_.adUnitId(); }
     void show(platform::RewardHandler onReward) override { core_.show(std::move(onReward)); }
 
-  private:
+private:
     AdCore core_;
 };
 

@@ -69,7 +69,7 @@ struct AdRequestRecord {
 };
 
 class SimulatedAdNetwork final : public platform::MobileAdsSdk {
-  public:
+public:
     static constexpr double kDefaultLoadLatency = 0.2;
     static constexpr double kDefaultInitLatency = 0.5;
 
@@ -147,7 +147,7 @@ class SimulatedAdNetwork final : public platform::MobileAdsSdk {
     void loadAppOpen(const std::string& adUnitId, const platform::AdRequest& request,
                      platform::AdLoadHandler<platform::AppOpenAd> onLoaded) override;
 
-  private:
+private:
     // The objects handed out: thin handles onto the records below.
     class BannerHandle;
     class AdCore;

@@ -36,7 +36,7 @@ class MainThreadQueue;
 namespace convoy::sim {
 
 class SimulatedConsent final : public platform::ConsentSdk {
-  public:
+public:
     enum class Requirement { Required, NotRequired };
     enum class Answer { Accept, Refuse, Error };
 
@@ -87,7 +87,7 @@ class SimulatedConsent final : public platform::ConsentSdk {
     void showPrivacyOptionsForm(platform::ConsentHandler onDismissed) override;
     void resetConsent() override;
 
-  private:
+private:
     void setStatus(platform::ConsentStatus status);
     void openForm(bool privacyOptions, platform::ConsentHandler onDismissed);
     void dismissForm(Answer answer, bool privacyOptions, platform::ConsentHandler onDismissed);
