@@ -30,7 +30,11 @@ Node water(std::string name, Vec2 at, Vec2 size) {
     Component collider("BoxCollider");
     collider.set("isTrigger", true).set("layer", kLayerWater).set("size", Vec3{size.x, 2, size.z});
     Node n(std::move(name));
-    n.at(at).add(shape("box", {size.x, 1, size.z}, colour::kWater, "", kDrawGround)).add(std::move(collider));
+    // No script routes "water": the tag only lets testers aim at it.
+    n.tag("water")
+        .at(at)
+        .add(shape("box", {size.x, 1, size.z}, colour::kWater, "", kDrawGround))
+        .add(std::move(collider));
     n.add(Component("FAILEDS"));
     return n;
 }
