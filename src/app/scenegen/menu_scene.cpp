@@ -54,7 +54,8 @@ Node mainMenu() {
         r.y = y;
         return r;
     };
-    p.add(label("Title", "CONVOY", {0.5, 0.5, 0, -250, 800, 120}, 96))
+    // Below the top banner, which the menu always asks for.
+    p.add(label("Title", "CONVOY", {0.5, 0.5, 0, -215, 800, 110}, 88))
         .add(button("StartButton", "START", at(-110), {menuCommand("START"), command(kMenu, "CarSelection")}))
         .add(button("RateButton", "RATE US", at(-30), {menuCommand("RATING")}))
         .add(button("MoreGamesButton", "MORE GAMES", at(50), {menuCommand("MOREGAMES")}))
