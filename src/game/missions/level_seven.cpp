@@ -4,15 +4,6 @@
 
 namespace convoy::game {
 
-l7::l7()
-    : StationLevel({
-          .completionTag = "compl",
-          .firstBarrierTag = "br6",
-          .secondBarrierTag = "br7",
-          .first = {"POLICERODDELAY6", trucks6, cam6, policerods6},
-          .second = {"POLICERODDELAY62", trucks62, cam62, policerods62},
-      }) {}
-
 engine::Sequence l7::l5delay() {
     drivingControls().hide();
     stationbcm->setActive(true);

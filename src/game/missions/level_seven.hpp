@@ -5,22 +5,15 @@
 
 #include <string_view>
 
-#include "game/missions/station_level.hpp"
+#include "game/missions/patrol_level.hpp"
 
 namespace convoy::game {
 
-class l7 : public StationLevel {
+class l7 : public PatrolLevel {
 public:
     static constexpr std::string_view kTypeName = "l7";
 
-    l7();
-
-    engine::Sequence POLICERODDELAY6() { return firstBarrier(); }    ///< the "br6" barrier
-    engine::Sequence POLICERODDELAY62() { return secondBarrier(); }  ///< the "br7" barrier
-
-    // Scene fields after the shared ones, in declaration order.
-    engine::Ref<engine::Object> trucks6, cam6, policerods6;
-    engine::Ref<engine::Object> trucks62, cam62, policerods62;
+    // Scene fields after the patrol ones, in declaration order.
     engine::Ref<engine::Object> army1;  ///< soldiers, hidden when the helicopter lifts
     engine::Ref<engine::Object> heli;   ///< helicopter; Animator with the flag "heli"
 

@@ -2,15 +2,6 @@
 
 namespace convoy::game {
 
-L6::L6()
-    : StationLevel({
-          .completionTag = "compl",
-          .firstBarrierTag = "br6",
-          .secondBarrierTag = "br7",
-          .first = {"POLICERODDELAY6", trucks6, cam6, policerods6},
-          .second = {"POLICERODDELAY62", trucks62, cam62, policerods62},
-      }) {}
-
 engine::Sequence L6::l5delay() {
     drivingControls().hide();
     stationbcm->setActive(true);

@@ -17,15 +17,43 @@
 namespace convoy::game {
 
 namespace {
+
+// Field groups several scripts declare under the same names, in this order.
+template <class Script>
+engine::TypeBuilder<Script>& drivingControlFields(engine::TypeBuilder<Script>& builder) {
+    return builder.field("drivecam", &Script::drivecam)
+        .field("gas", &Script::gas)
+        .field("brak", &Script::brak)
+        .field("lft", &Script::lft)
+        .field("rt", &Script::rt);
+}
+
+// The first level's boarding scene, its three rods and their sequences: the
+// player truck mission controller and the level one mission both end with them.
+template <class Script>
+engine::TypeBuilder<Script>& boardingAndBarrierFields(engine::TypeBuilder<Script>& builder) {
+    return builder.field("lv1cam", &Script::lv1cam)
+        .field("idlearmy", &Script::idlearmy)
+        .field("walkingarmy", &Script::walkingarmy)
+        .field("trucksettingarmy", &Script::trucksettingarmy)
+        .field("fadin", &Script::fadin)
+        .field("campletecamera", &Script::campletecamera)
+        .field("policerods", &Script::policerods)
+        .field("cam", &Script::cam)
+        .field("policerods2", &Script::policerods2)
+        .field("cam2", &Script::cam2)
+        .field("policerods3", &Script::policerods3)
+        .field("cam3", &Script::cam3)
+        .sequence("COMPLETEDELAY", &Script::COMPLETEDELAY)
+        .sequence("POLICERODDELAY", &Script::POLICERODDELAY)
+        .sequence("POLICERODDELAY2", &Script::POLICERODDELAY2)
+        .sequence("POLICERODDELAY3", &Script::POLICERODDELAY3);
+}
+
 // The fields the three station levels share, first in each of them.
 template <class Level>
-engine::TypeBuilder<Level>& stationFields(engine::TypeBuilder<Level>&& builder) {
-    return builder.field("drivecam", &Level::drivecam)
-        .field("gas", &Level::gas)
-        .field("brak", &Level::brak)
-        .field("lft", &Level::lft)
-        .field("rt", &Level::rt)
-        .field("stationbcm", &Level::stationbcm);
+engine::TypeBuilder<Level>& stationFields(engine::TypeBuilder<Level>& builder) {
+    return drivingControlFields(builder).field("stationbcm", &Level::stationbcm);
 }
 
 // The barrier fields and sequences levels six and seven share, under the same names.
@@ -40,6 +68,7 @@ engine::TypeBuilder<Level>& patrolBarriers(engine::TypeBuilder<Level>& builder) 
         .sequence("POLICERODDELAY6", &Level::POLICERODDELAY6)
         .sequence("POLICERODDELAY62", &Level::POLICERODDELAY62);
 }
+
 }  // namespace
 
 // Field names are the scene-file format, and sequence names what scenes and
@@ -47,57 +76,17 @@ engine::TypeBuilder<Level>& patrolBarriers(engine::TypeBuilder<Level>& builder) 
 void registerMissionComponents(engine::ComponentRegistry& registry) {
     {
         using S = TRUCK_CONTROLER;
-        registry.add<S>("TRUCK_CONTROLER")
-            .field("drivecam", &S::drivecam)
-            .field("gas", &S::gas)
-            .field("brak", &S::brak)
-            .field("lft", &S::lft)
-            .field("rt", &S::rt)
+        auto builder = registry.add<S>("TRUCK_CONTROLER");
+        drivingControlFields(builder)
             .field("trucks", &S::trucks)
             .field("levelscutscene", &S::levelscutscene)
             .field("helicam", &S::helicam)
-            .field("arow1", &S::arow1)
-            .field("lv1cam", &S::lv1cam)
-            .field("idlearmy", &S::idlearmy)
-            .field("walkingarmy", &S::walkingarmy)
-            .field("trucksettingarmy", &S::trucksettingarmy)
-            .field("fadin", &S::fadin)
-            .field("campletecamera", &S::campletecamera)
-            .field("policerods", &S::policerods)
-            .field("cam", &S::cam)
-            .field("policerods2", &S::policerods2)
-            .field("cam2", &S::cam2)
-            .field("policerods3", &S::policerods3)
-            .field("cam3", &S::cam3)
-            .sequence("COMPLETEDELAY", &S::COMPLETEDELAY)
-            .sequence("POLICERODDELAY", &S::POLICERODDELAY)
-            .sequence("POLICERODDELAY2", &S::POLICERODDELAY2)
-            .sequence("POLICERODDELAY3", &S::POLICERODDELAY3);
+            .field("arow1", &S::arow1);
+        boardingAndBarrierFields(builder);
     }
     {
-        using S = levelOne;
-        registry.add<S>("levelOne")
-            .field("drivecam", &S::drivecam)
-            .field("gas", &S::gas)
-            .field("brak", &S::brak)
-            .field("lft", &S::lft)
-            .field("rt", &S::rt)
-            .field("lv1cam", &S::lv1cam)
-            .field("idlearmy", &S::idlearmy)
-            .field("walkingarmy", &S::walkingarmy)
-            .field("trucksettingarmy", &S::trucksettingarmy)
-            .field("fadin", &S::fadin)
-            .field("campletecamera", &S::campletecamera)
-            .field("policerods", &S::policerods)
-            .field("cam", &S::cam)
-            .field("policerods2", &S::policerods2)
-            .field("cam2", &S::cam2)
-            .field("policerods3", &S::policerods3)
-            .field("cam3", &S::cam3)
-            .sequence("COMPLETEDELAY", &S::COMPLETEDELAY)
-            .sequence("POLICERODDELAY", &S::POLICERODDELAY)
-            .sequence("POLICERODDELAY2", &S::POLICERODDELAY2)
-            .sequence("POLICERODDELAY3", &S::POLICERODDELAY3);
+        auto builder = registry.add<levelOne>("levelOne");
+        boardingAndBarrierFields(drivingControlFields(builder));
     }
     {
         using S = leveltwopresionor;
@@ -125,12 +114,8 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         using S = TANKERSUPLY;
-        registry.add<S>("TANKERSUPLY")
-            .field("drivecam", &S::drivecam)
-            .field("gas", &S::gas)
-            .field("brak", &S::brak)
-            .field("lft", &S::lft)
-            .field("rt", &S::rt)
+        auto builder = registry.add<S>("TANKERSUPLY");
+        drivingControlFields(builder)
             .field("lv1cam", &S::lv1cam)
             .field("trucks", &S::trucks)
             .field("pipe", &S::pipe)
@@ -143,7 +128,8 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         using S = l5;
-        stationFields(registry.add<S>("l5"))
+        auto builder = registry.add<S>("l5");
+        stationFields(builder)
             .field("fadin", &S::fadin)
             .field("p1", &S::p1)
             .field("p2", &S::p2)
@@ -157,21 +143,19 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
             .sequence("POLICERODDELAY5", &S::POLICERODDELAY5)
             .sequence("POLICERODDELAY52", &S::POLICERODDELAY52);
     }
-    { patrolBarriers(stationFields(registry.add<L6>("L6"))); }
+    {
+        auto builder = registry.add<L6>("L6");
+        patrolBarriers(stationFields(builder));
+    }
     {
         using S = l7;
-        patrolBarriers(stationFields(registry.add<S>("l7")))
-            .field("army1", &S::army1)
-            .field("heli", &S::heli);
+        auto builder = registry.add<S>("l7");
+        patrolBarriers(stationFields(builder)).field("army1", &S::army1).field("heli", &S::heli);
     }
     {
         using S = boatlvlv;
-        registry.add<S>("boatlvlv")
-            .field("drivecam", &S::drivecam)
-            .field("gas", &S::gas)
-            .field("brak", &S::brak)
-            .field("lft", &S::lft)
-            .field("rt", &S::rt)
+        auto builder = registry.add<S>("boatlvlv");
+        drivingControlFields(builder)
             .field("stationboat", &S::stationboat)
             .field("boatinwater", &S::boatinwater)
             .field("eni", &S::eni);
