@@ -16,32 +16,14 @@
 
 #include "engine/log.hpp"
 #include "platform/sqlite_preference_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using convoy::platform::SqlitePreferenceStore;
+using convoy::testing::TempDir;
 using Clock = std::chrono::steady_clock;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "convoy-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    fs::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 // The keys a session writes, so the table holds what a real store holds.
 constexpr std::array<const char*, 8> kKeys = {"score",         "LevelsUnlockeds1", "carselection",

@@ -33,37 +33,11 @@
 #include "engine/component_registry.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "support/temp_dir.hpp"
 
 namespace convoy::testing {
 
 namespace fs = std::filesystem;
-
-/// A fresh temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "convoy-app-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    fs::path write(const std::string& name, std::string_view text) const {
-        const fs::path file = path_ / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // ---------------------------------------------------------------------------
 // Components the scenes are written with

@@ -28,11 +28,13 @@
 #include "engine/scene_loader.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "support/temp_dir.hpp"
 
 namespace convoy::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using convoy::testing::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -107,32 +109,6 @@ void registerTestComponents(ComponentRegistry& registry) {
         .field("targets", &Probe::targets)
         .field("onClick", &Probe::onClick);
 }
-
-// A fresh temporary folder for each test's files.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "convoy-scene-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    fs::path write(const std::string& name, std::string_view text) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 class SceneFileTest : public ::testing::Test {
 protected:
@@ -379,7 +355,7 @@ class BadSceneFile : public SceneFileTest, public ::testing::WithParamInterface<
 TEST_P(BadSceneFile, FailsWithOneErrorNamingFilePointerAndProblem) {
     const BadCase& c = GetParam();
     const std::vector<SceneError> errors = loadErrors(c.text);
-    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString([&] {
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString([&] {
         std::vector<std::string> lines;
         for (const auto& e : errors) lines.push_back(e.text());
         return lines;

@@ -16,34 +16,16 @@
 
 #include "engine/log.hpp"
 #include "platform/desktop_application_services.hpp"
+#include "support/temp_dir.hpp"
 
 namespace convoy::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using convoy::testing::TempDir;
 using engine::Log;
 using engine::LogCapture;
 using engine::LogLevel;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "convoy-links-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    fs::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 void writeScript(const fs::path& file, const std::string& body) {
     std::ofstream(file) << "#!/bin/sh\n" << body;

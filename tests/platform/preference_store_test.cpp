@@ -27,11 +27,13 @@
 #include "engine/log.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sqlite_preference_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace convoy::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using convoy::testing::TempDir;
 using engine::Log;
 using engine::LogCapture;
 using engine::LogLevel;
@@ -40,27 +42,6 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // --- Helpers -------------------------------------------------------------------
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "convoy-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
