@@ -59,19 +59,7 @@ public:
     /// Presses the active, pressable button for `word` once one is there.
     bool press(std::string_view word, double patience = 10.0) {
         engine::Button* button = nullptr;
-        auto find = [&] {
-            button = nullptr;
-            session_.world().forEachActiveObject([&](engine::Object& o) {
-                auto* b = o.getComponent<engine::Button>();
-                if (button || !b || !b->pressable()) return;
-                bool matches = o.name() == word;
-                for (const auto& c : b->onClick) {
-                    if (auto* s = std::get_if<std::string>(&c.argument); s && *s == word) matches = true;
-                }
-                if (matches) button = b;
-            });
-            return button != nullptr;
-        };
+        auto find = [&] { return (button = findPressableButton(session_.world(), word)) != nullptr; };
         if (!waitFor(find, patience)) {
             out_ << fmt::format("demo: no button '{}' to press\n", word);
             return false;
