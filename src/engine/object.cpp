@@ -50,7 +50,7 @@ void Object::setActive(bool active) {
     active_ = active;
     world_.noteStructureChanged();
     world_.noteActivation(*this, active);
-    if (active && !world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
+    if (active && activeInHierarchy() && inWorld(*this)) awakeTree();
 }
 
 void Object::awakeTree() {
@@ -99,7 +99,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
         }
     }
     components_.push_back(std::move(component));
-    if (!world_.loading() && activeInHierarchy() && inWorld(*this)) {
+    if (activeInHierarchy() && inWorld(*this)) {
         c.awoken_ = true;
         world_.noteAwoken(c);
         world_.guarded([&] { c.awake(); });
@@ -140,7 +140,7 @@ void Object::setParent(Object* parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
         // Moved out of an inactive part of the tree into an active one.
-        if (!world_.loading() && activeInHierarchy() && inWorld(*this)) awakeTree();
+        if (activeInHierarchy() && inWorld(*this)) awakeTree();
     } else {
         parent_ = nullptr;
         world_.adopt(std::move(self));

@@ -98,7 +98,6 @@ public:
     void destroyAllObjects();
 
     // Used by Object.
-    bool loading() const { return loading_ > 0; }
     void requestDestroy(Object& object);
     void forgetDestroy(const Object& object);  ///< an object leaves the destroy queue as it goes
     void noteAwoken(Component& component) { awaitingStart_.push_back(&component); }
@@ -129,7 +128,6 @@ private:
     Audio audio_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
-    int loading_ = 0;
     ActivationObserver activationObserver_;
     bool applicationPaused_ = false;
     // Frame lists, reused so that a steady frame allocates nothing.
