@@ -6,9 +6,9 @@
 file(GLOB convoy_scenario_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.scn)
 
 if(TARGET convoy-scenario)
-  # The app suite runs the binary too.
-  if(TARGET app_tests)
-    add_dependencies(app_tests convoy-scenario)
+  # The scenario suite runs the binary too.
+  if(TARGET scenario_tests)
+    add_dependencies(scenario_tests convoy-scenario)
   endif()
 
   if(convoy_scenario_files)

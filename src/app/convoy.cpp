@@ -9,11 +9,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/game_session.hpp"
 #include "app/headless_demo.hpp"
-#include "app/scenario/scenario_runner.hpp"
-#include "app/scenario/scenario_script.hpp"
-#include "app/scenario/trace.hpp"
+#include "scenario/scenario_runner.hpp"
+#include "scenario/scenario_script.hpp"
+#include "scenario/trace.hpp"
+#include "session/game_session.hpp"
 
 #if CONVOY_HAS_DESKTOP
 #include "app/desktop_game.hpp"

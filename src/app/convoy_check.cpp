@@ -10,13 +10,13 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "checks/scene_expectations.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/scene_build_list.hpp"
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/world.hpp"
 #include "game/game_components.hpp"
-#include "game/scene_expectations.hpp"
 
 namespace {
 

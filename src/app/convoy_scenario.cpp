@@ -14,10 +14,10 @@
 #include <optional>
 #include <sstream>
 
-#include "app/game_session.hpp"
-#include "app/scenario/scenario_runner.hpp"
-#include "app/scenario/scenario_script.hpp"
-#include "app/scenario/trace.hpp"
+#include "scenario/scenario_runner.hpp"
+#include "scenario/scenario_script.hpp"
+#include "scenario/trace.hpp"
+#include "session/game_session.hpp"
 
 namespace {
 

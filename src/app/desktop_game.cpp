@@ -6,13 +6,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/desktop/desktop_loop.hpp"
-#include "app/desktop/screenshot.hpp"
-#include "app/game_session.hpp"
-#include "app/scenario/scenario_runner.hpp"
-#include "app/scenario/scenario_script.hpp"
+#include "frontend/desktop_loop.hpp"
+#include "frontend/screenshot.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
+#include "scenario/scenario_runner.hpp"
+#include "scenario/scenario_script.hpp"
+#include "session/game_session.hpp"
 
 namespace convoy::app {
 

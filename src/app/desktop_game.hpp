@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/desktop/overlay_model.hpp"
+#include "frontend/overlay_model.hpp"
 
 namespace convoy::app {
 

@@ -6,15 +6,15 @@
 #include <ostream>
 #include <string>
 
-#include "app/game_session.hpp"
-#include "app/scenario/scene_paths.hpp"
-#include "app/scenario/trace.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
+#include "scenario/scene_paths.hpp"
+#include "scenario/trace.hpp"
+#include "session/game_session.hpp"
 
 namespace convoy::app {
 

@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "driving/vehicle_controller.hpp"
 #include "engine/animator.hpp"
 #include "engine/collider.hpp"
 #include "engine/physics_body.hpp"
 #include "engine/physics_world.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_progress.hpp"
-#include "game/utilities/timd.hpp"
+#include "game/utilities/countdown_display.hpp"
 #include "game/utilities/truck_placement.hpp"
-#include "platform/vehicle_controller.hpp"
 #include "shipped_game.hpp"
 
 namespace convoy::testing {
@@ -45,7 +45,7 @@ game::TruckPlacement* activePlacement(ShippedGame& game) {
 std::vector<Object*> playerTrucks(ShippedGame& game) {
     std::vector<Object*> out;
     game.world.forEachActiveObject([&](Object& o) {
-        if (auto* v = o.getComponent<platform::VehicleController>(); v && v->playerControlled)
+        if (auto* v = o.getComponent<driving::VehicleController>(); v && v->playerControlled)
             out.push_back(&o);
     });
     return out;

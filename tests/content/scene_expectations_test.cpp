@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "checks/scene_expectations.hpp"
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
-#include "game/scene_expectations.hpp"
 #include "shipped_game.hpp"
 
 namespace convoy::testing {

@@ -13,9 +13,9 @@ namespace convoy::testing {
 namespace {
 
 using ads::AdOp;
+using driving::MobileControlMode;
 using game::GameManager;
 using game::MenuManager;
-using platform::MobileControlMode;
 
 constexpr double kFrame = GameWorld::kFrame;
 

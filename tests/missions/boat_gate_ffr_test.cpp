@@ -9,8 +9,8 @@
 #include "engine/animator.hpp"
 #include "engine/component_registry.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "game/missions/barrier_finish.hpp"
 #include "game/missions/boat_level.hpp"
-#include "game/missions/ffr.hpp"
 #include "game/missions/gate_rod.hpp"
 #include "missions/mission_rig.hpp"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/flow/saved_progress.hpp"
+#include "game/missions/barrier_finish.hpp"
 #include "game/missions/checkpoint_collect.hpp"
 #include "game/missions/failure_zone.hpp"
-#include "game/missions/ffr.hpp"
 #include "missions/mission_rig.hpp"
 
 namespace convoy::game {

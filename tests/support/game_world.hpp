@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "ads/ads_facade.hpp"
+#include "driving/driving_input.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/world.hpp"
 #include "game/game_components.hpp"
 #include "game/game_statics.hpp"
 #include "platform/application_services.hpp"
-#include "platform/driving_settings.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::testing {
@@ -30,7 +30,7 @@ public:
         world.services().provide<platform::PreferenceStore>(prefs);
         world.services().provide<platform::ApplicationServices>(app);
         world.services().provide<ads::AdCallLog>(adCalls);
-        world.services().provide<platform::DrivingInput>(input);
+        world.services().provide<driving::DrivingInput>(input);
     }
     ~GameWorld() { game::resetGameStatics(); }
 
@@ -46,7 +46,7 @@ public:
     platform::MemoryPreferenceStore prefs;
     platform::RecordingApplicationServices app;
     ads::AdCallLog adCalls;
-    platform::DrivingInput input;
+    driving::DrivingInput input;
     engine::World world;  // after the services: it must go first
     engine::LogCapture log{world.log()};
 };

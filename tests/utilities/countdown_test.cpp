@@ -9,7 +9,7 @@
 
 #include "engine/ui.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/utilities/timd.hpp"
+#include "game/utilities/countdown_display.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::testing {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/utilities/rot.hpp"
+#include "game/utilities/spinner.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::testing {

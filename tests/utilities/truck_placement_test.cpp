@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "driving/driving_camera.hpp"
+#include "driving/vehicle_controller.hpp"
 #include "engine/collider.hpp"
 #include "engine/physics_body.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/utilities/truck_placement.hpp"
-#include "platform/driving_camera.hpp"
-#include "platform/vehicle_controller.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::game {
@@ -30,13 +30,13 @@ struct PlacementScene : testing::GameWorld {
             t.setTag("Player");
             t.addComponent<engine::PhysicsBody>();
             t.addComponent<engine::BoxCollider>();
-            auto& vehicle = t.addComponent<platform::VehicleController>();
+            auto& vehicle = t.addComponent<driving::VehicleController>();
             vehicle.playerControlled = false;
             controller->ARMYTRUCKS.push_back(&t);
             trucks.push_back(&t);
         }
         Object& cam = world.createObject("DriveCam");
-        camera = &cam.addComponent<platform::DrivingCamera>();
+        camera = &cam.addComponent<driving::DrivingCamera>();
         level = &world.createObject("Level");
         level->setActive(false);
         start = &level->createChild("Start");
@@ -53,7 +53,7 @@ struct PlacementScene : testing::GameWorld {
 
     GameManager* controller = nullptr;
     std::vector<Object*> trucks;
-    platform::DrivingCamera* camera = nullptr;
+    driving::DrivingCamera* camera = nullptr;
     Object* level = nullptr;
     Object* start = nullptr;
     TruckPlacement* placement = nullptr;
@@ -72,7 +72,7 @@ TEST(TruckPlacement, PutsTheGarageChoiceAtTheStartAndHandsItTheControls) {
         EXPECT_NEAR(at.x, 40.0f, 1e-3);
         EXPECT_NEAR(at.z, -12.0f, 1e-3);
         EXPECT_NEAR(glm::dot(truck.transform().forward(), glm::vec3(1, 0, 0)), 1.0f, 1e-3);
-        EXPECT_TRUE(truck.getComponent<platform::VehicleController>()->playerControlled);
+        EXPECT_TRUE(truck.getComponent<driving::VehicleController>()->playerControlled);
         EXPECT_EQ(s.camera->target.tryGet(), &truck);
     }
 }
@@ -81,12 +81,12 @@ TEST(TruckPlacement, ALevelsOwnTruckLeavesTheGarageTrucksOff) {
     PlacementScene s;
     Object& own = s.level->createChild("Tanker");
     own.addComponent<engine::PhysicsBody>();
-    own.addComponent<platform::VehicleController>().playerControlled = false;
+    own.addComponent<driving::VehicleController>().playerControlled = false;
     s.placement->truck = &own;
     s.frames(1);
     s.open();
     for (Object* t : s.trucks) EXPECT_FALSE(t->activeSelf());
-    EXPECT_TRUE(own.getComponent<platform::VehicleController>()->playerControlled);
+    EXPECT_TRUE(own.getComponent<driving::VehicleController>()->playerControlled);
     EXPECT_NEAR(own.transform().position().x, 40.0f, 1e-3);
     EXPECT_EQ(s.camera->target.tryGet(), &own);
 }

@@ -1,10 +1,10 @@
 #include "game/flow/game_manager.hpp"
 
 #include "ads/ads_facade.hpp"
+#include "driving/driving_input.hpp"
 #include "engine/world.hpp"
 #include "game/flow/menu_manager.hpp"
 #include "game/flow/saved_progress.hpp"
-#include "platform/driving_settings.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
@@ -38,11 +38,11 @@ void GameManager::start() {
     drivecam->setActive(LEVELSNO >= 2);
     LEVELS[LEVELSNO]->setActive(true);
     const std::int32_t control = prefs(world()).getInt(kTruckControlKey);
-    if (auto* input = world().services().find<platform::DrivingInput>()) {
+    if (auto* input = world().services().find<driving::DrivingInput>()) {
         if (control == 1) {
-            input->setMode(platform::MobileControlMode::SteeringWheel);
+            input->setMode(driving::MobileControlMode::SteeringWheel);
         } else if (control == 0) {
-            input->setMode(platform::MobileControlMode::TouchPedals);
+            input->setMode(driving::MobileControlMode::TouchPedals);
         }
     }
     ads::AdsFacade ads(world());

@@ -1,10 +1,10 @@
 #include "game/missions/mission_components.hpp"
 
 #include "engine/component_registry.hpp"
+#include "game/missions/barrier_finish.hpp"
 #include "game/missions/boat_level.hpp"
 #include "game/missions/checkpoint_collect.hpp"
 #include "game/missions/failure_zone.hpp"
-#include "game/missions/ffr.hpp"
 #include "game/missions/gate_rod.hpp"
 #include "game/missions/level_five.hpp"
 #include "game/missions/level_one.hpp"

@@ -1,8 +1,8 @@
 #include "game/utilities/truck_placement.hpp"
 
+#include "driving/vehicle_controller.hpp"
 #include "engine/object.hpp"
 #include "game/flow/game_manager.hpp"
-#include "platform/vehicle_controller.hpp"
 
 namespace convoy::game {
 
@@ -17,7 +17,7 @@ void TruckPlacement::start() {
     // Placed before it is switched on, so its physics body is made at the start.
     t.transform().setPosition(startPoint->transform().position());
     t.transform().setRotation(startPoint->transform().rotation());
-    if (auto* vehicle = t.getComponent<platform::VehicleController>()) vehicle->playerControlled = true;
+    if (auto* vehicle = t.getComponent<driving::VehicleController>()) vehicle->playerControlled = true;
     t.setActive(true);
     if (drivingCamera.wired()) {
         drivingCamera->target = &t;

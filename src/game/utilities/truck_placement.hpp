@@ -8,9 +8,9 @@
 
 #include <string_view>
 
+#include "driving/driving_camera.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
-#include "platform/driving_camera.hpp"
 
 namespace convoy::game {
 
@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::Object> startPoint;  ///< where and facing which way the truck starts
     engine::Ref<engine::Object> route;       ///< waypoints from the start to the completion marker
     engine::Ref<engine::Object> follower;    ///< a rig that moves with the truck (optional)
-    engine::Ref<platform::DrivingCamera> drivingCamera;
+    engine::Ref<driving::DrivingCamera> drivingCamera;
 };
 
 /// Keeps its object on a target's position and heading, in every fixed step,

@@ -1,11 +1,11 @@
 #include "game/utilities/utility_components.hpp"
 
 #include "engine/component_registry.hpp"
-#include "game/utilities/jksksa.hpp"
+#include "game/utilities/countdown_display.hpp"
+#include "game/utilities/idle_script.hpp"
 #include "game/utilities/moving_path.hpp"
 #include "game/utilities/object_switch.hpp"
-#include "game/utilities/rot.hpp"
-#include "game/utilities/timd.hpp"
+#include "game/utilities/spinner.hpp"
 #include "game/utilities/truck_placement.hpp"
 #include "game/utilities/walkingpath.hpp"
 

@@ -1,0 +1,70 @@
+#include "frontend/clip_synth.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace convoy::desktop {
+
+namespace {
+
+constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr double kPeak = 0.6;  // of full scale: room for a few clips at once
+
+// Rises over `attack` and falls over `release` seconds, so no clip starts or ends with a crack.
+double envelope(double t, double length, double attack, double release) {
+    if (t < attack) return t / attack;
+    if (t > length - release) return std::max(0.0, (length - t) / release);
+    return 1.0;
+}
+
+std::vector<std::int16_t> render(double length, int sampleRate, int channels,
+                                 const std::function<double(double)>& wave) {
+    const int frames = static_cast<int>(length * sampleRate);
+    std::vector<std::int16_t> out;
+    out.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double v = std::clamp(wave(t) * kPeak, -1.0, 1.0);
+        const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
+        for (int c = 0; c < channels; ++c) out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, int channels) {
+    if (sampleRate <= 0 || channels <= 0) return {};
+    if (name == "click") {
+        constexpr double kLength = 0.04;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // A high blip that dies away fast.
+            return std::sin(kTau * 1800.0 * t) * std::exp(-t * 120.0) * envelope(t, kLength, 0.001, 0.005);
+        });
+    }
+    if (name == "horn") {
+        constexpr double kLength = 0.7;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // Two reedy tones a minor third apart, the way a truck's air horn sounds.
+            auto reed = [t](double f) {
+                const double p = kTau * f * t;
+                return std::sin(p) + 0.5 * std::sin(2 * p) + 0.25 * std::sin(3 * p);
+            };
+            return (reed(311.0) + reed(370.0)) / 3.5 * envelope(t, kLength, 0.02, 0.08);
+        });
+    }
+    if (name == "failure") {
+        constexpr double kLength = 1.2;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // A tone sliding down an octave: the phase is the integral of the falling frequency.
+            constexpr double kFrom = 440.0, kTo = 220.0;
+            const double phase = kTau * (kFrom * t + (kTo - kFrom) * t * t / (2.0 * kLength));
+            return (std::sin(phase) + 0.3 * std::sin(2.0 * phase)) / 1.3 * envelope(t, kLength, 0.01, 0.3);
+        });
+    }
+    return {};
+}
+
+}  // namespace convoy::desktop

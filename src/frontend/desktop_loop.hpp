@@ -1,0 +1,88 @@
+#pragma once
+// Runs a world in a window: each frame measures the real step (capped at
+// kMaxStep, so a stall or a debugger stop does not throw the game forward),
+// handles the window's events, lets the caller advance what lives outside the
+// world (the simulated ad network and consent dialog), ticks the world, and
+// draws and presents. It ends when the window is closed, the player quits, or
+// the game asks the application services to quit.
+//
+// F3 turns the debug view (colliders, paths, camera frames) on and off.
+//
+// It owns the window, the renderer, the input router, the overlay screen and
+// the sound backend it gives the world; the world and the overlay model stay
+// the caller's and must outlive it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontend/input_router.hpp"
+#include "frontend/overlay_screen.hpp"
+#include "frontend/renderer.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace convoy::engine {
+class World;
+class AudioBackend;
+}  // namespace convoy::engine
+
+namespace convoy::desktop {
+
+struct OverlayModel;
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Convoy";
+    RenderOptions render;
+    bool vsync = true;
+    bool sound = true;  ///< false: the world keeps its silent backend
+};
+
+class DesktopLoop {
+public:
+    static constexpr double kMaxStep = 0.1;
+    static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
+    /// Runs before the world's tick with the frame's step in real seconds.
+    using Advance = std::function<void(double seconds)>;
+    /// Seconds on a clock that only goes forward.
+    using Clock = std::function<double()>;
+
+    DesktopLoop(engine::World& world, const OverlayModel& overlay, DesktopOptions options = {});
+    ~DesktopLoop();
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    /// Opens the window; false, with the reason in `error`, when there is no display.
+    bool open(std::string& error);
+    /// Frames until the loop ends.
+    void run(const Advance& advance = {});
+    /// One frame of `seconds` (capped); false once the loop should end.
+    bool frame(double seconds, const Advance& advance = {});
+    /// Replaces the real clock (tests step it by hand).
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
+    SDL_Window* window() const { return window_; }
+    InputRouter& input() { return input_; }
+    OverlayScreen& overlays() { return overlays_; }
+    Renderer* renderer() { return renderer_.get(); }
+    engine::AudioBackend* audio() { return audio_.get(); }
+
+private:
+    bool shouldEnd() const;
+
+    engine::World& world_;
+    DesktopOptions options_;
+    OverlayScreen overlays_;
+    InputRouter input_;
+    Clock clock_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<engine::AudioBackend> audio_;
+    bool videoStarted_ = false;
+};
+
+}  // namespace convoy::desktop

@@ -1,0 +1,168 @@
+#include "frontend/overlay_screen.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/ui.hpp"
+
+namespace convoy::desktop {
+
+namespace {
+
+constexpr float kCloseSize = 64.0f;
+constexpr float kCloseMargin = 16.0f;
+constexpr float kConsentWidth = 760.0f;
+constexpr float kConsentHeight = 420.0f;
+constexpr float kChoiceWidth = 320.0f;
+constexpr float kChoiceHeight = 72.0f;
+constexpr float kChoiceMargin = 40.0f;
+
+Rect bannerRect(const BannerOverlay& banner) {
+    const float w = banner.widthDp > 0
+                        ? static_cast<float>(banner.widthDp) * OverlayScreen::kDesignPixelsPerDp
+                        : engine::kDesignWidth;
+    const float h = static_cast<float>(std::max(banner.heightDp, 1)) * OverlayScreen::kDesignPixelsPerDp;
+    const float left = 0.0f, centre = (engine::kDesignWidth - w) * 0.5f, right = engine::kDesignWidth - w;
+    const float top = 0.0f, bottom = engine::kDesignHeight - h;
+    switch (banner.position) {
+        case BannerPosition::Top:
+            return {centre, top, w, h};
+        case BannerPosition::Bottom:
+            return {centre, bottom, w, h};
+        case BannerPosition::TopLeft:
+            return {left, top, w, h};
+        case BannerPosition::TopRight:
+            return {right, top, w, h};
+        case BannerPosition::BottomLeft:
+            return {left, bottom, w, h};
+        case BannerPosition::BottomRight:
+            return {right, bottom, w, h};
+    }
+    return {centre, bottom, w, h};
+}
+
+}  // namespace
+
+void OverlayScreen::advance(double seconds) {
+    if (!model_.fullScreen) {
+        trackedShow_.reset();
+        shownFor_ = 0.0;
+        return;
+    }
+    if (trackedShow_ != model_.fullScreen->showId) {
+        // A new ad starts its countdown from the frame it is first seen in.
+        trackedShow_ = model_.fullScreen->showId;
+        shownFor_ = 0.0;
+        return;
+    }
+    shownFor_ += std::max(seconds, 0.0);
+}
+
+double OverlayScreen::closeCountdown() const {
+    if (!model_.fullScreen) return 0.0;
+    const double delay = model_.fullScreen->closeDelaySeconds;
+    if (trackedShow_ != model_.fullScreen->showId) return std::max(delay, 0.0);
+    return std::max(delay - shownFor_, 0.0);
+}
+
+bool OverlayScreen::closeAllowed() const {
+    return model_.fullScreen && closeCountdown() <= 0.0;
+}
+
+std::vector<PlacedBanner> OverlayScreen::banners() const {
+    std::vector<PlacedBanner> placed;
+    for (const BannerOverlay& b : model_.banners) {
+        if (b.onScreen) placed.push_back(PlacedBanner{&b, bannerRect(b)});
+    }
+    return placed;
+}
+
+std::optional<FullScreenLayout> OverlayScreen::fullScreenLayout() const {
+    if (!model_.fullScreen) return std::nullopt;
+    const Rect panel{0.0f, 0.0f, engine::kDesignWidth, engine::kDesignHeight};
+    const Rect close{panel.right() - kCloseMargin - kCloseSize, kCloseMargin, kCloseSize, kCloseSize};
+    return FullScreenLayout{panel, close};
+}
+
+std::optional<ConsentLayout> OverlayScreen::consentLayout() const {
+    if (!model_.consentFormShown) return std::nullopt;
+    const Rect panel{(engine::kDesignWidth - kConsentWidth) * 0.5f,
+                     (engine::kDesignHeight - kConsentHeight) * 0.5f, kConsentWidth, kConsentHeight};
+    const float y = panel.bottom() - kChoiceMargin - kChoiceHeight;
+    const float gap = panel.w - 2.0f * kChoiceMargin - 2.0f * kChoiceWidth;
+    const Rect accept{panel.x + kChoiceMargin, y, kChoiceWidth, kChoiceHeight};
+    const Rect refuse{accept.right() + gap, y, kChoiceWidth, kChoiceHeight};
+    return ConsentLayout{panel, accept, refuse};
+}
+
+OverlayScreen::Control OverlayScreen::controlAt(glm::vec2 p) const {
+    if (auto consent = consentLayout()) {
+        if (consent->accept.contains(p)) return Control::Accept;
+        if (consent->refuse.contains(p)) return Control::Refuse;
+        return Control::Swallowed;
+    }
+    if (auto ad = fullScreenLayout()) {
+        return ad->close.contains(p) ? Control::Close : Control::Swallowed;
+    }
+    for (const PlacedBanner& b : banners()) {
+        // A banner takes the press (as a real one would open the advertiser) and the game never sees it.
+        if (b.bounds.contains(p)) return Control::Swallowed;
+    }
+    return Control::None;
+}
+
+void OverlayScreen::activate(Control control) {
+    switch (control) {
+        case Control::Close:
+            if (closeAllowed() && model_.closeFullScreen) model_.closeFullScreen();
+            break;
+        case Control::Accept:
+            if (model_.acceptConsent) model_.acceptConsent();
+            break;
+        case Control::Refuse:
+            if (model_.refuseConsent) model_.refuseConsent();
+            break;
+        case Control::None:
+        case Control::Swallowed:
+            break;
+    }
+}
+
+bool OverlayScreen::pointerDown(glm::vec2 p) {
+    armed_ = controlAt(p);
+    return armed_ != Control::None;
+}
+
+bool OverlayScreen::pointerUp(glm::vec2 p) {
+    const Control armed = std::exchange(armed_, Control::None);
+    const Control here = controlAt(p);
+    if (armed != Control::None && armed == here) activate(here);
+    return armed != Control::None || here != Control::None;
+}
+
+bool OverlayScreen::escape() {
+    if (model_.consentFormShown) return true;  // the form wants an answer, not a way out
+    if (!model_.fullScreen) return false;
+    activate(Control::Close);
+    return true;
+}
+
+bool OverlayScreen::enter() {
+    if (model_.consentFormShown) {
+        activate(focus_ == Choice::Refuse ? Control::Refuse : Control::Accept);
+        return true;
+    }
+    if (!model_.fullScreen) return false;
+    activate(Control::Close);
+    return true;
+}
+
+bool OverlayScreen::moveFocus(int step) {
+    if (model_.consentFormShown) {
+        if (step % 2 != 0) focus_ = focus_ == Choice::Refuse ? Choice::Accept : Choice::Refuse;
+        return true;
+    }
+    return modal();
+}
+
+}  // namespace convoy::desktop

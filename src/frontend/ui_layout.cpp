@@ -1,0 +1,104 @@
+#include "frontend/ui_layout.hpp"
+
+#include "driving/driving_button.hpp"
+#include "driving/driving_wheel.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+
+namespace convoy::desktop {
+
+namespace {
+
+// Whether the control mode takes this object's driving control off the screen.
+bool hiddenByMode(const engine::Object& object, driving::MobileControlMode mode) {
+    if (object.getComponent<driving::SteeringWheel>())
+        return mode != driving::MobileControlMode::SteeringWheel;
+    if (const auto* drive = object.getComponent<driving::DriveButton>()) {
+        const bool steers = drive->action == "left" || drive->action == "right";
+        return steers && mode == driving::MobileControlMode::SteeringWheel;
+    }
+    return false;
+}
+
+void visit(engine::Object& object, int parent, const Rect& parentRect, driving::MobileControlMode mode,
+           std::vector<UiElement>& out) {
+    if (!object.activeSelf() || object.destroyPending()) return;
+    if (hiddenByMode(object, mode)) return;
+    int here = parent;
+    Rect hereRect = parentRect;
+    if (auto* rect = object.getComponent<engine::UIRect>()) {
+        const glm::vec2 at{parentRect.x + rect->anchor.x * parentRect.w + rect->offset.x,
+                           parentRect.y + rect->anchor.y * parentRect.h + rect->offset.y};
+        hereRect = Rect{at.x - rect->size.x * 0.5f, at.y - rect->size.y * 0.5f, rect->size.x, rect->size.y};
+        UiElement e;
+        e.object = &object;
+        e.rect = rect;
+        e.bounds = hereRect;
+        e.button = object.getComponent<engine::Button>();
+        e.drive = object.getComponent<driving::DriveButton>();
+        e.wheel = object.getComponent<driving::SteeringWheel>();
+        e.label = object.getComponent<engine::TextLabel>();
+        e.parent = parent;
+        here = static_cast<int>(out.size());
+        out.push_back(e);
+    } else if (auto* label = object.getComponent<engine::TextLabel>(); label && parent >= 0) {
+        // A label on an object of its own without a rect is written across its parent's rect.
+        UiElement e;
+        e.object = &object;
+        e.bounds = parentRect;
+        e.label = label;
+        e.parent = parent;
+        here = static_cast<int>(out.size());
+        out.push_back(e);
+    }
+    for (const auto& child : object.children()) visit(*child, here, hereRect, mode, out);
+}
+
+}  // namespace
+
+bool UiElement::takesPointer() const {
+    return isControl() || (rect && rect->colour.a > 0.0f);
+}
+
+const UiElement* UiLayout::topmostAt(glm::vec2 p) const {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (it->takesPointer() && it->bounds.contains(p)) return &*it;
+    }
+    return nullptr;
+}
+
+const UiElement* UiLayout::controlAt(glm::vec2 p) const {
+    const UiElement* hit = topmostAt(p);
+    while (hit && !hit->isControl()) {
+        hit = hit->parent >= 0 ? &elements[static_cast<std::size_t>(hit->parent)] : nullptr;
+    }
+    return hit;
+}
+
+const UiElement* UiLayout::find(const engine::Object* object) const {
+    for (const UiElement& e : elements) {
+        if (e.object == object) return &e;
+    }
+    return nullptr;
+}
+
+bool UiLayout::drivingControlsShown() const {
+    for (const UiElement& e : elements) {
+        if (e.drive || e.wheel) return true;
+    }
+    return false;
+}
+
+UiLayout layoutUi(const engine::World& world, driving::MobileControlMode mode) {
+    UiLayout layout;
+    const Rect design{0.0f, 0.0f, engine::kDesignWidth, engine::kDesignHeight};
+    for (const auto& root : world.roots()) visit(*root, -1, design, mode, layout.elements);
+    return layout;
+}
+
+driving::MobileControlMode drivingMode(engine::World& world) {
+    const auto* input = world.services().find<driving::DrivingInput>();
+    return input ? input->mode() : driving::MobileControlMode::TouchPedals;
+}
+
+}  // namespace convoy::desktop

@@ -1,0 +1,97 @@
+#include "frontend/ui_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "driving/driving_button.hpp"
+#include "driving/driving_wheel.hpp"
+#include "engine/ui.hpp"
+#include "frontend/canvas.hpp"
+
+namespace convoy::desktop {
+
+namespace {
+
+const engine::Colour kFocusColour{1.0f, 0.85f, 0.2f, 1.0f};
+const engine::Colour kGlyphColour{1.0f, 1.0f, 1.0f, 0.9f};
+const engine::Colour kWheelColour{0.25f, 0.25f, 0.28f, 0.9f};
+
+void drawArrow(Canvas& canvas, const Rect& r, const std::string& action, const engine::Colour& colour) {
+    const glm::vec2 c = r.centre();
+    const float s = std::min(r.w, r.h) * 0.28f;
+    glm::vec2 tip, a, b;
+    if (action == "gas") {
+        tip = {c.x, c.y - s}, a = {c.x - s, c.y + s}, b = {c.x + s, c.y + s};
+    } else if (action == "brake") {
+        tip = {c.x, c.y + s}, a = {c.x + s, c.y - s}, b = {c.x - s, c.y - s};
+    } else if (action == "left") {
+        tip = {c.x - s, c.y}, a = {c.x + s, c.y + s}, b = {c.x + s, c.y - s};
+    } else if (action == "right") {
+        tip = {c.x + s, c.y}, a = {c.x - s, c.y - s}, b = {c.x - s, c.y + s};
+    } else {
+        return;
+    }
+    const glm::vec2 corners[3] = {tip, a, b};
+    canvas.fillPolygon(corners, colour);
+}
+
+void drawWheel(Canvas& canvas, const Rect& r, const driving::SteeringWheel& wheel,
+               const engine::Colour& base) {
+    const glm::vec2 c = r.centre();
+    const float radius = std::min(r.w, r.h) * 0.5f;
+    const engine::Colour colour = base.a > 0.0f ? base : kWheelColour;
+    canvas.ring(c, radius, radius * 0.18f, colour);
+    // Three spokes at 90, 210 and 330 degrees from the top, turned with the wheel (clockwise positive).
+    for (float spoke : {180.0f, 300.0f, 60.0f}) {
+        const float a = (spoke + wheel.angle()) * std::numbers::pi_v<float> / 180.0f;
+        const glm::vec2 d{std::sin(a), -std::cos(a)};
+        canvas.line(c, c + d * (radius * 0.85f), radius * 0.12f, colour);
+    }
+    canvas.fillCircle(c, radius * 0.2f, shade(colour, 1.3f));
+    // A mark at the top of the rim shows the turn even when the spokes look alike.
+    const float a = wheel.angle() * std::numbers::pi_v<float> / 180.0f;
+    canvas.fillCircle(c + glm::vec2(std::sin(a), -std::cos(a)) * (radius * 0.91f), radius * 0.09f,
+                      kFocusColour);
+}
+
+}  // namespace
+
+void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state) {
+    std::vector<bool> dimmed(layout.elements.size(), false);
+    for (std::size_t i = 0; i < layout.elements.size(); ++i) {
+        const UiElement& e = layout.elements[i];
+        const bool locked = e.button && !e.button->pressable();
+        dimmed[i] = locked || (e.parent >= 0 && dimmed[static_cast<std::size_t>(e.parent)]);
+
+        const Rect r = letterbox.toWindow(e.bounds);
+        engine::Colour colour = e.rect ? e.rect->colour : engine::Colour{0, 0, 0, 0};
+        const bool pressed =
+            std::find(state.pressed.begin(), state.pressed.end(), e.object) != state.pressed.end() ||
+            (e.drive && e.drive->held());
+        if (pressed) colour = shade(colour, 1.35f);
+        if (dimmed[i]) colour = fade(shade(colour, kDimShade), kDimFade);
+
+        if (e.wheel) {
+            drawWheel(canvas, r, *e.wheel, colour);
+        } else {
+            canvas.fillRect(r, colour);
+            if (e.button || e.drive) {
+                canvas.outlineRect(r, fade(shade(colour, 1.6f), 0.9f), 2.0f * letterbox.scale());
+            }
+            if (e.drive && !e.label) {
+                drawArrow(canvas, r, e.drive->action, dimmed[i] ? fade(kGlyphColour, 0.4f) : kGlyphColour);
+            }
+        }
+        if (e.label) {
+            engine::Colour text = e.label->colour;
+            if (dimmed[i]) text = fade(shade(text, 0.7f), kDimFade);
+            const int px = std::max(
+                1, static_cast<int>(std::lround(static_cast<float>(e.label->fontSize) * letterbox.scale())));
+            canvas.text(e.label->text, r.centre(), px, text);
+        }
+        if (e.object == state.focused) canvas.outlineRect(r, kFocusColour, 4.0f * letterbox.scale());
+    }
+}
+
+}  // namespace convoy::desktop

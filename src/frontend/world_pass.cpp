@@ -1,0 +1,165 @@
+#include "frontend/world_pass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "driving/vehicle_controller.hpp"
+#include "engine/guide_drawer.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/shape.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/canvas.hpp"
+
+namespace convoy::desktop {
+
+namespace {
+
+constexpr int kLabelPixels = 15;  // design pixels
+const engine::Colour kLabelColour{1.0f, 1.0f, 1.0f, 1.0f};
+const engine::Colour kLabelShadow{0.0f, 0.0f, 0.0f, 0.7f};
+const engine::Colour kCameraFrameColour{0.9f, 0.3f, 0.9f, 1.0f};
+
+struct Placed {
+    const engine::Shape* shape;
+    std::size_t order;
+};
+
+// Where a shape lies on the ground: the same placement the colliders use, so a
+// truck is drawn where it collides.
+struct GroundPose {
+    glm::vec2 centre;
+    float yaw;
+    glm::vec2 scale;
+};
+
+GroundPose groundPose(const engine::Object& object) {
+    const glm::mat4 m = object.transform().worldMatrix();
+    return GroundPose{glm::vec2(m[3].x, m[3].z), engine::groundYaw(object.transform().rotation()),
+                      glm::vec2(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])))};
+}
+
+// A point given in the object's own ground axes (x across, z ahead), on the ground.
+glm::vec2 onGround(const GroundPose& pose, glm::vec2 local) {
+    const glm::vec2 ax(std::cos(pose.yaw), -std::sin(pose.yaw));
+    const glm::vec2 az(std::sin(pose.yaw), std::cos(pose.yaw));
+    return pose.centre + ax * (local.x * pose.scale.x) + az * (local.y * pose.scale.y);
+}
+
+void drawBox(Canvas& canvas, const GroundProjection& projection, const GroundPose& pose, glm::vec2 from,
+             glm::vec2 to, const engine::Colour& colour) {
+    const glm::vec2 corners[4] = {projection.toWindow(onGround(pose, {from.x, from.y})),
+                                  projection.toWindow(onGround(pose, {to.x, from.y})),
+                                  projection.toWindow(onGround(pose, {to.x, to.y})),
+                                  projection.toWindow(onGround(pose, {from.x, to.y}))};
+    canvas.fillPolygon(corners, colour);
+}
+
+void drawShape(Canvas& canvas, const GroundProjection& projection, const engine::Shape& shape) {
+    const engine::Object& object = shape.object();
+    const GroundPose pose = groundPose(object);
+    const float ppu = projection.pixelsPerUnit();
+    if (shape.kind == "circle") {
+        const glm::vec2 c = projection.toWindow(pose.centre);
+        const float r = std::abs(shape.size.x) * 0.5f * std::max(pose.scale.x, pose.scale.y) * ppu;
+        canvas.fillCircle(c, r, shape.colour);
+        if (shape.colour.a < 1.0f) {
+            const engine::Colour rim{shape.colour.r, shape.colour.g, shape.colour.b, 1.0f};
+            canvas.ring(c, r, std::max(2.0f, r * 0.08f), rim);
+        }
+        return;
+    }
+    const glm::vec2 half(std::abs(shape.size.x) * 0.5f, std::abs(shape.size.z) * 0.5f);
+    drawBox(canvas, projection, pose, -half, half, shape.colour);
+    if (object.getComponent<driving::VehicleController>()) {
+        // The windscreen: a dark band across the front, so the heading reads at a glance.
+        drawBox(canvas, projection, pose, {-half.x * 0.8f, half.y * 0.45f}, {half.x * 0.8f, half.y * 0.8f},
+                shade(shape.colour, 0.35f));
+    }
+}
+
+class ProjectedGuides final : public engine::GuideDrawer {
+public:
+    ProjectedGuides(Canvas& canvas, const GroundProjection& projection)
+        : canvas_(canvas), projection_(projection) {}
+    void setColour(const engine::Colour& colour) override { colour_ = colour; }
+    void line(const glm::vec3& from, const glm::vec3& to) override {
+        canvas_.line(projection_.toWindow({from.x, from.z}), projection_.toWindow({to.x, to.z}), 2.0f,
+                     colour_);
+    }
+    void wireSphere(const glm::vec3& centre, float radius) override {
+        canvas_.ring(projection_.toWindow({centre.x, centre.z}), radius * projection_.pixelsPerUnit(), 2.0f,
+                     colour_);
+    }
+
+private:
+    Canvas& canvas_;
+    const GroundProjection& projection_;
+    engine::Colour colour_{1, 1, 1, 1};
+};
+
+void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& projection) {
+    ProjectedGuides guides(canvas, projection);
+    world.forEachActiveObject([&](engine::Object& o) {
+        for (const auto& c : o.components()) {
+            world.guarded([&] { c->drawGuides(guides); });
+            if (const auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
+                const ViewFrame f = cameraFrame(*cam);
+                const glm::vec2 half(f.height * engine::kDesignWidth / engine::kDesignHeight * 0.5f,
+                                     f.height * 0.5f);
+                const glm::vec2 a = projection.toWindow(f.centre - half),
+                                b = projection.toWindow(f.centre + half);
+                canvas.outlineRect(
+                    Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
+                    kCameraFrameColour, 2.0f);
+            }
+        }
+    });
+}
+
+}  // namespace
+
+GroundProjection::GroundProjection(const Letterbox& letterbox, const ViewFrame& view)
+    : screenCentre_(letterbox.area().centre()),
+      viewCentre_(view.centre),
+      pixelsPerUnit_(letterbox.area().h / std::max(view.height, 0.01f)) {}
+
+glm::vec2 GroundProjection::toWindow(glm::vec2 ground) const {
+    return {screenCentre_.x + (ground.x - viewCentre_.x) * pixelsPerUnit_,
+            screenCentre_.y - (ground.y - viewCentre_.y) * pixelsPerUnit_};
+}
+
+glm::vec2 GroundProjection::toGround(glm::vec2 window) const {
+    return {viewCentre_.x + (window.x - screenCentre_.x) / pixelsPerUnit_,
+            viewCentre_.y - (window.y - screenCentre_.y) / pixelsPerUnit_};
+}
+
+void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
+               bool debugDraw) {
+    std::vector<Placed> shapes;
+    world.forEachActiveObject([&](engine::Object& o) {
+        for (const auto& c : o.components()) {
+            if (const auto* s = dynamic_cast<const engine::Shape*>(c.get()))
+                shapes.push_back({s, shapes.size()});
+        }
+    });
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; });
+    for (const Placed& p : shapes) drawShape(canvas, projection, *p.shape);
+
+    // Labels after every shape, so a road drawn later never hides a truck's name.
+    const int px = std::max(1, static_cast<int>(std::lround(kLabelPixels * uiScale)));
+    for (const Placed& p : shapes) {
+        if (p.shape->label.empty()) continue;
+        const glm::vec2 at = projection.toWindow(groundPose(p.shape->object()).centre);
+        canvas.text(p.shape->label, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow);
+        canvas.text(p.shape->label, at, px, kLabelColour);
+    }
+    if (debugDraw) drawGuides(canvas, world, projection);
+}
+
+}  // namespace convoy::desktop

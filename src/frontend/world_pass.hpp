@@ -1,0 +1,41 @@
+#pragma once
+// The world from above: every active object's Shape, lowest layer first and in
+// scene order within a layer, placed and turned as the physics sees the object
+// (its ground position, its heading about +y, its scale), then the labels on
+// top. Vehicles get a windscreen band at their front so their heading shows;
+// see-through circles (markers, checkpoint rings) get a solid rim. With the
+// debug view on, every component's guides (colliders, paths) and every camera's
+// frame are drawn over it.
+
+#include <glm/vec2.hpp>
+
+#include "frontend/camera_view.hpp"
+#include "frontend/letterbox.hpp"
+
+namespace convoy::engine {
+class World;
+}
+
+namespace convoy::desktop {
+
+class Canvas;
+
+/// Ground (x, z) to window pixels for a view frame shown in the design area: x to the right, z up.
+class GroundProjection {
+public:
+    GroundProjection(const Letterbox& letterbox, const ViewFrame& view);
+
+    glm::vec2 toWindow(glm::vec2 ground) const;
+    glm::vec2 toGround(glm::vec2 window) const;
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+private:
+    glm::vec2 screenCentre_;
+    glm::vec2 viewCentre_;
+    float pixelsPerUnit_;
+};
+
+void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
+               bool debugDraw);
+
+}  // namespace convoy::desktop

@@ -1,0 +1,82 @@
+#pragma once
+// Runs one parsed scenario against a game session: set-up, the player's
+// actions, and expectations. A failed expectation is reported and the run goes
+// on; a command that cannot be carried out (a path that resolves to nothing, a
+// timeout, nothing to press) is reported and ends the run.
+//
+// Where the scenario format leaves a choice:
+//   - `run S` advances the whole number of frames nearest to S / step;
+//   - `press` with several matching buttons presses the first in scene order;
+//   - `enter`/`exit` count the tagged objects that are active and carry a
+//     collider, and end the run when the component of TYPE is not active
+//     (physics would report nothing to it); the stand-in is destroyed at once,
+//     so no physics step sees it, and goes at the end of the next frame;
+//   - `touch` picks the nearest active marker with the tag;
+//   - `expect log` matches plain lines and `expect error` error lines only;
+//   - `expect field` also compares a string field, exactly;
+//   - a failed `expect adcalls` still accounts for the calls it saw.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenario/scenario_script.hpp"
+
+namespace convoy::engine {
+class Object;
+}
+
+namespace convoy::app {
+
+class GameSession;
+
+struct ScenarioResult {
+    std::vector<std::string> failures;  ///< "FILE:LINE: expected ..., got ..." and why a run ended
+    bool stopped = false;               ///< a command could not be carried out and ended the run
+    bool passed() const { return failures.empty(); }
+};
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(const ScenarioScript& script, GameSession& session);
+    ScenarioResult run();
+
+    /// Told of every command just before it runs (a trace prints them).
+    void setCommandObserver(std::function<void(const ScenarioCommand&)> observer) {
+        commandObserver_ = std::move(observer);
+    }
+
+private:
+    struct Stop {};  // thrown to end the run after a command failed
+
+    void execute(const ScenarioCommand& c);
+    void expect(const ScenarioCommand& c);
+    void fail(const ScenarioCommand& c, const std::string& message);
+    [[noreturn]] void abort(const ScenarioCommand& c, const std::string& message);
+    engine::Object& object(const ScenarioCommand& c, const std::string& path);
+    std::int32_t integer(const ScenarioCommand& c, std::size_t word);
+    double number(const ScenarioCommand& c, std::size_t word);
+    bool boolean(const ScenarioCommand& c, std::size_t word);
+    void frames(long count);
+    void boot(const ScenarioCommand& c);
+    void until(const ScenarioCommand& c);
+    void press(const ScenarioCommand& c);
+    void call(const ScenarioCommand& c);
+    void set(const ScenarioCommand& c);
+    void trigger(const ScenarioCommand& c, bool entry);
+    void expectField(const ScenarioCommand& c);
+    void expectLog(const ScenarioCommand& c);
+    void expectAdCalls(const ScenarioCommand& c);
+
+    const ScenarioScript& script_;
+    GameSession& session_;
+    ScenarioResult result_;
+    std::function<void(const ScenarioCommand&)> commandObserver_;
+    double step_ = 1.0 / 60.0;
+    std::size_t logMark_ = 0;     // the first line an expect log/error may match
+    std::size_t adCallMark_ = 0;  // facade calls already accounted for by expect adcalls
+};
+
+}  // namespace convoy::app

@@ -1,0 +1,180 @@
+// The menu scene (build index 1): the main menu, the exit question, the garage
+// with its three trucks on a turntable, the level list and the loading screen.
+// It opens on the main menu; the garage set and every other panel start hidden.
+
+#include <fmt/format.h>
+
+#include "scenegen/props.hpp"
+#include "scenegen/scenes.hpp"
+
+namespace convoy::scenegen {
+
+namespace {
+
+constexpr const char* kMenu = "/MenuManager";
+constexpr Vec2 kGarageAt{200, 0};
+
+Json menuCommand(const char* word) {
+    return command(kMenu, "MENUBUTTIONS_FUCTIONS", word);
+}
+
+// The parade ground behind the main menu.
+Node backdrop() {
+    Node ground("Backdrop");
+    ground.add(box("Ground", {0, 0}, {160, 100}, colour::kGrass, "", kDrawGround))
+        .add(road("Road", {-80, -8}, {80, -8}, 14))
+        .add(box("Barracks", {-30, 18}, {30, 12}, colour::kBuilding, "BARRACKS", kDrawProps))
+        .add(box("Depot", {28, 18}, {22, 12}, colour::kBuilding, "DEPOT", kDrawProps))
+        .add(box("ParkedTruck1", {-12, -8}, {2.4, 6}, kGarageTrucks[0].colour, "", kDrawVehicles).heading(90))
+        .add(box("ParkedTruck2", {4, -8}, {2.4, 6}, kGarageTrucks[1].colour, "", kDrawVehicles).heading(90))
+        .add(disc("FlagPole", {0, 8}, 1, colour::kConcrete, "HQ", kDrawProps));
+    return ground;
+}
+
+// The garage set: the trucks stand on the turntable one at a time, as the garage shows them.
+Node garage() {
+    Node g("Garage");
+    g.inactive().at(kGarageAt);
+    g.add(box("Floor", {0, 0}, {40, 30}, colour::kConcrete, "", kDrawGround))
+        .add(disc("Turntable", {0, 0}, 12, {0.4, 0.4, 0.42, 1}, "", kDrawRoads));
+    for (const GarageTruck& t : kGarageTrucks) {
+        g.add(box(t.name, {0, 0}, {2.4, 6}, t.colour, t.model, kDrawVehicles).heading(30).inactive());
+    }
+    // Shown with the garage; "Back2" switches it off for good, and the backdrop
+    // camera below keeps the turntable in view on later visits.
+    g.add(camera("GarageCamera", 20, {0, 0}, 18));
+    return g;
+}
+
+Node mainMenu() {
+    Node p = panel("MenuPanel", kFullScreen, colour::kClear);
+    const Rect column{0.5, 0.5, 0, 0, 380, 64};
+    auto at = [&](double y) {
+        Rect r = column;
+        r.y = y;
+        return r;
+    };
+    // Below the top banner, which the menu always asks for.
+    p.add(label("Title", "CONVOY", {0.5, 0.5, 0, -215, 800, 110}, 88))
+        .add(button("StartButton", "START", at(-110), {menuCommand("START"), command(kMenu, "CarSelection")}))
+        .add(button("RateButton", "RATE US", at(-30), {menuCommand("RATING")}))
+        .add(button("MoreGamesButton", "MORE GAMES", at(50), {menuCommand("MOREGAMES")}))
+        .add(button("PrivacyButton", "PRIVACY", at(130), {menuCommand("PRIVACY")}))
+        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}));
+    return p;
+}
+
+Node exitQuestion() {
+    Node p = panel("ExitPanel", {0.5, 0.5, 0, 0, 620, 300});
+    p.inactive()
+        .add(label("Question", "QUIT CONVOY?", {0.5, 0.5, 0, -60, 560, 80}, 40))
+        .add(button("YesButton", "YES", {0.5, 0.5, -130, 70, 200, 64}, {menuCommand("YES")}))
+        .add(button("NoButton", "NO", {0.5, 0.5, 130, 70, 200, 64}, {menuCommand("NO")}));
+    return p;
+}
+
+Node garagePanel() {
+    Node p = panel("GaragePanel", kFullScreen, colour::kClear);
+    p.inactive();
+    Node locked = panel("LockedText", {0.5, 0.5, 0, 170, 360, 90}, {0.45, 0.1, 0.08, 0.85});
+    locked.inactive()
+        .add(textLabel("LOCKED", 30))
+        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26));
+    p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 60, 600, 80}, 56))
+        .add(label("CashLabel", "", {1, 0, -170, 50, 300, 50}, 28))
+        .add(button("LeftButton", "<", {0.5, 0.5, -480, 0, 110, 110},
+                    {command(kMenu, "LIFTANDRIGHTBUTTONS", "LIFTBUTTON")}))
+        .add(button("RightButton", ">", {0.5, 0.5, 480, 0, 110, 110},
+                    {command(kMenu, "LIFTANDRIGHTBUTTONS", "RIGHTBUTTON")}))
+        .add(std::move(locked))
+        .add(button("BuyButton", "BUY", {0.5, 0.5, -190, 280, 300, 70},
+                    {command(kMenu, "Selection1", "BUYCARS")}))
+        .add(button("SelectButton", "SELECT", {0.5, 0.5, 190, 280, 300, 70},
+                    {command(kMenu, "Selection1", "SELECTIONBUTTON")}))
+        .add(button("GarageBackButton", "BACK", {0, 0, 120, 50, 180, 60}, {menuCommand("Back2")}));
+    return p;
+}
+
+Node levelList() {
+    Node p = panel("LevelPanel", kFullScreen, {0.06, 0.08, 0.06, 0.9});
+    p.inactive().add(label("LevelTitle", "SELECT LEVEL", {0.5, 0, 0, 60, 700, 80}, 56));
+    for (int i = 0; i < kLevelCount; ++i) {
+        const double x = -450 + 300 * (i % 4);
+        const double y = i < 4 ? -90 : 110;
+        Component button("Button");
+        // Saved as a fresh store has it (only the first level open); the button's
+        // own first frame, when the list is first shown, sets it from the progress.
+        button.set("interactable", i == 0).set("onClick", Json::array({command(kMenu, "LEVELSFUNCTION", i)}));
+        Component unlock("LevelUnlock1");
+        unlock.set("Lockeds", "lock");
+        Node b(fmt::format("{}", i));
+        b.add(uiRect({0.5, 0.5, x, y, 270, 160}, colour::kButton))
+            .add(std::move(button))
+            .add(textLabel(fmt::format("{}  {}", i + 1, kLevelNames[i]), 22))
+            .add(std::move(unlock));
+        p.add(std::move(b));
+    }
+    p.add(button("LevelBackButton", "BACK", {0, 0, 120, 50, 180, 60}, {menuCommand("Back")}));
+    return p;
+}
+
+Node menuManager() {
+    std::vector<std::string> trucks;
+    Json prices = Json::array();
+    Json priceTexts = Json::array();
+    for (const GarageTruck& t : kGarageTrucks) {
+        trucks.push_back(join("/Garage", t.name));
+        prices.push_back(t.price);
+        priceTexts.push_back(t.priceText);
+    }
+    Component m("MenuManager");
+    m.ref("MENU_Panel", "/Canvas/MenuPanel")
+        .ref("CARSELECTION_panel", "/Canvas/GaragePanel")
+        .ref("LEVELSELECTION_Panel", "/Canvas/LevelPanel")
+        .ref("ADVERTAISMENT_Panel", "/Canvas/AdPanel")
+        .ref("LOADING_Panel", "/Canvas/LoadingPanel")
+        .ref("EXIT_Panel", "/Canvas/ExitPanel")
+        .ref("camerafortruckselection", "/Garage/GarageCamera")
+        .ref("maincamera", "/MainCamera")
+        .set("CARPRICE", std::move(priceTexts))
+        .ref("Cash", "/Canvas/GaragePanel/CashLabel")
+        .ref("price", "/Canvas/GaragePanel/LockedText/PriceLabel")
+        .refs("ARMY_TRUCKS", trucks)
+        .ref("TRUCK_SELECT", "/Canvas/GaragePanel/SelectButton")
+        .ref("TRUCK_BUY", "/Canvas/GaragePanel/BuyButton")
+        .ref("carseltext", "/Canvas/GaragePanel/LockedText")
+        .ref("GARAGE", "/Garage")
+        .set("CarIndex", 0)
+        .set("carselection", 0)
+        .set("CARPRICENO", std::move(prices))
+        .ref("click", "/Click")
+        .set("rang", 0);
+    Node n("MenuManager");
+    n.add(std::move(m));
+    return n;
+}
+
+}  // namespace
+
+Json menuScene() {
+    Node click("Click");
+    Component sound("AudioSource");
+    sound.set("clip", "click");
+    click.add(std::move(sound));
+
+    Node screen = canvas();
+    screen.add(mainMenu()).add(garagePanel()).add(levelList()).add(exitQuestion());
+    Node loading = panel("LoadingPanel", kFullScreen, {0.05, 0.06, 0.05, 1});
+    loading.inactive().add(label("LoadingLabel", "LOADING...", {0.5, 0.5, 0, 0, 600, 80}, 48));
+    // Frames the rectangle banner the loading screen asks for in the bottom-left corner.
+    Node advert = panel("AdPanel", {0, 1, 170, -150, 320, 270}, {0, 0, 0, 0.6});
+    advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 14, 300, 24}, 16));
+    screen.add(std::move(loading)).add(std::move(advert));
+
+    return sceneDocument("menu", {},
+                         {menuManager(), camera("MainCamera", 10, {0, 0}, 60),
+                          // Under the others: the turntable's view whenever no other camera is on.
+                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen});
+}
+
+}  // namespace convoy::scenegen

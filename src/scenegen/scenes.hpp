@@ -1,0 +1,48 @@
+#pragma once
+// The game's three scenes as descriptions, and what the menu and the gameplay
+// scene must agree on: the garage trucks (their names form the saved unlock
+// keys, so they never change once stores exist) and the number of levels.
+
+#include <string>
+#include <vector>
+
+#include "scenegen/scene_node.hpp"
+
+namespace convoy::scenegen {
+
+struct GarageTruck {
+    const char* name;       ///< object name in both scenes; "<name>ISUNLOCKED_" is its unlock key
+    const char* model;      ///< what the garage and the truck's shape call it
+    int price;              ///< cash
+    const char* priceText;  ///< what the garage shows for a locked truck
+    Rgba colour;
+};
+
+/// In garage order, which is also the gameplay controller's truck order.
+inline constexpr GarageTruck kGarageTrucks[] = {
+    {"T1", "SUPPLY TRUCK", 0, "FREE", {0.36, 0.44, 0.24, 1}},
+    {"T2", "TROOP CARRIER", 400, "400", {0.46, 0.42, 0.3, 1}},
+    {"T3", "HEAVY HAULER", 1200, "1200", {0.3, 0.34, 0.36, 1}},
+};
+
+inline constexpr int kLevelCount = 8;
+
+/// The mission names of the level list, by level index.
+inline constexpr const char* kLevelNames[kLevelCount] = {
+    "TROOP PICK-UP", "ESCORT", "PRISON TRANSFER", "TANKER SUPPLY",
+    "CARGO RUN",     "PATROL", "AIR SUPPORT",     "HARBOUR CROSSING",
+};
+
+Json startupScene();
+Json menuScene();
+Json gameplayScene();
+
+struct SceneOutput {
+    std::string file;  ///< file name inside the scenes folder
+    Json document;
+};
+
+/// Every shipped scene, in build-index order.
+std::vector<SceneOutput> shippedScenes();
+
+}  // namespace convoy::scenegen

@@ -1,0 +1,309 @@
+#include "session/game_session.hpp"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "ads/ads_manager.hpp"
+#include "ads/banner_placement.hpp"
+#include "autopilot/autopilot.hpp"
+#include "driving/vehicle_controller.hpp"
+#include "engine/collider.hpp"
+#include "engine/component_registry.hpp"
+#include "engine/engine_components.hpp"
+#include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/scene_build_list.hpp"
+#include "game/game_components.hpp"
+#include "game/game_statics.hpp"
+#include "platform/application_services.hpp"
+#include "platform/desktop_application_services.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/sim/adnet_settings.hpp"
+#include "platform/sim/simulated_ad_network.hpp"
+#include "platform/sim/simulated_consent.hpp"
+#include "platform/sqlite_preference_store.hpp"
+
+namespace convoy::app {
+
+namespace {
+
+// The ad manager's start-up wiring a scenario may change, and how each is written.
+enum class WireKind { Switch, Identifier, IdentifierList };
+std::optional<WireKind> wireKind(std::string_view field) {
+    if (field == "ShowTestAds" || field == "ShowAppOpenAd" || field == "stopShowingAdsOnLowEndDevices") {
+        return WireKind::Switch;
+    }
+    if (field == "adsInterstitialID" || field == "_adsStaticInterstitialID" ||
+        field == "adsRewardedVideoID" || field == "adsAppOpenId" || field == "adsRewardedInterstitialId") {
+        return WireKind::Identifier;
+    }
+    if (field == "adsBannerID") return WireKind::IdentifierList;
+    return std::nullopt;
+}
+
+std::vector<std::string> splitCommas(std::string_view text) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = text.find(',', start);
+        parts.emplace_back(
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+void applyWiring(ads::AdsManager& manager, const std::map<std::string, std::string, std::less<>>& wiring) {
+    const engine::TypeInfo* type = manager.typeInfo();
+    for (const auto& [field, value] : wiring) {
+        const engine::FieldInfo* info = type ? type->field(field) : nullptr;
+        if (!info) continue;
+        void* member = info->address(manager);
+        switch (*wireKind(field)) {
+            case WireKind::Switch:
+                *static_cast<bool*>(member) = value == "true";
+                break;
+            case WireKind::Identifier:
+                *static_cast<std::string*>(member) = value;
+                break;
+            case WireKind::IdentifierList:
+                *static_cast<std::vector<std::string>*>(member) = splitCommas(value);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::filesystem::path defaultAssetsDir() {
+    if (const char* env = std::getenv("CONVOY_ASSETS"); env && *env) return env;
+    return CONVOY_ASSETS_DIR;
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "convoy";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/convoy";
+    return std::filesystem::temp_directory_path() / "convoy";
+}
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+    game::resetGameStatics();
+    engine::Log& log = world_.log();
+    log.setEchoToStderr(options_.echoLog);
+
+    if (options_.dataDir) {
+        prefs_ =
+            std::make_unique<platform::SqlitePreferenceStore>(log, *options_.dataDir / "preferences.sqlite3");
+        consent_ = std::make_unique<sim::SimulatedConsent>(*options_.dataDir / "consent.json");
+    } else {
+        prefs_ = std::make_unique<platform::MemoryPreferenceStore>();
+        consent_ = std::make_unique<sim::SimulatedConsent>();
+    }
+    if (options_.desktopServices) {
+        app_ = std::make_unique<platform::DesktopApplicationServices>(log);
+    } else {
+        auto recorded = std::make_unique<platform::RecordingApplicationServices>();
+        recordedApp_ = recorded.get();
+        app_ = std::move(recorded);
+    }
+    adNetwork_ = std::make_unique<sim::SimulatedAdNetwork>();
+
+    engine::Services& services = world_.services();
+    services.provide<platform::PreferenceStore>(*prefs_);
+    services.provide<platform::ApplicationServices>(*app_);
+    services.provide<platform::MobileAdsSdk>(*adNetwork_);
+    services.provide<platform::ConsentSdk>(*consent_);
+    services.provide<ads::AdCallLog>(adCalls_);
+    services.provide<driving::DrivingInput>(input_);
+    if (auto links = platform::loadLinkSettings(options_.assetsDir / "settings.json", log)) {
+        links_ = *links;
+        services.provide<platform::LinkSettings>(links_);
+    }
+
+    adNetwork_->connect(world_.mainThread());
+    consent_->connect(world_.mainThread());
+    adNetwork_->setApplicationPauseHandler([this](bool paused) { world_.setApplicationPaused(paused); });
+    consent_->setApplicationPauseHandler([this](bool paused) { world_.setApplicationPaused(paused); });
+
+    engine::registerEngineComponents(world_.registry());
+    game::registerGameComponents(world_.registry());
+
+    try {
+        world_.scenes().setBuildList(engine::loadBuildList(options_.assetsDir / "scenes" / "build.json"));
+    } catch (const std::exception& e) {
+        log.error(e.what());
+    }
+    fileBuilder_ = engine::makeFileSceneBuilder();
+    world_.scenes().setBuilder(
+        [this](engine::World&, const engine::SceneInfo& info) { return buildScene(info); });
+    // Writing the store out costs a frame nothing at a scene load.
+    world_.scenes().onLoaded([this](int) { prefs_->checkpoint(); });
+
+    autopilot_ = std::make_unique<Autopilot>(world_, input_);
+}
+
+GameSession::~GameSession() {
+    // Every object goes while the services it was given are all still here.
+    world_.destroyAllObjects();
+    prefs_->checkpoint();
+    game::resetGameStatics();
+}
+
+std::vector<std::unique_ptr<engine::Object>> GameSession::buildScene(const engine::SceneInfo& info) {
+    auto roots = fileBuilder_(world_, info);
+    if (!wiring_.empty()) {
+        for (auto& root : roots) {
+            std::vector<engine::Object*> stack{root.get()};
+            while (!stack.empty()) {
+                engine::Object* o = stack.back();
+                stack.pop_back();
+                if (auto* manager = o->getComponent<ads::AdsManager>()) applyWiring(*manager, wiring_);
+                for (const auto& c : o->children()) stack.push_back(c.get());
+            }
+        }
+    }
+    return roots;
+}
+
+void GameSession::setMemoryMB(int megabytes) {
+    if (recordedApp_) recordedApp_->setSystemMemoryMB(megabytes);
+}
+
+std::string checkAdWiring(std::string_view field, std::string_view value) {
+    auto kind = wireKind(field);
+    if (!kind) {
+        return fmt::format(
+            "'{}' is not a start-up wiring value of the ad manager (ShowTestAds, ShowAppOpenAd, "
+            "stopShowingAdsOnLowEndDevices, adsInterstitialID, _adsStaticInterstitialID, "
+            "adsRewardedVideoID, adsAppOpenId, adsRewardedInterstitialId or adsBannerID)",
+            field);
+    }
+    if (*kind == WireKind::Switch && value != "true" && value != "false") {
+        return fmt::format("{} takes true or false, got '{}'", field, value);
+    }
+    return {};
+}
+
+std::string GameSession::wire(std::string_view field, std::string_view value) {
+    if (auto problem = checkAdWiring(field, value); !problem.empty()) return problem;
+    wiring_[std::string(field)] = std::string(value);
+    return {};
+}
+
+std::string GameSession::adnet(std::string_view key, std::string_view value) {
+    return sim::applyAdnetSetting(*adNetwork_, *consent_, key, value).value_or(std::string());
+}
+
+bool GameSession::loadScene(int buildIndex) {
+    return world_.scenes().loadNow(buildIndex);
+}
+
+void GameSession::beforeWorldFrame(double unscaledSeconds) {
+    autopilot_->step();
+    adNetwork_->advance(unscaledSeconds);
+    consent_->advance(unscaledSeconds);
+}
+
+void GameSession::frame(double unscaledSeconds) {
+    beforeWorldFrame(unscaledSeconds);
+    world_.tick(unscaledSeconds);
+    if (frameObserver_) frameObserver_();
+}
+
+bool GameSession::quitRequested() const {
+    return app_->quitRequested();
+}
+
+int GameSession::adRequests(std::string_view kind) const {
+    auto k = sim::adKindFromName(kind);
+    return k ? adNetwork_->requestCount(*k) : 0;
+}
+
+std::vector<std::string> GameSession::adUnits(std::string_view kind) const {
+    auto k = sim::adKindFromName(kind);
+    return k ? adNetwork_->units(*k) : std::vector<std::string>{};
+}
+
+bool GameSession::adShowing(std::string_view kind) const {
+    auto k = sim::adKindFromName(kind);
+    auto showing = adNetwork_->showingKind();
+    return k && showing && *showing == *k;
+}
+
+std::string GameSession::bannerState(std::string_view placement) const {
+    auto p = ads::bannerPlacementFromName(placement);
+    const ads::AdsManager* manager = ads::AdsManager::instance.tryGet();
+    if (!p || !manager) return "none";
+    const platform::BannerView* view = manager->bannerView(*p);
+    if (!view) return "none";
+    auto state = adNetwork_->banner(*view);
+    return state && state->onScreen ? "shown" : "hidden";
+}
+
+bool GameSession::consentFormShowing() const {
+    return consent_->formOnScreen();
+}
+bool GameSession::closeAd() {
+    return adNetwork_->closeShowingAd();
+}
+bool GameSession::failAd() {
+    return adNetwork_->failShowingAd();
+}
+
+engine::Object* GameSession::playerTruck() {
+    engine::Object* truck = nullptr;
+    world_.forEachActiveObject([&](engine::Object& o) {
+        if (truck) return;
+        if (auto* vehicle = o.getComponent<driving::VehicleController>();
+            vehicle && vehicle->playerControlled) {
+            truck = &o;
+        }
+    });
+    return truck;
+}
+
+std::string GameSession::touch(std::string_view tag, double step) {
+    engine::Object* truck = playerTruck();
+    if (!truck) return "no player truck is active";
+    auto* body = truck->getComponent<engine::PhysicsBody>();
+    if (!body) return fmt::format("the player truck {} has no physics body", truck->path());
+    engine::Object* marker = nullptr;
+    float best = std::numeric_limits<float>::max();
+    const glm::vec3 from = truck->transform().position();
+    world_.forEachActiveObject([&](engine::Object& o) {
+        if (o.tag() != tag || o.destroyPending() || &o == truck || !o.getComponent<engine::Collider>())
+            return;
+        const float d = glm::distance(o.transform().position(), from);
+        if (d < best) {
+            best = d;
+            marker = &o;
+        }
+    });
+    if (!marker) return fmt::format("no active marker tagged {}", tag);
+    const glm::vec3 at = marker->transform().position();
+    body->setPosition({at.x, from.y, at.z});
+    // Overlaps are only found by a fixed step, and a frame pays for one only once
+    // 1/60 s of scaled time has gathered: at a small step or time scale that takes
+    // several frames, and at time scale 0 it never comes.
+    const double scale = world_.time().timeScale();
+    if (scale <= 0.0) return "the time scale is 0: physics cannot report the overlap";
+    const std::uint64_t before = world_.physics().stepsTaken();
+    const double limit = std::max(step, 10.0 * engine::PhysicsWorld::kFixedStep / scale);
+    for (double waited = 0.0; world_.physics().stepsTaken() == before; waited += step) {
+        if (waited >= limit) return "physics took no step to report the overlap";
+        frame(step);
+    }
+    return {};
+}
+
+std::string GameSession::startAutopilot() {
+    return autopilot_->engage();
+}
+
+}  // namespace convoy::app

@@ -1,0 +1,133 @@
+#pragma once
+// A run of the game as the executables assemble it: one world with every
+// component registered, its services chosen (a file or in-memory store, the
+// simulated ad network and consent SDK, recorded or desktop application
+// services), the build list of the three scenes, and the frame that moves the
+// simulated SDKs and the world together. The window, the headless demo, the
+// scenario runner and the screenshot tool all run the game through this.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/ads_facade.hpp"
+#include "driving/driving_input.hpp"
+#include "engine/log.hpp"
+#include "engine/world.hpp"
+#include "platform/link_settings.hpp"
+
+namespace convoy::platform {
+class PreferenceStore;
+class ApplicationServices;
+class RecordingApplicationServices;
+}  // namespace convoy::platform
+
+namespace convoy::sim {
+class SimulatedAdNetwork;
+class SimulatedConsent;
+}  // namespace convoy::sim
+
+namespace convoy::app {
+
+class Autopilot;
+
+struct SessionOptions {
+    std::filesystem::path assetsDir;  ///< holds scenes/build.json and settings.json
+    /// Where the store and the stored consent live; none: both in memory (tests, scenarios).
+    std::optional<std::filesystem::path> dataDir;
+    /// Open links and read the machine's memory for real; otherwise record them.
+    bool desktopServices = false;
+    bool echoLog = true;  ///< also write log lines to stderr
+};
+
+/// The folder a checkout or an installed game keeps its assets in.
+std::filesystem::path defaultAssetsDir();
+/// $XDG_DATA_HOME/convoy, else ~/.local/share/convoy.
+std::filesystem::path defaultDataDir();
+
+/// Whether `field` is a start-up wiring value of the ad manager that `value`
+/// suits (see GameSession::wire); "" or the problem.
+std::string checkAdWiring(std::string_view field, std::string_view value);
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    engine::World& world() { return world_; }
+    platform::PreferenceStore& prefs() { return *prefs_; }
+    platform::ApplicationServices& applicationServices() { return *app_; }
+    ads::AdCallLog& adCalls() { return adCalls_; }
+    sim::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
+    sim::SimulatedConsent& consent() { return *consent_; }
+    driving::DrivingInput& drivingInput() { return input_; }
+    Autopilot& autopilot() { return *autopilot_; }
+    const std::vector<engine::LogCapture::Line>& logLines() const { return log_.lines(); }
+
+    // --- Set-up before launch ------------------------------------------------------
+    void setMemoryMB(int megabytes);  ///< the device's system memory (recorded services only)
+    /// A start-up wiring value of the ad manager, applied when scene 0 is built.
+    /// Returns the problem, or "" when accepted.
+    std::string wire(std::string_view field, std::string_view value);
+    /// A knob of the simulated network or consent SDK; returns the problem or "".
+    std::string adnet(std::string_view key, std::string_view value);
+
+    // --- Running ------------------------------------------------------------------------
+    bool loadScene(int buildIndex);  ///< at once, as a launch or a developer would
+    /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks.
+    void frame(double unscaledSeconds);
+    /// The part of a frame that comes before the world's own tick (the autopilot,
+    /// the simulated SDKs); a window loop that ticks the world itself calls this.
+    void beforeWorldFrame(double unscaledSeconds);
+    bool quitRequested() const;
+    /// Called after every frame (a trace picks up ad calls and requests there).
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+
+    // --- What a tester looks at ---------------------------------------------------------
+    int adRequests(std::string_view kind) const;
+    std::vector<std::string> adUnits(std::string_view kind) const;
+    bool adShowing(std::string_view kind) const;
+    /// "shown", "hidden" or "none" for a placement name such as "bottom-right".
+    std::string bannerState(std::string_view placement) const;
+    bool consentFormShowing() const;
+    bool closeAd();
+    bool failAd();
+
+    /// The truck the player drives now, or null.
+    engine::Object* playerTruck();
+    /// Moves the player's truck onto the nearest active marker tagged `tag` and runs
+    /// frames of `step` unscaled seconds until a physics step has reported the
+    /// overlap; "" or the problem.
+    std::string touch(std::string_view tag, double step = 1.0 / 60.0);
+    std::string startAutopilot();
+
+private:
+    std::vector<std::unique_ptr<engine::Object>> buildScene(const engine::SceneInfo& info);
+
+    SessionOptions options_;
+    // The world comes first: the store logs through it. Every object is destroyed
+    // in the destructor's body, before any service below goes.
+    engine::World world_;
+    engine::LogCapture log_{world_.log()};
+    std::unique_ptr<platform::PreferenceStore> prefs_;
+    std::unique_ptr<platform::ApplicationServices> app_;
+    platform::RecordingApplicationServices* recordedApp_ = nullptr;
+    std::unique_ptr<sim::SimulatedAdNetwork> adNetwork_;
+    std::unique_ptr<sim::SimulatedConsent> consent_;
+    ads::AdCallLog adCalls_;
+    driving::DrivingInput input_;
+    platform::LinkSettings links_;
+    std::map<std::string, std::string, std::less<>> wiring_;
+    engine::SceneBuilder fileBuilder_;
+    std::function<void()> frameObserver_;
+    std::unique_ptr<Autopilot> autopilot_;
+};
+
+}  // namespace convoy::app

@@ -1,0 +1,92 @@
+// The shipped menu played with the mouse, through the same path the window
+// uses: SDL button events into the input router, laid out as the renderer lays
+// out the real menu scene, letterboxed in a square window. From the main menu
+// to the garage, to the level list and level 0, the gameplay scene loads.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "content/shipped_game.hpp"
+#include "frontend/input_router.hpp"
+#include "frontend/overlay_model.hpp"
+#include "frontend/overlay_screen.hpp"
+#include "frontend/ui_layout.hpp"
+
+namespace convoy::desktop {
+namespace {
+
+class ShippedMenuByPointer : public ::testing::Test {
+protected:
+    ShippedMenuByPointer() {
+        input.setWindowSize(kWindow, kWindow);
+        game.boot();
+    }
+
+    /// Where a design-pixel point is drawn: the 16:9 design area centred in the square window.
+    static glm::vec2 inWindow(glm::vec2 design) {
+        const float scale = static_cast<float>(kWindow) / 1280.0f;
+        return {design.x * scale, design.y * scale + (kWindow - 720.0f * scale) / 2.0f};
+    }
+
+    /// The on-screen button whose command word, or else object name, is `word`.
+    const UiElement* button(std::string_view word) {
+        layout = layoutUi(game.world, drivingMode(game.world));
+        for (const auto& e : layout.elements) {
+            if (e.button && (e.button->commandWord() == word || e.object->name() == word)) return &e;
+        }
+        return nullptr;
+    }
+
+    /// Clicks the centre of that button with SDL mouse events, as the window delivers them.
+    void click(std::string_view word) {
+        const UiElement* target = button(word);
+        ASSERT_NE(target, nullptr) << "no button on screen for " << word;
+        const glm::vec2 window = inWindow(target->bounds.centre());
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.which = 0;
+            e.button.x = static_cast<int>(window.x);
+            e.button.y = static_cast<int>(window.y);
+            input.handle(e);
+        }
+        game.frames(1);
+    }
+
+    static constexpr int kWindow = 900;
+    UiLayout layout;
+    testing::ShippedGame game;
+    OverlayModel model;
+    OverlayScreen overlays{model};
+    InputRouter input{game.world, overlays};
+};
+
+TEST_F(ShippedMenuByPointer, ClicksLeadFromTheMainMenuToLevelZero) {
+    ASSERT_EQ(game.world.scenes().activeIndex(), 1);
+    click("START");
+    click("SELECTIONBUTTON");
+    game.frames(1);  // the level buttons work out their lock in their first frame
+    // Level 1 is locked on a fresh store: clicking it changes nothing.
+    game::MenuManager::LEVELSELECCION_NO = 5;
+    click("1");
+    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 5);
+    // Level buttons pass their index, not a word: they are found by their name.
+    click("0");
+    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 0);
+    game.run(1.2);
+    EXPECT_EQ(game.world.scenes().activeIndex(), 2);
+}
+
+TEST_F(ShippedMenuByPointer, AClickBesideEveryButtonPressesNothing) {
+    // The letterbox's empty band above the design area.
+    input.pointerDown(InputRouter::kMousePointer, {450.0f, 20.0f});
+    input.pointerUp(InputRouter::kMousePointer, {450.0f, 20.0f});
+    game.frames(1);
+    EXPECT_NE(button("START"), nullptr);
+    EXPECT_EQ(button("SELECTIONBUTTON"), nullptr);
+}
+
+}  // namespace
+}  // namespace convoy::desktop
