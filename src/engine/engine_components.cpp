@@ -4,6 +4,7 @@
 #include "engine/audio_source.hpp"
 #include "engine/collider.hpp"
 #include "engine/component_registry.hpp"
+#include "engine/model.hpp"
 #include "engine/physics_body.hpp"
 #include "engine/shape.hpp"
 #include "engine/ui.hpp"
@@ -58,7 +59,13 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("layer", &Shape::layer);
     registry.add<Camera>("Camera")
         .field("priority", &Camera::priority)
-        .field("viewHeight", &Camera::viewHeight);
+        .field("viewHeight", &Camera::viewHeight)
+        .field("fov", &Camera::fov);
+    registry.add<Model>("Model")
+        .field("kind", &Model::kind)
+        .field("size", &Model::size)
+        .field("colour", &Model::colour)
+        .field("variant", &Model::variant);
 }
 
 }  // namespace convoy::engine

@@ -66,7 +66,8 @@ public:
     static constexpr std::string_view kTypeName = "Camera";
 
     std::int32_t priority = 0;
-    float viewHeight = 60.0f;  ///< world units shown from top to bottom of the screen
+    float viewHeight = 60.0f;  ///< world units shown from top to bottom of the flat map
+    float fov = 55.0f;         ///< vertical field of view of the 3D view, in degrees
 };
 
 class World;
