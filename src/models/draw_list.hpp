@@ -1,7 +1,7 @@
 #pragma once
 // What the world looks like this frame, as a renderer needs it: one entry per
 // visible mesh instance, with its world matrix and how it is lit. Built fresh
-// each frame by `collectDrawList`; the renderer sorts and batches it.
+// each frame by `SceneModels::collect`; the renderer sorts and batches it.
 
 #include <cstdint>
 #include <vector>

@@ -26,7 +26,8 @@ MeshId unitDisc(MeshLibrary& library) {
 
 }  // namespace
 
-void collectDrawList(engine::World& world, MeshLibrary& library, DrawList& out) {
+void SceneModels::collect(engine::World& world, DrawList& out) {
+    MeshLibrary& library = library_;
     out.clear();
     world.forEachActiveObject([&](engine::Object& object) {
         const glm::mat4 placed = object.transform().worldMatrix();
