@@ -96,6 +96,19 @@ TEST_F(AppOpen, AResumeWithoutAPauseSchedulesACheckThatDoesNothing) {
     EXPECT_TRUE(w.facade.IsAppOpenAdAvailable());
 }
 
+TEST_F(AppOpen, TheReturnCheckWaitsFifteenHundredthsOfTheLastFrame) {
+    boot();
+    w.world.time().setTimeScale(0.0);  // a long last frame without a physics step
+    w.frames(1, 1.0);
+    w.world.time().setTimeScale(1.0);
+    w.background();
+    w.foreground();  // the check is due 0.15 s after a frame of 1 s
+    w.frames(3, 0.04);
+    EXPECT_FALSE(appOpenOnScreen()) << "0.12 s later";
+    w.frames(1, 0.04);
+    EXPECT_TRUE(appOpenOnScreen()) << "0.16 s later";
+}
+
 TEST_F(AppOpen, TwoQuickResumesLeaveOneCheck) {
     boot();
     const std::size_t pending = w.world.scheduler().pendingCalls();
@@ -120,11 +133,31 @@ TEST_F(AppOpen, TheCheckWaitsWhileTheGameStandsAtTimeScaleZero) {
     EXPECT_TRUE(appOpenOnScreen());
 }
 
+// The age limit is four hours. The ad arrived a few seconds into boot(), so a
+// jump of 3 h 59 min keeps it just inside the limit and one of 4 h 1 min takes
+// it just past it.
+constexpr double kThreeHoursFiftyNine = (3 * 60 + 59) * 60.0;
+constexpr double kFourHoursOne = (4 * 60 + 1) * 60.0;
+
+TEST_F(AppOpen, AnAdHeldJustUnderFourHoursIsStillShown) {
+    boot();
+    const int requests = w.adnet.requestCount(AdKind::AppOpen);
+    w.world.time().setTimeScale(0.0);  // the hours pass without a physics step
+    w.frames(1, kThreeHoursFiftyNine);
+    w.world.time().setTimeScale(1.0);
+    w.frames(2);  // ordinary frames again: the check waits a share of the last one
+    EXPECT_TRUE(w.facade.IsAppOpenAdAvailable());
+
+    leaveAndReturn();
+    EXPECT_TRUE(appOpenOnScreen());
+    EXPECT_EQ(w.adnet.requestCount(AdKind::AppOpen), requests) << "the held ad is used, not replaced";
+}
+
 TEST_F(AppOpen, AnAdHeldLongerThanFourHoursIsReplacedInsteadOfShown) {
     boot();
     const int requests = w.adnet.requestCount(AdKind::AppOpen);
-    w.world.time().setTimeScale(0.0);  // four hours pass without a physics step
-    w.frames(1, w.ads().APPOPEN_TIMEOUT + 1.0);
+    w.world.time().setTimeScale(0.0);  // the hours pass without a physics step
+    w.frames(1, kFourHoursOne);
     w.world.time().setTimeScale(1.0);
     w.frames(2);  // ordinary frames again: the check waits a share of the last one
     EXPECT_FALSE(w.facade.IsAppOpenAdAvailable());

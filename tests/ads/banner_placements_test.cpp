@@ -211,7 +211,7 @@ TEST_F(Banners, AdaptiveSizesAreWorkedOutAtEachCreation) {
     const auto fullAtFirst = w.ads().bannerView(P::FullWidthTop)->size();
     EXPECT_EQ(fullAtFirst.width, 780);
     EXPECT_TRUE(fullAtFirst.adaptive);
-    EXPECT_EQ(w.ads().bannerView(P::CustomWidthTop)->size().width, ads::kCustomBannerWidthDp);
+    EXPECT_EQ(w.ads().bannerView(P::CustomWidthTop)->size().width, 500) << "the custom width, in dp";
 
     w.adnet.setScreenSize(1280, 600);
     w.facade.showAdsSmartBannerBottom();
@@ -229,16 +229,65 @@ TEST_F(Banners, AdaptiveSizesAreWorkedOutAtEachCreation) {
     EXPECT_EQ(w.ads().bannerView(P::RectangleTopRight)->size(), platform::AdSize::mediumRectangle());
 }
 
-TEST_F(Banners, EveryPlacementCreatesItsViewAtItsOwnPosition) {
+TEST_F(Banners, EveryPlacementCreatesItsViewAtItsOwnPositionAndSize) {
+    enum class Size { Standard, Rectangle, FullWidth, CustomWidth };
+    struct Expected {
+        BannerPlacement placement;
+        platform::AdPosition position;
+        Size size;
+    };
+    using Pos = platform::AdPosition;
+    // Four size kinds at up to six positions: 18 placements.
+    const Expected expected[] = {
+        {P::Top, Pos::Top, Size::Standard},
+        {P::Bottom, Pos::Bottom, Size::Standard},
+        {P::TopLeft, Pos::TopLeft, Size::Standard},
+        {P::TopRight, Pos::TopRight, Size::Standard},
+        {P::BottomLeft, Pos::BottomLeft, Size::Standard},
+        {P::BottomRight, Pos::BottomRight, Size::Standard},
+        {P::RectangleTopLeft, Pos::TopLeft, Size::Rectangle},
+        {P::RectangleTopRight, Pos::TopRight, Size::Rectangle},
+        {P::RectangleBottomLeft, Pos::BottomLeft, Size::Rectangle},
+        {P::RectangleBottomRight, Pos::BottomRight, Size::Rectangle},
+        {P::FullWidthTop, Pos::Top, Size::FullWidth},
+        {P::FullWidthBottom, Pos::Bottom, Size::FullWidth},
+        {P::CustomWidthTop, Pos::Top, Size::CustomWidth},
+        {P::CustomWidthBottom, Pos::Bottom, Size::CustomWidth},
+        {P::CustomWidthTopLeft, Pos::TopLeft, Size::CustomWidth},
+        {P::CustomWidthTopRight, Pos::TopRight, Size::CustomWidth},
+        {P::CustomWidthBottomLeft, Pos::BottomLeft, Size::CustomWidth},
+        {P::CustomWidthBottomRight, Pos::BottomRight, Size::CustomWidth},
+    };
     boot();
-    showAllLoaded();
-    for (const auto& info : ads::bannerPlacements()) {
-        SCOPED_TRACE(std::string(info.name));
-        EXPECT_EQ(w.ads().bannerView(info.placement)->position(), info.position);
-        EXPECT_TRUE(w.ads().bannerLoaded(info.placement));
-        EXPECT_TRUE(w.ads().bannerShowing(info.placement));
+    w.adnet.setScreenSize(780, 360);
+    for (const Expected& e : expected) show(e.placement);
+    w.run(0.5);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(ads::placementInfo(e.placement).name));
+        const auto* view = w.ads().bannerView(e.placement);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->position(), e.position);
+        switch (e.size) {
+            case Size::Standard:
+                EXPECT_EQ(view->size(), platform::AdSize::standardBanner());
+                break;
+            case Size::Rectangle:
+                EXPECT_EQ(view->size(), platform::AdSize::mediumRectangle());
+                break;
+            case Size::FullWidth:
+                EXPECT_TRUE(view->size().adaptive);
+                EXPECT_EQ(view->size().width, 780) << "the whole screen width";
+                break;
+            case Size::CustomWidth:
+                EXPECT_TRUE(view->size().adaptive);
+                EXPECT_EQ(view->size().width, 500) << "the custom width, in dp";
+                break;
+        }
+        EXPECT_EQ(w.look(e.placement), Look::Shown);
+        EXPECT_TRUE(w.ads().bannerLoaded(e.placement));
+        EXPECT_TRUE(w.ads().bannerShowing(e.placement));
     }
-    EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), ads::kBannerPlacementCount);
+    EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), 18) << "one request per placement";
 }
 
 // --- Position groups ----------------------------------------------------------------------

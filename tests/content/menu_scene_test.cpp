@@ -139,6 +139,28 @@ TEST(MenuScene, GarageShowsEachTruckWithItsPriceAndLockState) {
     }
 }
 
+TEST(MenuScene, CashEqualToTheShippedPriceBuysTheTruck) {
+    struct Case {
+        std::int32_t cash;
+        int rightPresses;
+        const char* key;
+        std::int32_t cashAfter;
+    };
+    // The shipped trucks cost 400 and 1200.
+    for (const Case c : {Case{400, 1, "T2ISUNLOCKED_", 0}, Case{1200, 2, "T3ISUNLOCKED_", 0}}) {
+        SCOPED_TRACE(c.key);
+        ShippedGame game;
+        game.prefs.setInt(game::kCashKey, c.cash);
+        game.openMenu();
+        ASSERT_TRUE(game.press("START"));
+        for (int i = 0; i < c.rightPresses; ++i) ASSERT_TRUE(game.press("RIGHTBUTTON"));
+        ASSERT_TRUE(game.press("BUYCARS"));
+        EXPECT_EQ(game.prefs.getInt(game::kCashKey), c.cashAfter);
+        EXPECT_EQ(game.prefs.getInt(c.key), 1);
+        EXPECT_FALSE(game.shown("/Canvas/GaragePanel/BuyButton"));
+    }
+}
+
 TEST(MenuScene, ATruckBoughtInTheGarageIsTheOneTheLevelIsDrivenWith) {
     ShippedGame game;
     game.prefs.setInt(game::kCashKey, 500);

@@ -288,7 +288,7 @@ TEST(GameplayWin, ShowsTheWinPanelWithTheWinAdsAndKeepsTheTimeScale) {
     f.gameManager().Win();
     EXPECT_TRUE(f.active("/WinPanel"));
     EXPECT_TRUE(f.world().audio().paused());
-    EXPECT_DOUBLE_EQ(f.world().time().timeScale(), GameManager::kPauseTimeScale);
+    EXPECT_DOUBLE_EQ(f.world().time().timeScale(), 0.002) << "still the pause's time scale";
     EXPECT_EQ(f.game.log.count("Win"), 1u);
     EXPECT_EQ(f.adCallsSince(mark),
               (std::vector{AdOp::hideAdsBottomRightBanner, AdOp::showAdsRectangleBannerBottomRight,

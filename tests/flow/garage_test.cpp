@@ -131,6 +131,8 @@ TEST(Garage, Purchase) {
         {"cash 399, price 400", 399, 1, 0, false, 399},
         {"no cash entry compares with 0", std::nullopt, 1, 0, false, 0},
         {"the dearest truck", 5000, 2, 0, true, 3800},
+        {"cash equal to the dearest truck's price", 1200, 2, 0, true, 0},
+        {"cash one short of the dearest truck's price", 1199, 2, 0, false, 1199},
         {"an owned truck", 5000, 1, 1, false, 5000},
         {"a truck whose key holds 2", 5000, 1, 2, false, 5000},
     };
@@ -167,6 +169,26 @@ TEST(Garage, Purchase) {
         EXPECT_EQ(f.store.getInt("carselection"), c.truck);
         EXPECT_TRUE(f.active("/Canvas/GaragePanel"));
     }
+}
+
+TEST(Garage, CashLeftExactlyAtTheNextPriceBuysThatTruckToo) {
+    FlowWorld f;
+    f.store.seed("score", 1600);  // the 400 truck, then exactly the 1200 one
+    openGarage(f);
+    ASSERT_TRUE(f.press("/Canvas/GaragePanel/Right"));
+    ASSERT_TRUE(f.press(kBuy));
+    EXPECT_EQ(f.store.getInt("score"), 1200);
+    EXPECT_EQ(f.store.getInt("T2ISUNLOCKED_"), 1);
+
+    ASSERT_TRUE(f.press("/Canvas/GaragePanel/Right"));
+    ASSERT_EQ(f.menu().CarIndex, 2);
+    EXPECT_FALSE(f.pressable(kSelect));
+    // The first purchase hid the buy button for the rest of this visit, so the
+    // handler is called as the button would call it.
+    ASSERT_TRUE(engine::ComponentRegistry::call(f.menu(), "Selection1", std::string("BUYCARS")));
+    EXPECT_EQ(f.store.getInt("score"), 0);
+    EXPECT_EQ(f.store.getInt("T3ISUNLOCKED_"), 1);
+    EXPECT_TRUE(f.pressable(kSelect));
 }
 
 TEST(Garage, SelectingAnOwnedTruckSavesItAndOpensTheLevelList) {

@@ -45,19 +45,35 @@ TEST_P(LevelOneBoarding, StartsOnThePlayerMarkerInAnyLevelAndFreezesTheActiveArm
     EXPECT_FALSE(marker.activeSelf());
     EXPECT_TRUE(MissionRig::frozen(scene.rig.armyTruck(1)));
     EXPECT_FALSE(MissionRig::frozen(scene.rig.armyTruck(0)));
-    EXPECT_TRUE(scene.obj("lv1cam").activeSelf());
-    EXPECT_FALSE(scene.obj("gas").activeSelf());
-    scene.rig.at(6.0);
-    EXPECT_FALSE(scene.obj("idlearmy").activeSelf());
-    EXPECT_TRUE(scene.obj("walkingarmy").activeSelf());
-    scene.rig.at(12.0);
-    EXPECT_FALSE(MissionRig::frozen(scene.rig.armyTruck(1)));
-    EXPECT_TRUE(scene.obj("trucksettingarmy").activeSelf());
-    EXPECT_TRUE(scene.obj("fadin").activeSelf());
-    EXPECT_TRUE(scene.obj("drivecam").activeSelf());
-    EXPECT_FALSE(scene.obj("lv1cam").activeSelf());
-    scene.rig.at(12.2);
-    EXPECT_FALSE(scene.obj("fadin").activeSelf());
+    // The soldiers wait 6 s, walk for 6 s, and only once they are seated does
+    // the player get the controls back; the fade lasts 0.2 s.
+    struct Moment {
+        double at;
+        bool frozen, controlsShown, lv1cam, idle, walking, seated, fade;
+    };
+    const Moment timeline[] = {
+        {0.0, true, false, true, true, false, false, false},
+        {6.0 - kFrame, true, false, true, true, false, false, false},
+        {6.0, true, false, true, false, true, false, false},
+        {12.0 - kFrame, true, false, true, false, true, false, false},
+        {12.0, false, true, false, false, false, true, true},
+        {12.2 - kFrame, false, true, false, false, false, true, true},
+        {12.2, false, true, false, false, false, true, false},
+    };
+    for (const Moment& m : timeline) {
+        scene.rig.at(m.at);
+        SCOPED_TRACE(::testing::Message() << "at " << m.at << " s");
+        EXPECT_EQ(MissionRig::frozen(scene.rig.armyTruck(1)), m.frozen);
+        EXPECT_FALSE(MissionRig::frozen(scene.rig.armyTruck(0)));
+        for (std::string_view control : {"drivecam", "gas", "brak", "lft", "rt"})
+            EXPECT_EQ(scene.obj(control).activeSelf(), m.controlsShown) << control;
+        EXPECT_EQ(scene.obj("lv1cam").activeSelf(), m.lv1cam);
+        EXPECT_EQ(scene.obj("idlearmy").activeSelf(), m.idle);
+        EXPECT_EQ(scene.obj("walkingarmy").activeSelf(), m.walking);
+        EXPECT_EQ(scene.obj("trucksettingarmy").activeSelf(), m.seated);
+        EXPECT_EQ(scene.obj("fadin").activeSelf(), m.fade);
+    }
+    EXPECT_EQ(scene.script.runningSequences(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelOneBoarding, ::testing::Values(0, 1, 5));

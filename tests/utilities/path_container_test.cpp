@@ -1,6 +1,7 @@
 // Path containers: the waypoint list a container holds once its scene is loaded,
 // and the guides it draws for a debug view.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ struct GuideCase {
     glm::vec3 origin;
     std::vector<WaypointNode> tree;
     std::vector<std::string> stored;
-    engine::Colour colour;
+    std::optional<engine::Colour> colour;  // none: the container's own, white unless a scene sets one
     std::vector<std::string> expected;
 };
 
@@ -101,13 +102,13 @@ TEST_P(PathGuides, DrawsLinesBetweenWaypointsAndSpheresOnAllButTheFirst) {
     const GuideCase& c = GetParam();
     GameWorld game;
     auto& path = loadPath(game.world, c.tree, c.origin, c.stored);
-    path.rayColor = c.colour;
+    if (c.colour) path.rayColor = *c.colour;
     RecordingGuides guides;
     path.drawGuides(guides);
     EXPECT_EQ(guides.calls, c.expected);
 }
 
-const engine::Colour kWhite{1, 1, 1, 1};
+constexpr std::nullopt_t kUnset = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathGuides,
@@ -116,23 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 0},
                   {{"A", {0, 0, 0}}, {"B", {4, 0, 0}}, {"C", {4, 0, 3}}},
                   {},
-                  kWhite,
+                  kUnset,
                   {"colour 1 1 1 1", "line (0,0,0) -> (4,0,0)", "sphere (4,0,0) r0.3",
                    "line (4,0,0) -> (4,0,3)", "sphere (4,0,3) r0.3"}},
-        GuideCase{"OneWaypointDrawsNothing", {0, 0, 0}, {{"A", {2, 0, 2}}}, {}, kWhite, {"colour 1 1 1 1"}},
-        GuideCase{"EmptyPathOnlySetsTheColour", {0, 0, 0}, {}, {}, {0, 1, 0, 0.5f}, {"colour 0 1 0 0.5"}},
+        GuideCase{"OneWaypointDrawsNothing", {0, 0, 0}, {{"A", {2, 0, 2}}}, {}, kUnset, {"colour 1 1 1 1"}},
+        GuideCase{"EmptyPathOnlySetsTheColour",
+                  {0, 0, 0},
+                  {},
+                  {},
+                  engine::Colour{0, 1, 0, 0.5f},
+                  {"colour 0 1 0 0.5"}},
         GuideCase{"WorldPositionsOfAMovedContainer",
                   {10, 0, -2},
                   {{"A", {0, 0, 0}}, {"B", {1, 0, 0}, true, {{"B1", {0, 0, 1}}}}},
                   {},
-                  {1, 0, 0, 1},
+                  engine::Colour{1, 0, 0, 1},
                   {"colour 1 0 0 1", "line (10,0,-2) -> (11,0,-2)", "sphere (11,0,-2) r0.3",
                    "line (11,0,-2) -> (11,0,-1)", "sphere (11,0,-1) r0.3"}},
         GuideCase{"TheStoredListIsTheOneDrawn",
                   {0, 0, 0},
                   {{"A", {0, 0, 0}}, {"B", {4, 0, 0}}, {"C", {4, 0, 3}}},
                   {"C", "A"},
-                  kWhite,
+                  kUnset,
                   {"colour 1 1 1 1", "line (4,0,3) -> (0,0,0)", "sphere (0,0,0) r0.3"}}),
     [](const auto& info) { return info.param.name; });
 

@@ -2,6 +2,7 @@
 // before the move), looping, turning by a clamped fraction, and scene faults.
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,7 @@ TEST(WalkerStill, TurnsTowardsItsWaypointWithoutMoving) {
 
 struct TurnCase {
     std::string name;
-    float rotationSpeed;
+    std::optional<float> rotationSpeed;  // none: the walker's own rate, 5 unless a scene sets one
     double frame;
     float remainingDegrees;  // angle left to the target after one frame
 };
@@ -202,14 +203,15 @@ TEST_P(WalkerTurn, TurnsByTheClampedFractionOfTheRemainingAngle) {
     const glm::vec3 target{10, 0, 0};  // a quarter turn to the right of the walker's +z
     auto& path = loadPath(game.world, std::vector<glm::vec3>{target});
     auto& walker = addWalker(game.world, &path, {0, 0, 0}, 0.0f);
-    walker.rotationSpeed = c.rotationSpeed;
+    if (c.rotationSpeed) walker.rotationSpeed = *c.rotationSpeed;
     game.frames(1, c.frame);
     EXPECT_NEAR(facingErrorDegrees(walker, target), c.remainingDegrees, 1e-2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkerTurn,
-                         ::testing::Values(TurnCase{"DefaultRateAtFiftyHertzTurnsATenth", 5.0f, 0.02, 81.0f},
-                                           TurnCase{"FractionAboveOneFacesAtOnce", 5.0f, 0.25, 0.0f},
+                         ::testing::Values(TurnCase{"DefaultRateAtFiftyHertzTurnsATenth", std::nullopt, 0.02,
+                                                    81.0f},
+                                           TurnCase{"FractionAboveOneFacesAtOnce", std::nullopt, 0.25, 0.0f},
                                            TurnCase{"ExactlyOneFacesAtOnce", 4.0f, 0.25, 0.0f},
                                            TurnCase{"HalfTurnsHalfway", 2.0f, 0.25, 45.0f},
                                            TurnCase{"ZeroRateDoesNotTurn", 0.0f, 0.25, 90.0f},
