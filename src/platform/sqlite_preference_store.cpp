@@ -1,5 +1,7 @@
 #include "platform/sqlite_preference_store.hpp"
 
+#include "platform/move_aside.hpp"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -156,33 +158,11 @@ bool createFolders(const fs::path& folder, std::string& why) {
     return true;
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path out = file;
     out += std::string(suffix);
     return out;
 }
-
-// Never replaces an existing file: an older moved-aside store must survive a
-// second move in the same second.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: check, then rename.
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-constexpr const char* kSidecars[] = {"-wal", "-shm"};
 
 // The one table must have the columns the store writes: a table of the same
 // name with other columns is someone else's data.
@@ -630,32 +610,12 @@ void SqlitePreferenceStore::close() {
 }
 
 bool SqlitePreferenceStore::moveAside(fs::path& movedTo, std::string& why) const {
-    const std::string stamp = ".damaged-" + utcStamp();
-    int err = EEXIST;
-    for (int attempt = 1; attempt <= 1000 && err == EEXIST; ++attempt) {
-        movedTo = withSuffix(file_, attempt == 1 ? stamp : fmt::format("{}-{}", stamp, attempt));
-        std::error_code ec;
-        const bool taken = fs::exists(withSuffix(movedTo, kSidecars[0]), ec) ||
-                           fs::exists(withSuffix(movedTo, kSidecars[1]), ec);
-        err = taken ? EEXIST : renameNoReplace(file_, movedTo);
-    }
-    if (err != 0) {
-        why = std::strerror(err);
-        return false;
-    }
     // The log and index travel with their file: left behind, a stale log could
     // be replayed into the fresh store.
-    for (const char* sidecar : kSidecars) {
-        const fs::path from = withSuffix(file_, sidecar);
-        std::error_code ec;
-        if (!fs::exists(from, ec)) continue;
-        if (const int sidecarErr = renameNoReplace(from, withSuffix(movedTo, sidecar)); sidecarErr != 0) {
-            why = fmt::format("moved it to \"{}\" but not its {} file: {}", movedTo.string(), sidecar,
-                              std::strerror(sidecarErr));
-            return false;
-        }
-    }
-    return true;
+    const MovedAside moved = moveAsideDamaged(file_, {"-wal", "-shm"});
+    movedTo = moved.to;
+    why = moved.error;
+    return static_cast<bool>(moved);
 }
 
 void SqlitePreferenceStore::logSqliteError(std::string_view what) const {
