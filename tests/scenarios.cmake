@@ -9,6 +9,9 @@ if(TARGET convoy-scenario)
   # The app suite runs the binary too.
   if(TARGET app_tests)
     add_dependencies(app_tests convoy-scenario)
+    if(TARGET convoy)
+      add_dependencies(app_tests convoy)
+    endif()
   endif()
 
   if(convoy_scenario_files)
