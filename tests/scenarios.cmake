@@ -9,6 +9,9 @@ if(TARGET convoy-scenario)
   # The scenario suite runs the binary too.
   if(TARGET scenario_tests)
     add_dependencies(scenario_tests convoy-scenario)
+    if(TARGET convoy)
+      add_dependencies(scenario_tests convoy)
+    endif()
   endif()
 
   if(convoy_scenario_files)

@@ -75,12 +75,22 @@ int main(int argc, char** argv) {
     cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
     cli.add_option("--level", level, "the level the demo plays (0-7)")->check(CLI::Range(0, 7));
     cli.add_flag("--quiet", quiet, "headless: print no timeline");
-    cli.add_flag("--memory-store", memoryStore, "keep progress in memory only (nothing is saved)");
-    cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)");
+    auto* memoryOption =
+        cli.add_flag("--memory-store", memoryStore, "keep progress in memory only (nothing is saved)");
+    cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)")
+        ->excludes(memoryOption);
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
-    cli.add_option("--at", at, "with --screenshot: seconds of play before the frame")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--at", at, "with --screenshot: seconds of play before the frame (0 to 86400)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                // NaN passes a range check and 1e300 would overflow the frame count.
+                const auto seconds = convoy::app::parseScenarioNumber(text);
+                if (seconds && *seconds >= 0.0 && *seconds <= convoy::app::kMaxScenarioSeconds) return {};
+                return fmt::format("expected seconds from 0 to {}, got '{}'",
+                                   convoy::app::kMaxScenarioSeconds, text);
+            },
+            "SECONDS"));
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     try {
         cli.parse(argc, argv);

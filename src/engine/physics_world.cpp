@@ -502,10 +502,16 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(double scaledSeconds) {
-    if (scaledSeconds <= 0.0) return;
+    if (!(scaledSeconds > 0.0)) return;  // NaN too
     impl_->accumulator += scaledSeconds;
     // The tolerance keeps 1/120 + 1/120 from falling a hair short of a step.
-    while (impl_->accumulator + 1e-9 >= kFixedStep) {
+    for (int taken = 0; impl_->accumulator + 1e-9 >= kFixedStep; ++taken) {
+        if (taken == kMaxStepsPerFrame) {
+            // A frame longer than the bound (a stall, a huge step) loses the rest
+            // instead of catching up without end.
+            impl_->accumulator = 0.0;
+            break;
+        }
         impl_->accumulator -= kFixedStep;
         fixedStep();
     }

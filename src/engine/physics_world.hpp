@@ -38,6 +38,8 @@ float groundYaw(const glm::quat& rotation);
 class PhysicsWorld {
 public:
     static constexpr double kFixedStep = 1.0 / 60.0;
+    /// One frame runs at most this many fixed steps: one second of scaled time.
+    static constexpr int kMaxStepsPerFrame = 60;
     static constexpr int kLayers = 32;
 
     explicit PhysicsWorld(World& world);

@@ -238,7 +238,7 @@ private:
         }
         std::uint32_t i = 0;
         for (const JsonValue object : objects) {
-            readObject(object, Where(at, i), nullptr, i);
+            readObject(object, Where(at, i), nullptr, i, 1);
             ++i;
         }
     }
@@ -283,7 +283,14 @@ private:
 
     // `where` names the value until the object exists; from then on the object's
     // recorded origin does.
-    void readObject(const JsonValue& v, const Where& where, Object* parent, std::uint32_t index) {
+    void readObject(const JsonValue& v, const Where& where, Object* parent, std::uint32_t index, int depth) {
+        // Every walk over a tree (this one, the world's frame phases, destruction)
+        // recurses: a file must not be able to run the stack out.
+        if (depth > kMaxSceneDepth) {
+            error(where, fmt::format("objects nest deeper than {} levels here (children of children ...)",
+                                     kMaxSceneDepth));
+            return;
+        }
         if (!v.isObject()) {
             error(where, fmt::format("expected an object with at least a \"name\", got {}", v.describe()));
             return;
@@ -375,7 +382,7 @@ private:
             } else {
                 std::uint32_t i = 0;
                 for (const JsonValue c : children) {
-                    readObject(c, Where(list, i), object, i);
+                    readObject(c, Where(list, i), object, i, depth + 1);
                     ++i;
                 }
             }

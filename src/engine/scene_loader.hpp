@@ -43,6 +43,9 @@ namespace convoy::engine {
 
 class World;
 
+/// The deepest nesting of objects a scene file may have (a root is level 1).
+inline constexpr int kMaxSceneDepth = 100;
+
 /// A scene built from a file, detached from the world until its roots are adopted.
 struct SceneFile {
     std::string file;  ///< as named to the loader, for messages

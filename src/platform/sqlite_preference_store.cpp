@@ -1,11 +1,14 @@
 #include "platform/sqlite_preference_store.hpp"
 
+#include "platform/move_aside.hpp"
+
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,19 +23,21 @@ namespace convoy::platform {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct OpenFailure {
+struct SqlitePreferenceStore::Failure {
     enum class Kind {
         None,
-        Corrupt,   ///< the file is not one of ours: move it aside and start afresh
-        Unusable,  ///< the place cannot be used this run: leave the file alone
+        Corrupt,   ///< the file itself is at fault: move it aside, carry what it holds
+        Unusable,  ///< the place cannot be used now: leave the file alone, try again later
     };
     Kind kind = Kind::None;
     std::string reason;
 
     explicit operator bool() const { return kind != Kind::None; }
 };
+
+namespace {
+
+using OpenFailure = SqlitePreferenceStore::Failure;
 using Kind = OpenFailure::Kind;
 
 // Keys and reasons go into single log lines: control bytes are shown, not sent.
@@ -50,19 +55,43 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-// Only damage to the file itself justifies moving it aside. Anything else (a
-// lock held by another copy of the game, permissions, a full disk) says nothing
-// about the file, which is then left exactly as it is.
-Kind kindOf(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Kind::Corrupt : Kind::Unusable;
+// Only damage to the file itself justifies moving it aside. A lock held by
+// another copy of the game, permissions, a full disk or a failing device say
+// nothing about the file, which is then left exactly as it is. Everything else
+// the library reports while reading a file (not a database, corrupt, an
+// unsupported format, out of memory on a damaged length) is the file's fault.
+bool placeIsWritable(const char* file) {
+    if (file == nullptr || *file == '\0') return false;
+    const fs::path path(file);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return ::access(folder.c_str(), W_OK) == 0 && (::access(file, F_OK) != 0 || ::access(file, W_OK) == 0);
+}
+
+Kind kindOf(sqlite3* db, int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_AUTH:
+        case SQLITE_NOLFS:
+            return Kind::Unusable;
+        case SQLITE_READONLY:
+            // Read-only although folder and file may be written: the header says so.
+            return db != nullptr && placeIsWritable(sqlite3_db_filename(db, "main")) ? Kind::Corrupt
+                                                                                     : Kind::Unusable;
+        default:
+            return Kind::Corrupt;
+    }
 }
 
 OpenFailure failureFrom(sqlite3* db, int rc) {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         return {Kind::Unusable, "another running copy of the game is using it"};
     }
-    return {kindOf(rc), db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    return {kindOf(db, rc), db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
 }
 
 class Statement {
@@ -129,33 +158,11 @@ bool createFolders(const fs::path& folder, std::string& why) {
     return true;
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path out = file;
     out += std::string(suffix);
     return out;
 }
-
-// Never replaces an existing file: an older moved-aside store must survive a
-// second move in the same second.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: check, then rename.
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-constexpr const char* kSidecars[] = {"-wal", "-shm"};
 
 // The one table must have the columns the store writes: a table of the same
 // name with other columns is someone else's data.
@@ -196,7 +203,9 @@ OpenFailure checkColumns(sqlite3* db) {
 // set for a file with no schema at all: a new store.
 OpenFailure checkFile(sqlite3* db, bool& empty) {
     std::string answer;
-    if (OpenFailure f = runForText(db, "PRAGMA quick_check", &answer)) return f;
+    // The full check, indexes included: a damaged index passes the quick one and
+    // then fails every write. At a store's size it costs well under a millisecond.
+    if (OpenFailure f = runForText(db, "PRAGMA integrity_check", &answer)) return f;
     if (answer != "ok") return {Kind::Corrupt, "it failed its integrity check: " + answer};
 
     Statement schema(db, "SELECT type, name FROM sqlite_schema ORDER BY type, name");
@@ -229,7 +238,7 @@ OpenFailure configure(sqlite3* db, bool createTable) {
     return {};
 }
 
-using ValueMap = std::map<std::string, std::int32_t, std::less<>>;
+using ValueMap = SqlitePreferenceStore::ValueMap;
 
 // A row the game could not have written (a value outside 32 bits, a value or
 // key of another type) is ignored, not guessed at; it stays in the file until
@@ -266,75 +275,318 @@ OpenFailure loadValues(sqlite3* db, const fs::path& file, engine::Log& log, Valu
     return {};
 }
 
+// --- Carrying rows out of a damaged file --------------------------------------
+
+// Every row of the right types that a scan of the table can still reach. A
+// forward and a backward scan by row id together get past one damaged page.
+void scanRows(sqlite3* db, ValueMap& found) {
+    for (const char* sql : {"SELECT key, value FROM preferences ORDER BY rowid",
+                            "SELECT key, value FROM preferences ORDER BY rowid DESC"}) {
+        Statement select(db, sql);
+        if (select.prepared() != SQLITE_OK) return;
+        while (sqlite3_step(select.get()) == SQLITE_ROW) {
+            sqlite3_stmt* row = select.get();
+            if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
+                continue;
+            const sqlite3_int64 value = sqlite3_column_int64(row, 1);
+            if (value < std::numeric_limits<std::int32_t>::min() ||
+                value > std::numeric_limits<std::int32_t>::max())
+                continue;
+            found.emplace(columnText(row, 0), static_cast<std::int32_t>(value));
+        }
+    }
+}
+
+void removeScratch(const fs::path& scratch) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(withSuffix(scratch, suffix), ignored);
+}
+
+void scanScratch(const fs::path& scratch, ValueMap& found) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        scanRows(db, found);
+    }
+    sqlite3_close(db);
+}
+
+// The header fields every store of ours has, put back over a damaged header:
+// the magic text, the format versions, the payload fractions, the schema format
+// and the text encoding; the page count is dropped, so the file's size counts.
+// The page size is tried in turn.
+void repairHeader(std::string& bytes, bool withLog, std::uint32_t pageSize) {
+    static constexpr char kMagic[] = "SQLite format 3";
+    std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+    const auto size = static_cast<std::uint16_t>(pageSize == 65536 ? 1 : pageSize);
+    bytes[16] = static_cast<char>(size >> 8);
+    bytes[17] = static_cast<char>(size & 0xff);
+    bytes[18] = bytes[19] = withLog ? 2 : 1;
+    bytes[21] = 64;
+    bytes[22] = 32;
+    bytes[23] = 32;
+    bytes[28] = bytes[29] = bytes[30] = bytes[31] = 0;
+    bytes[44] = bytes[45] = bytes[46] = 0;
+    bytes[47] = 4;
+    bytes[56] = bytes[57] = bytes[58] = 0;
+    bytes[59] = 1;
+}
+
+bool readWhole(const fs::path& file, std::string& bytes) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return false;
+    bytes.clear();
+    char buffer[16384];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
+}
+
+bool writeWhole(const fs::path& file, std::string_view bytes) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// What can still be read from `file` (and its log), read from a scratch copy
+// next to it so that the file itself keeps exactly the bytes it had.
+ValueMap salvage(const fs::path& file) {
+    ValueMap found;
+    const fs::path scratch = withSuffix(file, ".salvage");
+    std::string main, log;
+    if (!readWhole(file, main)) return found;
+    std::error_code ec;
+    const bool withLog = fs::exists(withSuffix(file, "-wal"), ec) && readWhole(withSuffix(file, "-wal"), log);
+    const auto attempt = [&](std::string_view bytes) {
+        removeScratch(scratch);
+        if (writeWhole(scratch, bytes) && (!withLog || writeWhole(withSuffix(scratch, "-wal"), log))) {
+            scanScratch(scratch, found);
+        }
+    };
+    attempt(main);
+    if (found.empty() && main.size() >= 100) {
+        std::string repaired = main;
+        for (std::uint32_t pageSize = 4096; found.empty();) {
+            repairHeader(repaired, withLog, pageSize);
+            attempt(repaired);
+            // 4096 first (what the library writes), then every other size.
+            pageSize = pageSize == 4096 ? 512 : pageSize * 2;
+            if (pageSize == 4096) pageSize *= 2;
+            if (pageSize > 65536) break;
+        }
+    }
+    removeScratch(scratch);
+    return found;
+}
+
+int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
+    if (pages >= SqlitePreferenceStore::kWalPageLimit) {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+std::string valueCount(std::size_t n) {
+    return n == 1 ? "its 1 saved value" : fmt::format("its {} saved values", n);
+}
+
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log) : SqlitePreferenceStore(log, defaultPath()) {}
 
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log, fs::path file)
     : log_(log), file_(std::move(file)) {
-    const auto open = [this]() -> OpenFailure {
-        if (file_.empty()) return {Kind::Unusable, "neither XDG_DATA_HOME nor HOME is set"};
-        std::string why;
-        if (!createFolders(file_.parent_path(), why)) return {Kind::Unusable, why};
-
-        const int rc = sqlite3_open_v2(
-            file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) return failureFrom(db_, rc);
-        sqlite3_extended_result_codes(db_, 1);
-        // Until the file has proven to be ours, closing it must not write into it:
-        // a damaged store is moved aside with exactly the bytes it had.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        if (sqlite3_db_readonly(db_, "main") == 1) return {Kind::Unusable, "the file is read-only"};
-        // Held for the store's life: no second writer can make the cached values stale.
-        if (OpenFailure f = runForText(db_, "PRAGMA locking_mode=EXCLUSIVE")) return f;
-
-        bool empty = false;
-        if (OpenFailure f = checkFile(db_, empty)) return f;
-        if (OpenFailure f = configure(db_, empty)) return f;
-        if (OpenFailure f = loadValues(db_, file_, log_, values_)) return f;
-
-        constexpr const char* kUpsert =
-            "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
-            "excluded.value";
-        for (auto [sql, stmt] :
-             {std::pair{kUpsert, &upsert_}, std::pair{"DELETE FROM preferences", &deleteAll_}}) {
-            const int prepared = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-            if (prepared != SQLITE_OK) return failureFrom(db_, prepared);
-        }
-        // From here on, closing checkpoints the log into the file and removes it.
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        return {};
-    };
-
-    OpenFailure failure = open();
-    if (failure.kind == Kind::Corrupt) {
-        close();
-        values_.clear();
-        fs::path movedTo;
-        std::string why;
-        if (moveAside(movedTo, why)) {
-            log_.error(fmt::format(
-                "preference store \"{}\" is unreadable ({}): moved it to \"{}\" and started a fresh store",
-                file_.string(), printable(failure.reason), movedTo.string()));
-            failure = open();
-            if (failure.kind == Kind::Corrupt) failure.kind = Kind::Unusable;
-        } else {
-            failure = {Kind::Unusable,
-                       fmt::format("{}, and it could not be moved aside: {}", failure.reason, why)};
-        }
-    }
-    if (failure) {
-        close();
-        values_.clear();
-        log_.error(
-            fmt::format("preference store \"{}\" cannot be used ({}): this run keeps its values in memory "
-                        "and will not save them",
-                        file_.string(), printable(failure.reason)));
-    }
+    start();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    retry(true);
     close();
+}
+
+OpenFailure SqlitePreferenceStore::openFile(ValueMap& values) {
+    if (file_.empty()) return {Kind::Unusable, "neither XDG_DATA_HOME nor HOME is set"};
+    std::string why;
+    if (!createFolders(file_.parent_path(), why)) return {Kind::Unusable, why};
+
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return failureFrom(db_, rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file has proven to be ours, closing it must not write into it:
+    // a damaged store is moved aside with exactly the bytes it had.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(db_, "main") == 1) return {Kind::Unusable, "the file is read-only"};
+    // Held for the store's life: no second writer can make the cached values stale.
+    if (OpenFailure f = runForText(db_, "PRAGMA locking_mode=EXCLUSIVE")) return f;
+
+    bool empty = false;
+    if (OpenFailure f = checkFile(db_, empty)) return f;
+    // Known only once the header has been read.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return {placeIsWritable(file_.c_str()) ? Kind::Corrupt : Kind::Unusable,
+                "its header allows no writes"};
+    }
+    if (OpenFailure f = configure(db_, empty)) return f;
+    if (OpenFailure f = runForText(db_, "PRAGMA journal_size_limit=16777216")) return f;
+    if (OpenFailure f = loadValues(db_, file_, log_, values)) return f;
+
+    constexpr const char* kUpsert =
+        "INSERT INTO preferences(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+        "excluded.value";
+    for (const auto& [sql, stmt] :
+         {std::pair{kUpsert, &upsert_}, std::pair{"DELETE FROM preferences", &deleteAll_}}) {
+        const int prepared = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (prepared != SQLITE_OK) return failureFrom(db_, prepared);
+    }
+    sqlite3_wal_hook(db_, checkpointWhenLong, nullptr);
+    // From here on, closing checkpoints the log into the file and removes it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {};
+}
+
+void SqlitePreferenceStore::start() {
+    ValueMap values;
+    OpenFailure failure = openFile(values);
+    if (!failure) {
+        values_ = std::move(values);
+        return;
+    }
+    close();
+    if (failure.kind == Kind::Corrupt) {
+        heal(failure.reason, nullptr);
+        return;
+    }
+    // The place cannot be used now: serve what the file holds, read without
+    // touching it, and try again later.
+    if (!file_.empty()) {
+        std::error_code ec;
+        if (fs::is_regular_file(file_, ec)) {
+            sqlite3* db = nullptr;
+            const std::string uri = "file:" + file_.string() + "?immutable=1";
+            if (sqlite3_open_v2(uri.c_str(), &db,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                nullptr) == SQLITE_OK) {
+                scanRows(db, values_);
+            }
+            sqlite3_close(db);
+        }
+    }
+    placeFailed_ = true;
+    nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    log_.error(fmt::format(
+        "preference store \"{}\" cannot be used ({}): this run keeps its values in memory and will not save "
+        "them unless the place becomes usable ({} read from the file)",
+        file_.string(), printable(failure.reason),
+        values_.size() == 1 ? std::string("1 value") : fmt::format("{} values", values_.size())));
+}
+
+// The file is at fault: move it aside, carry every value into a fresh file.
+// `known` is the full set when the store already holds it (a write failed);
+// otherwise whatever can still be read from the file is carried.
+void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* known) {
+    close();
+    ValueMap carried = known != nullptr ? *known : salvage(file_);
+    fs::path movedTo;
+    std::string why;
+    if (!moveAside(movedTo, why)) {
+        values_ = std::move(carried);
+        for (const auto& entry : values_) pending_.insert(entry.first);
+        placeFailed_ = true;
+        nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        log_.error(
+            fmt::format("preference store \"{}\" cannot be used ({}, and it could not be moved aside: {}): "
+                        "this run keeps "
+                        "its values in memory and will not save them",
+                        file_.string(), printable(reason), why));
+        return;
+    }
+    ValueMap fresh;
+    OpenFailure failure = openFile(fresh);
+    std::string writeProblem;
+    if (!failure && !writeAll(carried, writeProblem)) failure = {Kind::Unusable, writeProblem};
+    values_ = std::move(carried);
+    if (failure) {
+        close();
+        for (const auto& entry : values_) pending_.insert(entry.first);
+        placeFailed_ = true;
+        nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        log_.error(
+            fmt::format("preference store \"{}\" is damaged ({}): moved it to \"{}\", but a fresh store "
+                        "cannot be started "
+                        "({}): this run keeps {} in memory and will not save them",
+                        file_.string(), printable(reason), movedTo.string(), printable(failure.reason),
+                        valueCount(values_.size())));
+        return;
+    }
+    placeFailed_ = false;
+    pending_.clear();
+    const std::string kept = values_.empty()
+                                 ? std::string("nothing in it could be read; started a fresh store")
+                                 : fmt::format("carried {} into a fresh store", valueCount(values_.size()));
+    log_.error(fmt::format("preference store \"{}\" is damaged ({}): moved it to \"{}\" and {}",
+                           file_.string(), printable(reason), movedTo.string(), kept));
+}
+
+bool SqlitePreferenceStore::writeAll(const ValueMap& values, std::string& why) {
+    if (values.empty()) return true;
+    if (OpenFailure f = runForText(db_, "BEGIN")) {
+        why = f.reason;
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(upsert_, 2, value);
+        const int rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) {
+            why = sqlite3_errmsg(db_);
+            runForText(db_, "ROLLBACK");
+            return false;
+        }
+    }
+    if (OpenFailure f = runForText(db_, "COMMIT")) {
+        why = f.reason;
+        runForText(db_, "ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+// Saves what the place refused before, once it takes writes again. Values on
+// file win for keys this run never wrote: another copy of the game may have
+// saved them since.
+void SqlitePreferenceStore::retry(bool now) {
+    if (!placeFailed_ && pending_.empty()) return;
+    const auto clock = std::chrono::steady_clock::now();
+    if (!now && clock < nextRetry_) return;
+    nextRetry_ = clock + std::chrono::seconds(1);
+    if (db_ == nullptr) {
+        ValueMap onFile;
+        OpenFailure failure = openFile(onFile);
+        if (failure) {
+            close();
+            return;
+        }
+        for (auto& [key, value] : onFile) {
+            if (pending_.count(key) == 0) values_.insert_or_assign(key, value);
+        }
+    }
+    ValueMap unsaved;
+    for (const auto& key : pending_) {
+        if (const auto it = values_.find(key); it != values_.end()) unsaved.emplace(key, it->second);
+    }
+    std::string why;
+    if (!writeAll(unsaved, why)) return;
+    pending_.clear();
+    placeFailed_ = false;
+    reportedWriteFailure_ = false;
+    log_.info(fmt::format("preference store \"{}\": saving again", file_.string()));
 }
 
 fs::path SqlitePreferenceStore::defaultPath() {
@@ -358,32 +610,12 @@ void SqlitePreferenceStore::close() {
 }
 
 bool SqlitePreferenceStore::moveAside(fs::path& movedTo, std::string& why) const {
-    const std::string stamp = ".corrupt-" + utcStamp();
-    int err = EEXIST;
-    for (int attempt = 1; attempt <= 1000 && err == EEXIST; ++attempt) {
-        movedTo = withSuffix(file_, attempt == 1 ? stamp : fmt::format("{}-{}", stamp, attempt));
-        std::error_code ec;
-        const bool taken = fs::exists(withSuffix(movedTo, kSidecars[0]), ec) ||
-                           fs::exists(withSuffix(movedTo, kSidecars[1]), ec);
-        err = taken ? EEXIST : renameNoReplace(file_, movedTo);
-    }
-    if (err != 0) {
-        why = std::strerror(err);
-        return false;
-    }
     // The log and index travel with their file: left behind, a stale log could
     // be replayed into the fresh store.
-    for (const char* sidecar : kSidecars) {
-        const fs::path from = withSuffix(file_, sidecar);
-        std::error_code ec;
-        if (!fs::exists(from, ec)) continue;
-        if (const int sidecarErr = renameNoReplace(from, withSuffix(movedTo, sidecar)); sidecarErr != 0) {
-            why = fmt::format("moved it to \"{}\" but not its {} file: {}", movedTo.string(), sidecar,
-                              std::strerror(sidecarErr));
-            return false;
-        }
-    }
-    return true;
+    const MovedAside moved = moveAsideDamaged(file_, {"-wal", "-shm"});
+    movedTo = moved.to;
+    why = moved.error;
+    return static_cast<bool>(moved);
 }
 
 void SqlitePreferenceStore::logSqliteError(std::string_view what) const {
@@ -405,15 +637,36 @@ void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     } else {
         values_.emplace(std::string(key), value);
     }
-    if (db_ == nullptr) return;
+    if (db_ == nullptr || !pending_.empty()) {
+        pending_.emplace(key);
+        retry(false);
+        return;
+    }
     // A null pointer would bind SQL NULL, not the empty key.
     const char* text = key.data() != nullptr ? key.data() : "";
     sqlite3_bind_text64(upsert_, 1, text, key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, value);
     const int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) logSqliteError(fmt::format("could not save \"{}\" = {}", printable(key), value));
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_DONE) return;
+    const OpenFailure failure = failureFrom(db_, rc);
+    if (failure.kind == Kind::Corrupt) {
+        // Everything the store holds is in values_: a fresh file gets all of it.
+        const ValueMap known = values_;
+        heal(fmt::format("could not save \"{}\" = {}: {}", printable(key), value, failure.reason), &known);
+        return;
+    }
+    pending_.emplace(key);
+    placeFailed_ = true;
+    nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    if (!reportedWriteFailure_) {
+        reportedWriteFailure_ = true;
+        log_.error(fmt::format(
+            "preference store \"{}\": could not save \"{}\" = {} ({}): this run keeps its values in memory "
+            "and saves them once the place takes writes again",
+            file_.string(), printable(key), value, printable(failure.reason)));
+    }
 }
 
 std::map<std::string, std::int32_t> SqlitePreferenceStore::entries() const {
@@ -422,12 +675,14 @@ std::map<std::string, std::int32_t> SqlitePreferenceStore::entries() const {
 
 void SqlitePreferenceStore::clear() {
     values_.clear();
+    pending_.clear();
     if (db_ == nullptr) return;
     if (sqlite3_step(deleteAll_) != SQLITE_DONE) logSqliteError("could not clear the store");
     sqlite3_reset(deleteAll_);
 }
 
 void SqlitePreferenceStore::checkpoint() {
+    retry(true);
     if (db_ == nullptr) return;
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
         logSqliteError("checkpoint failed");

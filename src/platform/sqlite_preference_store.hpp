@@ -11,15 +11,21 @@
 // and every read is served from a copy loaded at open: getInt and hasKey never
 // touch the disk.
 //
-// Nothing here throws at the game. A file that is not a preference store (not a
-// database, damaged, another schema) is moved aside next to itself and a fresh
-// store is started; a location that cannot be used (no such folder possible,
-// read-only, held by another running copy of the game) gives a store that keeps
-// its values in memory for this run. Both are logged as errors.
+// Nothing here throws at the game. A file that cannot be opened, checked or
+// written for a reason of the file itself (not a database, damaged, another
+// schema, a header it cannot write under) is moved aside next to itself as
+// FILE.damaged-YYYYMMDD-HHMMSS[-N], every row still readable from it is carried
+// into a fresh file, and saving goes on. A place that cannot be used (no such
+// folder possible, read-only, full, held by another running copy of the game)
+// leaves the file alone: the store serves what it could read, keeps this run's
+// writes in memory and tries the place again at checkpoints and, at most once
+// a second, on writes. Both are logged as errors (docs/STORE-NOTES.md).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -54,10 +60,22 @@ public:
     void checkpoint() override;
 
     const std::filesystem::path& file() const { return file_; }
-    /// False when the store fell back to memory: its values end with the run.
-    bool persistent() const { return db_ != nullptr; }
+    /// False while some of its values live in memory only (until a retry saves them).
+    bool persistent() const { return db_ != nullptr && pending_.empty(); }
+
+    /// The write-ahead log is checkpointed once it holds this many pages, even
+    /// between the game's own checkpoints (a long play without a scene load).
+    static constexpr int kWalPageLimit = 4000;
+
+    using ValueMap = std::map<std::string, std::int32_t, std::less<>>;
+    struct Failure;  ///< why an open or a write failed, and whose fault it was
 
 private:
+    Failure openFile(ValueMap& values);
+    void start();
+    void heal(const std::string& reason, const ValueMap* known);
+    bool writeAll(const ValueMap& values, std::string& why);
+    void retry(bool now);
     void close();
     bool moveAside(std::filesystem::path& movedTo, std::string& why) const;
     void logSqliteError(std::string_view what) const;
@@ -67,7 +85,12 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
-    std::map<std::string, std::int32_t, std::less<>> values_;
+    ValueMap values_;
+    /// Keys written while the place could not take them: saved by the next good retry.
+    std::set<std::string, std::less<>> pending_;
+    bool placeFailed_ = false;  ///< the place failed: retries are due
+    bool reportedWriteFailure_ = false;
+    std::chrono::steady_clock::time_point nextRetry_{};
 };
 
 }  // namespace convoy::platform

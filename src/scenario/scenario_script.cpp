@@ -18,7 +18,8 @@ std::string ScenarioError::text() const {
 }
 
 std::string quoteScenarioWord(std::string_view word) {
-    if (!word.empty() && word.find_first_of(" \t\"\\#") == std::string_view::npos) return std::string(word);
+    // A carriage return splits words as a space does, so it is quoted like one.
+    if (!word.empty() && word.find_first_of(" \t\r\"\\#") == std::string_view::npos) return std::string(word);
     std::string out = "\"";
     for (const char c : word) {
         if (c == '"' || c == '\\') out += '\\';
@@ -123,7 +124,14 @@ bool isCount(const std::string& s) {
 
 bool isSeconds(const std::string& s) {
     const auto n = parseScenarioNumber(s);
-    return n && *n >= 0.0;
+    return n && *n >= 0.0 && *n <= kMaxScenarioSeconds;
+}
+
+// "got 'X'" with the range when X is a number outside it.
+std::string secondsProblem(std::string_view expected, const std::string& s) {
+    if (parseScenarioNumber(s))
+        return fmt::format("{} (0 to {}), got '{}'", expected, kMaxScenarioSeconds, s);
+    return fmt::format("{}, got '{}'", expected, s);
 }
 
 bool isAdKind(const std::string& s) {
@@ -177,8 +185,9 @@ std::string checkExpect(const ScenarioCommand& c) {
     }
     if (what == "timescale") {
         if (auto e = shape(3, "timescale X"); !e.empty()) return e;
-        return isSeconds(c.word(2)) ? ""
-                                    : fmt::format("expected a time scale (0 or more), got '{}'", c.word(2));
+        const auto scale = parseScenarioNumber(c.word(2));
+        return scale && *scale >= 0.0 ? ""
+                                      : fmt::format("expected a time scale (0 or more), got '{}'", c.word(2));
     }
     if (what == "audio") {
         if (auto e = shape(3, "audio paused|running"); !e.empty()) return e;
@@ -253,7 +262,9 @@ std::string checkAdnet(const ScenarioCommand& c) {
                                              : fmt::format("fill takes a share from 0 to 1, got '{}'", v);
     }
     if (key == "latency")
-        return isSeconds(v) ? "" : fmt::format("latency takes seconds (0 or more), got '{}'", v);
+        return isSeconds(v)
+                   ? ""
+                   : fmt::format("latency takes seconds (0 to {}), got '{}'", kMaxScenarioSeconds, v);
     if (key == "consent") {
         return (v == "required" || v == "not-required" || v == "stored")
                    ? ""
@@ -312,9 +323,10 @@ std::string checkCommand(const ScenarioCommand& c, bool launched) {
     if (cmd == "step") {
         if (auto e = usage(2, "step SECONDS"); !e.empty()) return e;
         const auto s = parseScenarioNumber(c.word(1));
-        return (s && *s > 0.0)
+        return (s && *s > 0.0 && *s <= kMaxScenarioStep)
                    ? ""
-                   : fmt::format("expected a frame step in seconds (more than 0), got '{}'", c.word(1));
+                   : fmt::format("expected a frame step in seconds (more than 0, at most {}), got '{}'",
+                                 kMaxScenarioStep, c.word(1));
     }
     if (cmd == "boot" || cmd == "drive" || cmd == "background" || cmd == "foreground") return usage(1, cmd);
     if (cmd == "load") {
@@ -323,7 +335,7 @@ std::string checkCommand(const ScenarioCommand& c, bool launched) {
     }
     if (cmd == "run") {
         if (auto e = usage(2, "run SECONDS"); !e.empty()) return e;
-        return isSeconds(c.word(1)) ? "" : fmt::format("expected seconds, got '{}'", c.word(1));
+        return isSeconds(c.word(1)) ? "" : secondsProblem("expected seconds", c.word(1));
     }
     if (cmd == "frames") {
         if (auto e = usage(2, "frames N"); !e.empty()) return e;
@@ -332,9 +344,8 @@ std::string checkCommand(const ScenarioCommand& c, bool launched) {
     if (cmd == "until") {
         if ((n != 3 && n != 4) || c.word(2) != "active") return "usage: until PATH active [TIMEOUT]";
         if (auto e = pathProblem(c.word(1)); !e.empty()) return e;
-        return (n == 3 || isSeconds(c.word(3)))
-                   ? ""
-                   : fmt::format("expected a timeout in seconds, got '{}'", c.word(3));
+        return (n == 3 || isSeconds(c.word(3))) ? ""
+                                                : secondsProblem("expected a timeout in seconds", c.word(3));
     }
     if (cmd == "press") return usage(2, "press WORD");
     if (cmd == "call") {

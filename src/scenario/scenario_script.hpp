@@ -12,6 +12,13 @@
 
 namespace convoy::app {
 
+/// The longest time a `run`, an `until` timeout or a latency may take: a day of
+/// play. Past it a time is a typo, and frame counts would no longer fit.
+inline constexpr double kMaxScenarioSeconds = 86400.0;
+/// The longest frame step: the physics runs at most one second of fixed steps
+/// a frame, so no frame could take a longer one.
+inline constexpr double kMaxScenarioStep = 1.0;
+
 struct ScenarioCommand {
     int line = 0;
     std::vector<std::string> words;  ///< words[0] is the command

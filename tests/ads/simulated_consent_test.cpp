@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/sim/consent_file.hpp"
 #include "platform/sim/simulated_consent.hpp"
 
@@ -41,6 +43,15 @@ protected:
         return s.str();
     }
     void write(const std::string& text) const { std::ofstream(path) << text; }
+    // The bad files kept aside, by content.
+    std::multiset<std::string> keptAside() const {
+        std::multiset<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().starts_with(path.filename().string() + ".damaged-"))
+                kept.insert(read(entry.path()));
+        }
+        return kept;
+    }
     /// Runs one consent update to its end.
     static void update(SimulatedConsent& c) {
         c.updateConsentInfo({}, {});
@@ -124,13 +135,13 @@ TEST_P(BadConsentFile, IsMovedAsideWithAMessageAndTheRunStartsWithNothingStored)
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
     EXPECT_NE(message.find(c.problem), std::string::npos) << message;
     EXPECT_NE(message.find("moved aside"), std::string::npos) << message;
-    EXPECT_EQ(read(path.string() + ".corrupt"), c.text) << "the bad file is kept as it was";
+    EXPECT_EQ(keptAside(), std::multiset<std::string>{c.text}) << "the bad file is kept as it was";
     EXPECT_FALSE(fs::exists(path));
 
     // What this run stores goes to a fresh file; the bad one stays aside.
     consent.storeConsent();
     EXPECT_EQ(SimulatedConsent(path).consentStatus(), ConsentStatus::Obtained);
-    EXPECT_EQ(read(path.string() + ".corrupt"), c.text);
+    EXPECT_EQ(keptAside(), std::multiset<std::string>{c.text});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "line 3: a second status"},
                       BadFileCase{"NoStatus", "convoy-consent 1\n# nothing\n", "no status entry"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+
+TEST_F(ConsentStore, ASecondBadFileNeverReplacesTheCopyKeptFromTheFirst) {
+    const std::multiset<std::string> bad = {"first bad file\n", "second bad file\n", "third bad file\n"};
+    for (const auto& text : bad) {
+        write(text);
+        SimulatedConsent consent(path);
+        EXPECT_TRUE(consent.storeProblem().has_value());
+    }
+    EXPECT_EQ(keptAside(), bad);
+}
 
 TEST_F(ConsentStore, CommentsAndBlankLinesAreAllowed) {
     write("# written by hand\n\nconvoy-consent 1\n  status   NotRequired  \n");

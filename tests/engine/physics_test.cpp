@@ -115,6 +115,26 @@ protected:
     World world;
 };
 
+// --- Steps per frame -----------------------------------------------------------
+
+// A frame pays for fixed steps from its scaled time, but never for more than
+// the bound: a stall or an absurd step must not catch up without end.
+TEST_F(PhysicsTest, AFrameTakesAtMostItsBoundOfFixedSteps) {
+    truck("Truck", {0, 0, 0});
+    const auto steps = [&] { return world.physics().stepsTaken(); };
+    world.tick(0.5);
+    EXPECT_EQ(steps(), 30u);
+    for (const double huge : {1.0, 2.5, 1e6, 1e300}) {
+        SCOPED_TRACE(huge);
+        const auto before = steps();
+        world.tick(huge);
+        EXPECT_EQ(steps() - before, static_cast<std::uint64_t>(PhysicsWorld::kMaxStepsPerFrame));
+        // Nothing owed is carried into the next frame.
+        world.tick(1.0 / 60.0);
+        EXPECT_EQ(steps() - before, static_cast<std::uint64_t>(PhysicsWorld::kMaxStepsPerFrame) + 1);
+    }
+}
+
 // --- Entry and exit ------------------------------------------------------------
 
 TEST_F(PhysicsTest, BodyDrivenThroughTriggerGivesOneEntryAndOneExitToBothObjects) {

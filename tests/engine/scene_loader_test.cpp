@@ -393,6 +393,43 @@ TEST_F(SceneFileTest, EveryProblemOfAFileIsReportedOneALine) {
     }
 }
 
+// Objects nested `depth` levels deep, and a field value nested as deep.
+std::string nestedScene(int depth, int fieldDepth = 0) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    if (fieldDepth > 0) {
+        text += R"(, {"name": "F", "components": [{"type": "Probe", "fields": {"words": )";
+        text += std::string(static_cast<std::size_t>(fieldDepth), '[') +
+                std::string(static_cast<std::size_t>(fieldDepth), ']');
+        text += "}}]}";
+    }
+    return text + "]}";
+}
+
+TEST_F(SceneFileTest, NestingHasALimitAndDeeperFilesFailWithoutExhaustingTheStack) {
+    const SceneFile deepest = load(nestedScene(kMaxSceneDepth));
+    int levels = 0;
+    for (const Object* o = deepest.roots.at(0).get(); o;
+         o = o->children().empty() ? nullptr : o->children()[0].get())
+        ++levels;
+    EXPECT_EQ(levels, kMaxSceneDepth);
+
+    for (const int depth : {kMaxSceneDepth + 1, 12000, 200000}) {
+        SCOPED_TRACE(depth);
+        const auto errors = loadErrors(nestedScene(depth));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].problem.find("deeper than 100 levels"), std::string::npos) << errors[0].problem;
+        std::string pointer = "/objects/0";
+        for (int i = 1; i < kMaxSceneDepth + 1; ++i) pointer += "/children/0";
+        EXPECT_EQ(errors[0].pointer, pointer);
+    }
+    // A value nested far deeper than any field takes is only a wrong value.
+    const auto errors = loadErrors(nestedScene(1, 200000));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].pointer, "/objects/1/components/0/fields/words/0");
+}
+
 TEST_F(SceneFileTest, AFileThatCannotBeReadSaysWhy) {
     const fs::path missing = dir.path() / "missing.json";
     try {

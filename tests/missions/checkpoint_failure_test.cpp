@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,46 @@ TEST(CheckpointChain, PaysTenTwentyThirtyAndBringsUpTheNextOneEachTime) {
     }
     EXPECT_EQ(rig.world.find("/Level0/Checkpoint0"), nullptr);
 }
+
+struct CashLimitCase {
+    const char* label;
+    std::int32_t cash;     ///< stored before the checkpoint
+    std::int32_t counter;  ///< the controller's running score before it
+    std::int32_t cashAfter;
+    std::int32_t counterAfter;
+};
+
+void PrintTo(const CashLimitCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class CheckpointCashLimit : public ::testing::TestWithParam<CashLimitCase> {};
+
+// Cash never wraps: a payment that would pass the 32-bit limit leaves the cash
+// at the limit, and so does the running counter.
+TEST_P(CheckpointCashLimit, SaturatesInsteadOfWrapping) {
+    const CashLimitCase& c = GetParam();
+    MissionRig rig;
+    rig.prefs.setInt(kCashKey, c.cash);
+    CheckpointChain chain(rig, 1);
+    Object& truck = rig.truck("Truck");
+    rig.beginLevel();
+    rig.gm().score = c.counter;
+    rig.enter(*chain.points[0], truck);
+    EXPECT_EQ(rig.stored(kCashKey), c.cashAfter);
+    EXPECT_EQ(rig.gm().score, c.counterAfter);
+}
+
+constexpr std::int32_t kMaxCash = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(Limits, CheckpointCashLimit,
+                         ::testing::Values(CashLimitCase{"JustFits", kMaxCash - 10, 0, kMaxCash, 10},
+                                           CashLimitCase{"CashPastTheLimit", kMaxCash - 5, 0, kMaxCash, 10},
+                                           CashLimitCase{"CashAtTheLimit", kMaxCash, 20, kMaxCash, 30},
+                                           CashLimitCase{"CounterPastTheLimit", 100, kMaxCash - 3, kMaxCash,
+                                                         kMaxCash},
+                                           CashLimitCase{"NegativeCounterStillPays", 100, -50, 60, -40}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CheckpointChain, AfterARestartTheCounterStartsAgainAndTheCashStays) {
     MissionRig rig;

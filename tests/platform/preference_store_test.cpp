@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -77,7 +79,7 @@ void runSql(const fs::path& file, const std::string& sql) {
 
 std::vector<fs::path> movedAside(const fs::path& file) {
     std::vector<fs::path> found;
-    const std::string prefix = file.filename().string() + ".corrupt-";
+    const std::string prefix = file.filename().string() + ".damaged-";
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
         const std::string name = entry.path().filename().string();
         const bool sidecar = name.ends_with("-wal") || name.ends_with("-shm");
@@ -498,6 +500,7 @@ TEST(SqliteStoreLocationDefault, NoHomeAndNoDataHomeMeansNoPath) {
 struct CorruptCase {
     const char* label;
     std::function<void(const fs::path&)> make;
+    int carried = 0;  ///< values of makeValidStore that come back; -1: some
 };
 
 void makeValidStore(const fs::path& file, int rows) {
@@ -522,11 +525,21 @@ TEST_P(SqliteStoreCorrupt, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
     const std::string original = readBytes(file);
     QuietLog quiet;
     LogCapture capture(quiet.log);
+    std::map<std::string, std::int32_t> carried;
     {
         SqlitePreferenceStore store(quiet.log, file);
         EXPECT_TRUE(store.persistent());
-        EXPECT_TRUE(store.entries().empty());
+        carried = store.entries();
         store.setInt("score", 25);
+    }
+    // Whatever comes back is a row the file really held, as it was written.
+    for (const auto& [key, value] : carried) {
+        EXPECT_EQ(key, "key number " + std::to_string(value) + " " + std::string(40, 'x'));
+    }
+    if (GetParam().carried >= 0) {
+        EXPECT_EQ(carried.size(), static_cast<std::size_t>(GetParam().carried));
+    } else {
+        EXPECT_GT(carried.size(), 0u);
     }
     const auto moved = movedAside(file);
     ASSERT_EQ(moved.size(), 1u);
@@ -538,7 +551,8 @@ TEST_P(SqliteStoreCorrupt, IsMovedAsideWithItsBytesAndAFreshStoreStarts) {
 
     // The fresh store is a good one: it reopens without complaint and keeps its value.
     SqlitePreferenceStore again(quiet.log, file);
-    EXPECT_EQ(again.entries(), (std::map<std::string, std::int32_t>{{"score", 25}}));
+    carried["score"] = 25;
+    EXPECT_EQ(again.entries(), carried);
     EXPECT_EQ(capture.errorCount(), 1u);
     EXPECT_EQ(movedAside(file).size(), 1u);
 }
@@ -573,13 +587,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& f) {
                         makeValidStore(f, 3);
                         runSql(f, "CREATE TABLE extra(x);");
-                    }},
+                    },
+                    3},
         CorruptCase{
             "Trigger",
             [](const fs::path& f) {
                 makeValidStore(f, 3);
                 runSql(f, "CREATE TRIGGER t AFTER INSERT ON preferences BEGIN DELETE FROM preferences; END;");
-            }},
+            },
+            3},
         CorruptCase{"DamagedPage",
                     [](const fs::path& f) {
                         makeValidStore(f, 400);
@@ -587,7 +603,8 @@ INSTANTIATE_TEST_SUITE_P(
                         if (bytes.size() < 4 * 4096) throw std::runtime_error("store too small to damage");
                         bytes.replace(2 * 4096, 4096, garbage(4096, 3));
                         writeBytes(f, bytes);
-                    }}),
+                    },
+                    -1}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SqliteStoreCorruptSidecars, TheLogAndIndexFilesMoveWithTheirFile) {
@@ -657,6 +674,217 @@ TEST(SqliteStoreTampered, RowsTheGameCouldNotHaveWrittenAreIgnoredAndReported) {
     SqlitePreferenceStore again(quiet.log, file);
     EXPECT_EQ(again.getInt("toobig"), 6);
     EXPECT_EQ(again.getInt("score"), 5);
+}
+
+// --- A damaged store heals: moved aside, its values carried, saving goes on ------
+
+using Values = std::map<std::string, std::int32_t>;
+
+// A store as the game leaves it: a few values, checkpointed and closed.
+Values makeGameStore(const fs::path& file) {
+    const Values values = {{"score", 1234567},
+                           {"LevelsUnlockeds1", 5},
+                           {"carselection", 2},
+                           {"TRUCK_CONTROL", 1},
+                           {"T2ISUNLOCKED_", 1}};
+    Log log;
+    log.setEchoToStderr(false);
+    SqlitePreferenceStore store(log, file);
+    for (const auto& [key, value] : values) store.setInt(key, value);
+    return values;
+}
+
+void setByte(const fs::path& file, std::size_t offset, char value) {
+    std::string bytes = readBytes(file);
+    if (offset >= bytes.size()) throw std::runtime_error("file too small");
+    bytes[offset] = value;
+    writeBytes(file, bytes);
+}
+
+// The page a table or index of the file starts on, read before the damage.
+std::size_t rootPage(const fs::path& file, const std::string& name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "'").c_str(), -1,
+                       &stmt, nullptr);
+    const std::size_t page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (page == 0) throw std::runtime_error("no such table or index: " + name);
+    return page;
+}
+
+struct DamageCase {
+    const char* label;
+    std::function<void(const fs::path&)> damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class SqliteStoreDamaged : public ::testing::TestWithParam<DamageCase> {};
+
+// Whatever one damaged byte does (refuses the open, fails the check, or opens
+// and then fails every write), the file goes aside, the player's values come
+// back, and the next run saves and reads without a word.
+TEST_P(SqliteStoreDamaged, MovesAsideCarriesTheValuesAndKeepsSaving) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const Values saved = makeGameStore(file);
+    GetParam().damage(file);
+    const std::string damaged = readBytes(file);
+
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    {
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.entries(), saved);
+        store.setInt("score", 1234577);
+        store.setInt("LEVEL_NO", 3);
+    }
+    const auto moved = movedAside(file);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), damaged) << "the damaged file is kept as it was found";
+    const auto errors = errorLines(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(
+        mentions(errors[0], {file.string(), "damaged", moved[0].string(), "carried its 5 saved values"}))
+        << errors[0];
+
+    Values expected = saved;
+    expected["score"] = 1234577;
+    expected["LEVEL_NO"] = 3;
+    SqlitePreferenceStore again(quiet.log, file);
+    EXPECT_TRUE(again.persistent());
+    EXPECT_EQ(again.entries(), expected);
+    EXPECT_EQ(capture.errorCount(), 1u) << "the healed store opens cleanly";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, SqliteStoreDamaged,
+                         ::testing::Values(
+                             // The header fields the library checks first.
+                             DamageCase{"Magic", [](const fs::path& f) { setByte(f, 3, 'X'); }},
+                             DamageCase{"PageSize", [](const fs::path& f) { setByte(f, 16, 0x13); }},
+                             DamageCase{"WriteVersion", [](const fs::path& f) { setByte(f, 18, 3); }},
+                             DamageCase{"ReadVersion", [](const fs::path& f) { setByte(f, 19, 3); }},
+                             DamageCase{"PayloadFraction", [](const fs::path& f) { setByte(f, 21, 10); }},
+                             DamageCase{"SchemaFormat", [](const fs::path& f) { setByte(f, 47, 0x7f); }},
+                             DamageCase{"TextEncoding", [](const fs::path& f) { setByte(f, 59, 3); }},
+                             DamageCase{"PageCount", [](const fs::path& f) { setByte(f, 28, 0x7f); }},
+                             // An index that no longer matches its table passes the quick check.
+                             DamageCase{"Index",
+                                        [](const fs::path& f) {
+                                            const std::size_t page =
+                                                rootPage(f, "sqlite_autoindex_preferences_1");
+                                            std::string bytes = readBytes(f);
+                                            const std::size_t at =
+                                                bytes.find("carselection", (page - 1) * 4096);
+                                            if (at == std::string::npos || at >= page * 4096)
+                                                throw std::runtime_error("no key");
+                                            bytes[at] = 'z';
+                                            writeBytes(f, bytes);
+                                        }}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SqliteStoreDamagedNames, AsideNamesCarryTheTimeAndNeverRepeat) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    for (int round = 0; round < 3; ++round) {
+        writeBytes(file, garbage(4096, 40 + static_cast<unsigned>(round)));
+        SqlitePreferenceStore store(quiet.log, file);
+    }
+    std::set<std::string> names;
+    for (const auto& moved : movedAside(file)) names.insert(moved.filename().string());
+    ASSERT_EQ(names.size(), 3u);
+    const std::regex pattern(R"(prefs\.sqlite3\.damaged-\d{8}-\d{6}(-[0-9]+)?)");
+    for (const auto& name : names) EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+}
+
+// The place refuses writes (a full disk, as a file size limit makes it for any
+// user): what was saved still loads, this run's writes wait, and once the place
+// takes writes again they are saved.
+TEST(SqliteStorePlace, AFullDiskKeepsTheValuesAndSavesOnceItCan) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const Values saved = makeGameStore(file);
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    auto owned = std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    SqlitePreferenceStore& store = *owned;
+    ASSERT_TRUE(store.persistent());
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    for (int i = 0; i < 50; ++i) store.setInt("score", 2000000 + i);
+    store.setInt("LEVEL_NO", 4);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.getInt("score"), 2000049);
+    const auto errors = errorLines(capture);
+    ASSERT_EQ(errors.size(), 1u) << "one line, not one a write";
+    EXPECT_TRUE(mentions(errors[0], {file.string(), "could not save", "once the place takes writes again"}))
+        << errors[0];
+
+    store.checkpoint();  // a scene load: the place is tried again
+    EXPECT_TRUE(store.persistent());
+    Values expected = saved;
+    expected["score"] = 2000049;
+    expected["LEVEL_NO"] = 4;
+    EXPECT_EQ(store.entries(), expected);
+    owned.reset();
+    EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(), expected);
+    EXPECT_TRUE(movedAside(file).empty()) << "a full disk is no fault of the file";
+}
+
+TEST(SqliteStorePlace, ASecondCopyServesTheSavedValuesAndSavesWhenTheFirstEnds) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    auto first = std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    first->setInt("score", 300);
+    first->setInt("LevelsUnlockeds1", 2);
+    first->checkpoint();
+    auto second = std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    EXPECT_FALSE(second->persistent());
+    EXPECT_EQ(second->getInt("score"), 300) << "the saved values still load for the run";
+    EXPECT_EQ(second->getInt("LevelsUnlockeds1"), 2);
+    second->setInt("carselection", 1);
+    first->setInt("LevelsUnlockeds1", 3);
+    first.reset();
+
+    second->checkpoint();
+    EXPECT_TRUE(second->persistent());
+    EXPECT_EQ(second->getInt("LevelsUnlockeds1"), 3)
+        << "what the other copy saved wins for keys not written here";
+    second.reset();
+    EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(),
+              (Values{{"score", 300}, {"LevelsUnlockeds1", 3}, {"carselection", 1}}));
+    EXPECT_TRUE(movedAside(file).empty());
+}
+
+TEST(SqliteStoreLog, TheWriteAheadLogStaysUnderItsLimitWithoutCheckpoints) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    SqlitePreferenceStore store(quiet.log, file);
+    constexpr int kWrites = SqlitePreferenceStore::kWalPageLimit + 1500;
+    for (int i = 0; i < kWrites; ++i) store.setInt("score", i);
+    // A page of 4096 bytes and its 24-byte frame header, plus the log's own header.
+    const auto limit =
+        static_cast<std::uintmax_t>(SqlitePreferenceStore::kWalPageLimit + 8) * (4096 + 24) + 32;
+    EXPECT_LE(fs::file_size(dir / "prefs.sqlite3-wal"), limit);
+    EXPECT_EQ(store.getInt("score"), kWrites - 1);
 }
 
 // --- A crash at any moment loses no returned write -----------------------------

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,42 @@ TEST_F(ConvoyScenario, TraceShowsEachFilesTimeline) {
 TEST_F(ConvoyScenario, ABadCommandLineIsStatusTwo) {
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("--no-such-option x.scn").status, 2);
+}
+
+// The game's own command line: options that cannot mean anything are refused
+// before anything runs, naming the option.
+TEST(ConvoyCommandLine, RefusesTimesOutOfRangeAndAStoreThatIsBothKeptAndNot) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--screenshot shot.png --at 1e300", "--at: expected seconds from 0 to 86400, got '1e300'"},
+        {"--screenshot shot.png --at nan", "--at: expected seconds from 0 to 86400, got 'nan'"},
+        {"--screenshot shot.png --at inf", "--at: expected seconds from 0 to 86400, got 'inf'"},
+        {"--screenshot shot.png --at -1", "--at: expected seconds from 0 to 86400, got '-1'"},
+        {"--headless --quiet --memory-store --data-dir '" + data.string() + "'",
+         "--memory-store excludes --data-dir"},
+        {"--headless --quiet --data-dir '" + data.string() + "' --memory-store",
+         "--memory-store excludes --data-dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = fmt::format("cd '{}' && '{}' {} 2>&1", dir.path().string(),
+                                                CONVOY_BINARY_DIR "/src/app/convoy", c.arguments);
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string text;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text;
+        EXPECT_THAT(text, HasSubstr(c.said));
+        EXPECT_FALSE(fs::exists(data)) << "nothing may be saved";
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    }
 }
 
 }  // namespace

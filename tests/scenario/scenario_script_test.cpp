@@ -60,8 +60,12 @@ TEST(ScenarioWords, CommandTextQuotesOnlyWhatNeedsIt) {
     const ScenarioCommand c{1, {"expect", "text", "/Canvas/Main Title", "say \"hi\"", "", "#1"}};
     EXPECT_EQ(c.text(), R"(expect text "/Canvas/Main Title" "say \"hi\"" "" "#1")");
     EXPECT_EQ(c.text(2), R"("/Canvas/Main Title" "say \"hi\"" "" "#1")");
-    // What text() writes splits back into the same words.
+    // What text() writes splits back into the same words, whatever blank they hold.
     EXPECT_EQ(split(c.text()), c.words);
+    for (const std::string word : {"a\rb", "\r", "end\r", "tab\there"}) {
+        const ScenarioCommand blank{1, {"expect", "log", word}};
+        EXPECT_EQ(split(blank.text()), blank.words) << blank.text();
+    }
 }
 
 TEST(ScenarioNumbers, AreDecimalAndWhole) {
@@ -133,7 +137,7 @@ const LineCase kLines[] = {
     {"adnetFill", "adnet fill 0.5", ""},
     {"adnetFillHigh", "adnet fill 1.5", "fill takes a share from 0 to 1, got '1.5'"},
     {"adnetLatency", "adnet latency 0", ""},
-    {"adnetLatencyNegative", "adnet latency -1", "latency takes seconds (0 or more), got '-1'"},
+    {"adnetLatencyNegative", "adnet latency -1", "latency takes seconds (0 to 86400), got '-1'"},
     {"adnetConsent", "adnet consent stored", ""},
     {"adnetConsentBad", "adnet consent maybe", "consent takes required, not-required or stored, got 'maybe'"},
     {"adnetAnswer", "adnet answer refuse", ""},
@@ -142,7 +146,11 @@ const LineCase kLines[] = {
     {"adnetInitBad", "adnet init error", "init takes ok or fail, got 'error'"},
     {"adnetUnknown", "adnet speed 3", "unknown adnet setting 'speed'"},
     {"step", "step 0.1", ""},
-    {"stepZero", "step 0", "expected a frame step in seconds (more than 0), got '0'"},
+    {"stepZero", "step 0", "expected a frame step in seconds (more than 0, at most 1), got '0'"},
+    {"stepLongest", "step 1", ""},
+    {"stepNoFrameTakes", "step 1e300",
+     "expected a frame step in seconds (more than 0, at most 1), got '1e300'"},
+    {"stepJustTooLong", "step 1.5", "expected a frame step in seconds (more than 0, at most 1), got '1.5'"},
     // Running
     {"boot", "boot", ""},
     {"bootExtra", "boot now", "usage: boot"},
@@ -150,6 +158,12 @@ const LineCase kLines[] = {
     {"loadNegative", "load -1", "expected a build index, got '-1'"},
     {"run", "run 2.5", ""},
     {"runUnit", "run 2s", "expected seconds, got '2s'"},
+    {"runADay", "run 86400", ""},
+    {"runHuge", "run 1e20", "expected seconds (0 to 86400), got '1e20'"},
+    {"runNan", "run nan", "expected seconds, got 'nan'"},
+    {"runInfinite", "run inf", "expected seconds, got 'inf'"},
+    {"untilHugeTimeout", "until @0 active 1e300", "expected a timeout in seconds (0 to 86400), got '1e300'"},
+    {"adnetLatencyHuge", "adnet latency 1e300", "latency takes seconds (0 to 86400), got '1e300'"},
     {"frames", "frames 10", ""},
     {"framesFraction", "frames 1.5", "expected a frame count, got '1.5'"},
     {"until", "until GameManager.WIN_Panel active", ""},

@@ -1,5 +1,8 @@
 #include "game/flow/saved_progress.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
@@ -25,6 +28,12 @@ void applyLevelCompletionRule(platform::PreferenceStore& store, std::int32_t cho
     if (store.getInt(kLevelsUnlockedKey) == chosenLevel) {
         store.setInt(kLevelsUnlockedKey, store.getInt(kLevelsUnlockedKey) + 1);
     }
+}
+
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace convoy::game

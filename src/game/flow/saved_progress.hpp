@@ -31,6 +31,10 @@ std::string truckUnlockKey(std::string_view truckName);
 /// first truck owned whatever it held.
 void initialiseMissingKeys(platform::PreferenceStore& store, const std::vector<std::string>& truckNames);
 
+/// a + b, held at the 32-bit limits instead of wrapping: cash and counters
+/// near the limit stay there rather than turning negative.
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
+
 /// If the unlocked-level count equals the level being played, raise it by one.
 /// Applying it twice for one win raises the count at most once.
 void applyLevelCompletionRule(platform::PreferenceStore& store, std::int32_t chosenLevel);

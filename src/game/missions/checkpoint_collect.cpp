@@ -25,9 +25,10 @@ void CheckPointCollect::pay() {
     volume->setEnabled(false);
 
     GameManager& controller = gameplayController(*this);
-    controller.score += kCounterStep;
+    // Held at the 32-bit limit: wrapped, a rich player's cash would turn negative.
+    controller.score = saturatingAdd(controller.score, kCounterStep);
     auto& store = world().services().get<platform::PreferenceStore>();
-    store.setInt(kCashKey, store.getInt(kCashKey) + controller.score);
+    store.setInt(kCashKey, saturatingAdd(store.getInt(kCashKey), controller.score));
 
     NextCheckPoint->setActive(true);
     object().destroy();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/move_aside.hpp"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -84,15 +86,15 @@ ConsentFileRead readConsentFile(const std::filesystem::path& path) {
         if (result.status) return result;
     }
     // Keep the bad file for whoever wants to look at it; this run starts with nothing stored.
-    const std::filesystem::path aside = path.string() + ".corrupt";
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
+    const platform::MovedAside moved = platform::moveAsideDamaged(path);
+    const std::filesystem::path& aside = moved.to;
+    if (!moved) {
         result.writable = false;
         result.problem = fmt::format(
             "consent file '{}': {}; it could not be moved aside ({}), so it is left as it is and this run "
             "keeps "
             "its consent in memory",
-            path.string(), problem, ec.message());
+            path.string(), problem, moved.error);
     } else {
         result.problem =
             fmt::format("consent file '{}': {}; moved aside to '{}', starting with no stored consent",

@@ -25,7 +25,8 @@ struct ConsentFileRead {
 };
 
 /// Reads the stored status. A missing file is nothing stored. A bad file is
-/// moved aside to `path` + ".corrupt" (never overwritten) and reported.
+/// moved aside to `path` + ".damaged-YYYYMMDD-HHMMSS[-N]" (never overwriting an
+/// earlier one) and reported.
 ConsentFileRead readConsentFile(const std::filesystem::path& path);
 
 /// Stores `status`; false with `error` saying why when it could not.
