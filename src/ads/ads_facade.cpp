@@ -8,7 +8,8 @@ namespace convoy::ads {
 bool AdsFacade::call(AdOp op) {
     if (auto* log = world_.services().find<AdCallLog>()) log->record(op);
     // A scene started directly (a test, the editor) has no ad manager: nothing to ask.
-    AdsManager* m = AdsManager::instance.tryGet();
+    AdsRunState* run = findAdsRunState(world_);
+    AdsManager* m = run ? run->instance.tryGet() : nullptr;
     if (!m) return false;
     switch (op) {
         case AdOp::showAdsBannerTop:

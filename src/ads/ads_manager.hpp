@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "ads/ad_slot.hpp"
+#include "ads/ads_run_state.hpp"
 #include "ads/banner_placement.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -58,9 +59,6 @@ public:
     static constexpr std::string_view kSampleRewardedVideoId = "sample-unit/rewarded-video";
     static constexpr std::string_view kSampleRewardedInterstitialId = "sample-unit/rewarded-interstitial";
     static constexpr std::string_view kSampleAppOpenId = "sample-unit/app-open";
-
-    /// The single live ad manager; empty until the first one is created, never cleared.
-    static engine::Ref<AdsManager> instance;
 
     void awake() override;
     void start() override;
@@ -189,8 +187,6 @@ public:
     bool stopShowingAdsOnLowEndDevices = false;  ///< wired: see lowEndCutOff()
     /// A full-screen ad other than app-open recorded an impression and has not closed or failed since.
     bool isAdAlreadyShowing = false;
-    /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
-    static std::optional<bool> _isInitialized;
     engine::Ref<ConsentManager> _consentController;  ///< wired; required by the start-up flow
     /// An app-open ad recorded an impression and has not closed or failed since.
     bool isShowingAppOpenAd = false;
@@ -204,8 +200,10 @@ public:
     const double APPOPEN_TIMEOUT = 4.0 * 60.0 * 60.0;  ///< four hours, in seconds
 
     // --- Conditions -----------------------------------------------------------------------
-    /// The ads are initialised (`_isInitialized` holds true).
-    static bool initialised() { return _isInitialized.value_or(false); }
+    /// The ads are initialised (the run state's `_isInitialized` holds true).
+    bool initialised() const { return run()._isInitialized.value_or(false); }
+    /// This manager is the run's `instance`.
+    bool isInstance() const { return run().instance.tryGet() == this; }
     /// The device has less than minMemSize of memory.
     bool lowMemoryDevice() const { return memSize < minMemSize; }
     /// A low-memory device with stopShowingAdsOnLowEndDevices set: no ads at all this run.
@@ -218,6 +216,9 @@ public:
     bool bannerShowing(BannerPlacement placement) const;
 
 private:
+    /// `instance` and `_isInitialized`, kept for the run by the game session.
+    AdsRunState& run() const { return adsRunState(world()); }
+
     friend void registerAdsComponents(engine::ComponentRegistry& registry);
 
     // Start-up and initialisation

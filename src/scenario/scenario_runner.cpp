@@ -14,7 +14,7 @@
 #include "engine/physics_body.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "game/flow/menu_manager.hpp"
+#include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
@@ -159,7 +159,7 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
     } else if (cmd == "prefs-clear") {
         session_.prefs().clear();
     } else if (cmd == "static") {
-        game::MenuManager::LEVELSELECCION_NO = integer(c, 2);
+        game::runState(world).LEVELSELECCION_NO = integer(c, 2);
     } else if (cmd == "memory") {
         session_.setMemoryMB(integer(c, 1));
     } else if (cmd == "wire") {
@@ -502,7 +502,7 @@ void ScenarioRunner::expect(const ScenarioCommand& c) {
             c.word(3) == "absent" ? std::nullopt : std::optional<std::int32_t>(integer(c, 3));
         check(got == want, got ? std::to_string(*got) : std::string("absent"));
     } else if (what == "static") {
-        const auto got = game::MenuManager::LEVELSELECCION_NO;
+        const auto got = game::runState(world).LEVELSELECCION_NO;
         check(got == integer(c, 3), std::to_string(got));
     } else if (what == "field") {
         expectField(c);

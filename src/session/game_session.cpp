@@ -16,7 +16,7 @@
 #include "engine/physics_world.hpp"
 #include "engine/scene_build_list.hpp"
 #include "game/game_components.hpp"
-#include "game/game_statics.hpp"
+#include "game/run_state.hpp"
 #include "platform/application_services.hpp"
 #include "platform/desktop_application_services.hpp"
 #include "platform/preference_store.hpp"
@@ -93,7 +93,6 @@ std::filesystem::path defaultDataDir() {
 }
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
-    game::resetGameStatics();
     engine::Log& log = world_.log();
     log.setEchoToStderr(options_.echoLog);
 
@@ -115,6 +114,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     adNetwork_ = std::make_unique<sim::SimulatedAdNetwork>();
 
     engine::Services& services = world_.services();
+    game::provideRunState(services, runState_);
     services.provide<platform::PreferenceStore>(*prefs_);
     services.provide<platform::ApplicationServices>(*app_);
     services.provide<platform::MobileAdsSdk>(*adNetwork_);
@@ -152,7 +152,6 @@ GameSession::~GameSession() {
     // Every object goes while the services it was given are all still here.
     world_.destroyAllObjects();
     prefs_->checkpoint();
-    game::resetGameStatics();
 }
 
 std::vector<std::unique_ptr<engine::Object>> GameSession::buildScene(const engine::SceneInfo& info) {
@@ -238,7 +237,7 @@ bool GameSession::adShowing(std::string_view kind) const {
 
 std::string GameSession::bannerState(std::string_view placement) const {
     auto p = ads::bannerPlacementFromName(placement);
-    const ads::AdsManager* manager = ads::AdsManager::instance.tryGet();
+    const ads::AdsManager* manager = runState_.instance.tryGet();
     if (!p || !manager) return "none";
     const platform::BannerView* view = manager->bannerView(*p);
     if (!view) return "none";

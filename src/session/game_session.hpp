@@ -19,6 +19,7 @@
 #include "driving/driving_input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "game/run_state.hpp"
 #include "platform/link_settings.hpp"
 
 namespace convoy::platform {
@@ -69,6 +70,8 @@ public:
     sim::SimulatedConsent& consent() { return *consent_; }
     driving::DrivingInput& drivingInput() { return input_; }
     Autopilot& autopilot() { return *autopilot_; }
+    /// The level index, controller and ads state this run carries across scenes.
+    game::RunState& runState() { return runState_; }
     const std::vector<engine::LogCapture::Line>& logLines() const { return log_.lines(); }
 
     // --- Set-up before launch ------------------------------------------------------
@@ -112,6 +115,8 @@ private:
     std::vector<std::unique_ptr<engine::Object>> buildScene(const engine::SceneInfo& info);
 
     SessionOptions options_;
+    // Before the world: objects may still look at it while the world goes.
+    game::RunState runState_;
     // The world comes first: the store logs through it. Every object is destroyed
     // in the destructor's body, before any service below goes.
     engine::World world_;

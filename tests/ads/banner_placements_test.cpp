@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Banners, AShowBeforeInitialisationCreatesNoView) {
     ASSERT_TRUE(w.world.scenes().loadNow(0));
     w.frames(1);
-    ASSERT_FALSE(AdsManager::initialised());
+    ASSERT_FALSE(w.initialised());
     w.facade.showAdsBannerTop();
     w.run(1.0);
     EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 0);

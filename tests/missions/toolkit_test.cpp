@@ -238,7 +238,7 @@ TEST(ActiveArmyTruckLookup, IsReadWhenUsedAndFaultsWithoutAGameplayController) {
     EXPECT_TRUE(MissionRig::frozen(rig.armyTruck(1)));
     EXPECT_FALSE(MissionRig::frozen(rig.armyTruck(0)));
 
-    GameManager::_INSTANCE.reset();
+    rig.runState._INSTANCE.reset();
     try {
         release(truck);
         ADD_FAILURE() << "no fault";
