@@ -146,9 +146,23 @@ public:
     template <class M, class C>
     TypeBuilder& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the field must be a member of the type or of a base");
+        return fieldOf<M>(std::move(name),
+                          [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); });
+    }
+
+    /// A field that is no member of its own but is reached through `get` (T& to
+    /// the value's reference): an entry of an array member, registered in a loop.
+    template <class Get>
+    TypeBuilder& fieldAt(std::string name, Get get) {
+        using M = std::remove_reference_t<std::invoke_result_t<Get&, T&>>;
+        return fieldOf<M>(std::move(name), [get](Component& c) -> void* { return &get(static_cast<T&>(c)); });
+    }
+
+    template <class M>
+    TypeBuilder& fieldOf(std::string name, std::function<void*(Component&)> address) {
         FieldInfo f;
         f.name = std::move(name);
-        f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        f.address = std::move(address);
         if constexpr (std::is_same_v<M, bool>) {
             f.kind = FieldKind::Bool;
         } else if constexpr (std::is_same_v<M, std::int32_t>) {
