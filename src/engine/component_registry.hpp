@@ -79,12 +79,22 @@ struct OperationInfo {
     std::function<std::optional<bool>(Component&, const CommandArg&)> call;
 };
 
+/// What a component's trigger handlers route by the other object's tag: a
+/// mission script's static routing table, as the scene checks read it.
+struct TriggerRouting {
+    std::vector<std::string_view> enterTags;  ///< in table order
+    std::vector<std::string_view> exitTags;
+    std::string_view completionTag;  ///< the marker its level finishes at; "" for none
+    bool deactivatesOther = false;   ///< an entry switches off the object it routed
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::optional<TriggerRouting> triggerRouting;  ///< none: it routes nothing by tag
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;
@@ -260,6 +270,11 @@ public:
     }
 
     TypeBuilder& privateOp(std::string name, void (T::*fn)()) { return op(std::move(name), fn, false); }
+
+    TypeBuilder& triggerRouting(TriggerRouting routing) {
+        info_.triggerRouting = std::move(routing);
+        return *this;
+    }
 
     /// A sequence operation: calling it starts a new copy, as a scene or a scenario would.
     TypeBuilder& sequence(std::string name, Sequence (T::*fn)(), bool isPublic = true) {
