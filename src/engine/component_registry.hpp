@@ -49,6 +49,34 @@ enum class FieldKind {
 
 std::string_view fieldKindName(FieldKind kind);
 
+namespace detail {
+/// The kind of a plain-value field of type M.
+template <class M>
+constexpr FieldKind valueKindOf() {
+    if constexpr (std::is_same_v<M, bool>) {
+        return FieldKind::Bool;
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        return FieldKind::Int;
+    } else if constexpr (std::is_same_v<M, float>) {
+        return FieldKind::Float;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return FieldKind::String;
+    } else if constexpr (std::is_same_v<M, glm::vec3>) {
+        return FieldKind::Vec3;
+    } else if constexpr (std::is_same_v<M, Colour>) {
+        return FieldKind::Colour;
+    } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
+        return FieldKind::StringList;
+    } else if constexpr (std::is_same_v<M, std::vector<std::int32_t>>) {
+        return FieldKind::IntList;
+    } else if constexpr (std::is_same_v<M, std::vector<float>>) {
+        return FieldKind::FloatList;
+    } else {
+        static_assert(sizeof(M) == 0, "not a plain-value field type");
+    }
+}
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
@@ -65,6 +93,23 @@ struct FieldInfo {
     std::function<std::size_t(void* member)> listSize;
     /// Refs and ref lists: names the field in fault messages.
     std::function<void(void* member, const Component* owner, std::string_view field)> bindSite;
+
+    /// The member as an M when the field holds an M, else null: the typed way to a plain value.
+    template <class M>
+    M* as(Component& component) const {
+        return kind == detail::valueKindOf<M>() ? static_cast<M*>(address(component)) : nullptr;
+    }
+    template <class M>
+    const M* as(const Component& component) const {
+        return as<M>(const_cast<Component&>(component));
+    }
+    /// Stores `value` when the field holds an M; false (nothing stored) for a field of another kind.
+    template <class M>
+    bool set(Component& component, M value) const {
+        M* member = as<M>(component);
+        if (member) *member = std::move(value);
+        return member != nullptr;
+    }
 };
 
 enum class ArgKind { None, String, Int };

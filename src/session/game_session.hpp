@@ -93,22 +93,11 @@ public:
     /// Called after every frame (a trace picks up ad calls and requests there).
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
 
-    // --- What a tester looks at ---------------------------------------------------------
-    int adRequests(std::string_view kind) const;
-    std::vector<std::string> adUnits(std::string_view kind) const;
-    bool adShowing(std::string_view kind) const;
-    /// "shown", "hidden" or "none" for a placement name such as "bottom-right".
-    std::string bannerState(std::string_view placement) const;
+    // --- What the player's screens do -------------------------------------------------
+    // (What only a tester looks at is in scenario/session_probes.hpp.)
     bool consentFormShowing() const;
+    /// Closes the full-screen ad on screen; false when none is.
     bool closeAd();
-    bool failAd();
-
-    /// The truck the player drives now, or null.
-    engine::Object* playerTruck();
-    /// Moves the player's truck onto the nearest active marker tagged `tag` and runs
-    /// frames of `step` unscaled seconds until a physics step has reported the
-    /// overlap; "" or the problem.
-    std::string touch(std::string_view tag, double step = 1.0 / 60.0);
     std::string startAutopilot();
 
 private:
