@@ -13,47 +13,16 @@ void registerAdsComponents(engine::ComponentRegistry& registry) {
     // Fields in declaration order. The banner views and ad objects are the
     // SDK's, not scene data, so only their flags are fields.
     using A = AdsManager;
-    registry.add<A>("AdsManager")
-        .field("isTopBannerLoaded", &A::isTopBannerLoaded)
-        .field("isTopLeftBannerLoaded", &A::isTopLeftBannerLoaded)
-        .field("isTopRightBannerLoaded", &A::isTopRightBannerLoaded)
-        .field("isBottomLeftBannerLoaded", &A::isBottomLeftBannerLoaded)
-        .field("isBottomBannerLoaded", &A::isBottomBannerLoaded)
-        .field("isBottomRightBannerLoaded", &A::isBottomRightBannerLoaded)
-        .field("isTopLeftRectangleBannerLoaded", &A::isTopLeftRectangleBannerLoaded)
-        .field("isTopRightRectangleBannerLoaded", &A::isTopRightRectangleBannerLoaded)
-        .field("isBottomLeftRectangleBannerLoaded", &A::isBottomLeftRectangleBannerLoaded)
-        .field("isBottomRightRectangleBannerLoaded", &A::isBottomRightRectangleBannerLoaded)
-        .field("isTopFullAdaptiveBannerLoaded", &A::isTopFullAdaptiveBannerLoaded)
-        .field("isBottomFullAdaptiveBannerLoaded", &A::isBottomFullAdaptiveBannerLoaded)
-        .field("isTopCustomWidthAdaptiveBannerLoaded", &A::isTopCustomWidthAdaptiveBannerLoaded)
-        .field("isTopLeftCustomWidthAdaptiveBannerLoaded", &A::isTopLeftCustomWidthAdaptiveBannerLoaded)
-        .field("isTopRightCustomWidthAdaptiveBannerLoaded", &A::isTopRightCustomWidthAdaptiveBannerLoaded)
-        .field("isBottomLeftCustomWidthAdaptiveBannerLoaded", &A::isBottomLeftCustomWidthAdaptiveBannerLoaded)
-        .field("isBottomCustomWidthAdaptiveBannerLoaded", &A::isBottomCustomWidthAdaptiveBannerLoaded)
-        .field("isBottomRightCustomWidthAdaptiveBannerLoaded",
-               &A::isBottomRightCustomWidthAdaptiveBannerLoaded)
-        .field("isTopBannerShowing", &A::isTopBannerShowing)
-        .field("isTopLeftBannerShowing", &A::isTopLeftBannerShowing)
-        .field("isTopRightBannerShowing", &A::isTopRightBannerShowing)
-        .field("isBottomLeftBannerShowing", &A::isBottomLeftBannerShowing)
-        .field("isBottomBannerShowing", &A::isBottomBannerShowing)
-        .field("isBottomRightBannerShowing", &A::isBottomRightBannerShowing)
-        .field("isTopLeftRectangleBannerShowing", &A::isTopLeftRectangleBannerShowing)
-        .field("isTopRightRectangleBannerShowing", &A::isTopRightRectangleBannerShowing)
-        .field("isBottomLeftRectangleBannerShowing", &A::isBottomLeftRectangleBannerShowing)
-        .field("isBottomRightRectangleBannerShowing", &A::isBottomRightRectangleBannerShowing)
-        .field("isTopFullAdaptiveBannerShowing", &A::isTopFullAdaptiveBannerShowing)
-        .field("isBottomFullAdaptiveBannerShowing", &A::isBottomFullAdaptiveBannerShowing)
-        .field("isTopCustomWidthAdaptiveBannerShowing", &A::isTopCustomWidthAdaptiveBannerShowing)
-        .field("isTopLeftCustomWidthAdaptiveBannerShowing", &A::isTopLeftCustomWidthAdaptiveBannerShowing)
-        .field("isTopRightCustomWidthAdaptiveBannerShowing", &A::isTopRightCustomWidthAdaptiveBannerShowing)
-        .field("isBottomLeftCustomWidthAdaptiveBannerShowing",
-               &A::isBottomLeftCustomWidthAdaptiveBannerShowing)
-        .field("isBottomCustomWidthAdaptiveBannerShowing", &A::isBottomCustomWidthAdaptiveBannerShowing)
-        .field("isBottomRightCustomWidthAdaptiveBannerShowing",
-               &A::isBottomRightCustomWidthAdaptiveBannerShowing)
-        .field("adsBannerID", &A::adsBannerID)
+    auto type = registry.add<A>("AdsManager");
+    for (BannerPlacement p : kFlagFieldOrder) {
+        type.fieldAt(std::string(placementInfo(p).loadedField),
+                     [p](A& a) -> bool& { return a.banners[static_cast<std::size_t>(p)].loaded; });
+    }
+    for (BannerPlacement p : kFlagFieldOrder) {
+        type.fieldAt(std::string(placementInfo(p).showingField),
+                     [p](A& a) -> bool& { return a.banners[static_cast<std::size_t>(p)].showing; });
+    }
+    type.field("adsBannerID", &A::adsBannerID)
         .field("adsInterstitialID", &A::adsInterstitialID)
         .field("_adsStaticInterstitialID", &A::_adsStaticInterstitialID)
         .field("adsRewardedVideoID", &A::adsRewardedVideoID)
@@ -69,51 +38,13 @@ void registerAdsComponents(engine::ComponentRegistry& registry) {
         .field("isShowingAppOpenAd", &A::isShowingAppOpenAd)
         .field("wentToBackgroundState", &A::wentToBackgroundState)
         .field("otherOutOfGameAdCalled", &A::otherOutOfGameAdCalled)
-        .field("count", &A::count)
-        // Public operations
-        .op("showAdsBannerTop", &A::showAdsBannerTop)
-        .op("showAdsBannerBottom", &A::showAdsBannerBottom)
-        .op("showAdsBannerTopLeft", &A::showAdsBannerTopLeft)
-        .op("showAdsBannerTopRight", &A::showAdsBannerTopRight)
-        .op("showAdsBannerBottomLeft", &A::showAdsBannerBottomLeft)
-        .op("showAdsBannerBottomRight", &A::showAdsBannerBottomRight)
-        .op("showAdsRectangleBannerTopLeft", &A::showAdsRectangleBannerTopLeft)
-        .op("showAdsRectangleBannerTopRight", &A::showAdsRectangleBannerTopRight)
-        .op("showAdsRectangleBannerBottomLeft", &A::showAdsRectangleBannerBottomLeft)
-        .op("showAdsRectangleBannerBottomRight", &A::showAdsRectangleBannerBottomRight)
-        .op("showAdsFullAdaptiveBannerTop", &A::showAdsFullAdaptiveBannerTop)
-        .op("showAdsSmartBannerBottom", &A::showAdsSmartBannerBottom)
-        .op("showAdsCustomWidthAdaptiveBannerTop", &A::showAdsCustomWidthAdaptiveBannerTop)
-        .op("showAdsCustomWidthAdaptiveBannerBottom", &A::showAdsCustomWidthAdaptiveBannerBottom)
-        .op("showAdsCustomWidthAdaptiveBannerTopLeft", &A::showAdsCustomWidthAdaptiveBannerTopLeft)
-        .op("showAdsCustomWidthAdaptiveBannerTopRight", &A::showAdsCustomWidthAdaptiveBannerTopRight)
-        .op("showAdsCustomWidthAdaptiveBannerBottomLeft", &A::showAdsCustomWidthAdaptiveBannerBottomLeft)
-        .op("showAdsCustomWidthAdaptiveBannerBottomRight", &A::showAdsCustomWidthAdaptiveBannerBottomRight)
-        .op("hideAdsTopBanner", &A::hideAdsTopBanner)
-        .op("hideAdsBottomBanner", &A::hideAdsBottomBanner)
-        .op("hideAdsTopLeftBanner", &A::hideAdsTopLeftBanner)
-        .op("hideAdsTopRightBanner", &A::hideAdsTopRightBanner)
-        .op("hideAdsBottomLeftBanner", &A::hideAdsBottomLeftBanner)
-        .op("hideAdsBottomRightBanner", &A::hideAdsBottomRightBanner)
-        .op("hideAllAdsBanners", &A::hideAllAdsBanners)
-        .op("hideLoadedBannersBeforeShowingAppOpen", &A::hideLoadedBannersBeforeShowingAppOpen)
-        .op("showLoadedBannersAfterClosingAppOpen", &A::showLoadedBannersAfterClosingAppOpen)
-        .op("showAdsInterstitial", &A::showAdsInterstitial)
-        .op("ShowAdsStaticInterstitial", &A::ShowAdsStaticInterstitial)
-        .op("ShowAdsRewardedVideoAd", &A::ShowAdsRewardedVideoAd)
-        .op("ShowAdsRewardedInterstitial", &A::ShowAdsRewardedInterstitial)
-        .op("checkIfAdsInterIsLoaded", &A::checkIfAdsInterIsLoaded)
-        .op("checkIfAdsRewardVidAdIsLoaded", &A::checkIfAdsRewardVidAdIsLoaded)
-        .op("CheckIfAdsRewardInterAdIsLoaded", &A::CheckIfAdsRewardInterAdIsLoaded)
-        .op("CheckIfAdsStaticInterIsLoaded", &A::CheckIfAdsStaticInterIsLoaded)
-        .op("checkIfAdsRewardInterRewardVidAdIsLoaded", &A::checkIfAdsRewardInterRewardVidAdIsLoaded)
-        .op("showAdsLoadedRewardInterRewardVidAds", &A::showAdsLoadedRewardInterRewardVidAds)
-        .op("LoadAdsRewardedInterstitialNow", &A::LoadAdsRewardedInterstitialNow)
-        .op("ShowAdsAppOpenAd", &A::ShowAdsAppOpenAd)
-        .op("LoadAppOpenAdNow", &A::LoadAppOpenAdNow)
-        .op("IsAppOpenAdAvailable", &A::IsAppOpenAdAvailable)
-        // The delayed calls, run by name
-        .privateOp("LoadVideoAD", &A::LoadVideoAD)
+        .field("count", &A::count);
+    // The public operations, from the table
+#define CONVOY_AD_REGISTER(name, kind, where) type.op(#name, &A::name);
+    CONVOY_AD_OPERATIONS(CONVOY_AD_REGISTER)
+#undef CONVOY_AD_REGISTER
+    // The delayed calls, run by name
+    type.privateOp("LoadVideoAD", &A::LoadVideoAD)
         .privateOp("loadAdsInterstital", &A::loadAdsInterstital)
         .privateOp("loadAdsRewardedInterstitial", &A::loadAdsRewardedInterstitial)
         .privateOp("LoadAppOpenAd", &A::LoadAppOpenAd)

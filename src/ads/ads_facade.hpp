@@ -39,53 +39,26 @@ public:
     /// Records `op` and runs it on the ad manager; a check's answer, false otherwise.
     bool call(AdOp op);
 
-    void showAdsBannerTop() { call(AdOp::showAdsBannerTop); }
-    void showAdsBannerBottom() { call(AdOp::showAdsBannerBottom); }
-    void showAdsBannerTopLeft() { call(AdOp::showAdsBannerTopLeft); }
-    void showAdsBannerTopRight() { call(AdOp::showAdsBannerTopRight); }
-    void showAdsBannerBottomLeft() { call(AdOp::showAdsBannerBottomLeft); }
-    void showAdsBannerBottomRight() { call(AdOp::showAdsBannerBottomRight); }
-    void showAdsRectangleBannerTopLeft() { call(AdOp::showAdsRectangleBannerTopLeft); }
-    void showAdsRectangleBannerTopRight() { call(AdOp::showAdsRectangleBannerTopRight); }
-    void showAdsRectangleBannerBottomLeft() { call(AdOp::showAdsRectangleBannerBottomLeft); }
-    void showAdsRectangleBannerBottomRight() { call(AdOp::showAdsRectangleBannerBottomRight); }
-    void showAdsFullAdaptiveBannerTop() { call(AdOp::showAdsFullAdaptiveBannerTop); }
-    void showAdsSmartBannerBottom() { call(AdOp::showAdsSmartBannerBottom); }
-    void showAdsCustomWidthAdaptiveBannerTop() { call(AdOp::showAdsCustomWidthAdaptiveBannerTop); }
-    void showAdsCustomWidthAdaptiveBannerBottom() { call(AdOp::showAdsCustomWidthAdaptiveBannerBottom); }
-    void showAdsCustomWidthAdaptiveBannerTopLeft() { call(AdOp::showAdsCustomWidthAdaptiveBannerTopLeft); }
-    void showAdsCustomWidthAdaptiveBannerTopRight() { call(AdOp::showAdsCustomWidthAdaptiveBannerTopRight); }
-    void showAdsCustomWidthAdaptiveBannerBottomLeft() {
-        call(AdOp::showAdsCustomWidthAdaptiveBannerBottomLeft);
+    // One wrapper per operation of the table in ad_operation.hpp.
+#define CONVOY_AD_WRAP_Check(name) \
+    bool name() {                  \
+        return call(AdOp::name);   \
     }
-    void showAdsCustomWidthAdaptiveBannerBottomRight() {
-        call(AdOp::showAdsCustomWidthAdaptiveBannerBottomRight);
+#define CONVOY_AD_WRAP_Other(name) \
+    void name() {                  \
+        call(AdOp::name);          \
     }
-    void hideAdsTopBanner() { call(AdOp::hideAdsTopBanner); }
-    void hideAdsBottomBanner() { call(AdOp::hideAdsBottomBanner); }
-    void hideAdsTopLeftBanner() { call(AdOp::hideAdsTopLeftBanner); }
-    void hideAdsTopRightBanner() { call(AdOp::hideAdsTopRightBanner); }
-    void hideAdsBottomLeftBanner() { call(AdOp::hideAdsBottomLeftBanner); }
-    void hideAdsBottomRightBanner() { call(AdOp::hideAdsBottomRightBanner); }
-    void hideAllAdsBanners() { call(AdOp::hideAllAdsBanners); }
-    void hideLoadedBannersBeforeShowingAppOpen() { call(AdOp::hideLoadedBannersBeforeShowingAppOpen); }
-    void showLoadedBannersAfterClosingAppOpen() { call(AdOp::showLoadedBannersAfterClosingAppOpen); }
-    void showAdsInterstitial() { call(AdOp::showAdsInterstitial); }
-    void ShowAdsStaticInterstitial() { call(AdOp::ShowAdsStaticInterstitial); }
-    void ShowAdsRewardedVideoAd() { call(AdOp::ShowAdsRewardedVideoAd); }
-    void ShowAdsRewardedInterstitial() { call(AdOp::ShowAdsRewardedInterstitial); }
-    bool checkIfAdsInterIsLoaded() { return call(AdOp::checkIfAdsInterIsLoaded); }
-    bool checkIfAdsRewardVidAdIsLoaded() { return call(AdOp::checkIfAdsRewardVidAdIsLoaded); }
-    bool CheckIfAdsRewardInterAdIsLoaded() { return call(AdOp::CheckIfAdsRewardInterAdIsLoaded); }
-    bool CheckIfAdsStaticInterIsLoaded() { return call(AdOp::CheckIfAdsStaticInterIsLoaded); }
-    bool checkIfAdsRewardInterRewardVidAdIsLoaded() {
-        return call(AdOp::checkIfAdsRewardInterRewardVidAdIsLoaded);
-    }
-    void showAdsLoadedRewardInterRewardVidAds() { call(AdOp::showAdsLoadedRewardInterRewardVidAds); }
-    void LoadAdsRewardedInterstitialNow() { call(AdOp::LoadAdsRewardedInterstitialNow); }
-    void ShowAdsAppOpenAd() { call(AdOp::ShowAdsAppOpenAd); }
-    void LoadAppOpenAdNow() { call(AdOp::LoadAppOpenAdNow); }
-    bool IsAppOpenAdAvailable() { return call(AdOp::IsAppOpenAdAvailable); }
+#define CONVOY_AD_WRAP_ShowBanner(name) CONVOY_AD_WRAP_Other(name)
+#define CONVOY_AD_WRAP_HideBanner(name) CONVOY_AD_WRAP_Other(name)
+#define CONVOY_AD_WRAP_Action(name) CONVOY_AD_WRAP_Other(name)
+#define CONVOY_AD_WRAP(name, kind, where) CONVOY_AD_WRAP_##kind(name)
+    CONVOY_AD_OPERATIONS(CONVOY_AD_WRAP)
+#undef CONVOY_AD_WRAP
+#undef CONVOY_AD_WRAP_Action
+#undef CONVOY_AD_WRAP_HideBanner
+#undef CONVOY_AD_WRAP_ShowBanner
+#undef CONVOY_AD_WRAP_Other
+#undef CONVOY_AD_WRAP_Check
 
 private:
     engine::World& world_;

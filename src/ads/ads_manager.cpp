@@ -10,12 +10,18 @@
 
 namespace convoy::ads {
 
-engine::Ref<AdsManager> AdsManager::instance;
-std::optional<bool> AdsManager::_isInitialized;
+AdsRunState& adsRunState(engine::World& world) {
+    return world.services().get<AdsRunState>();
+}
+
+AdsRunState* findAdsRunState(engine::World& world) {
+    return world.services().find<AdsRunState>();
+}
 
 // --- Creation -----------------------------------------------------------------------------
 
 void AdsManager::awake() {
+    engine::Ref<AdsManager>& instance = run().instance;
     if (instance.live() && instance.tryGet() != this) {
         object().destroy();
         return;
@@ -38,7 +44,7 @@ void AdsManager::awake() {
 
 void AdsManager::start() {
     // A second ad manager has destroyed its own object; its first frame may still come.
-    if (instance.tryGet() != this) return;
+    if (!isInstance()) return;
     if (lowEndCutOff()) {
         handOff();
         return;
@@ -91,8 +97,8 @@ bool AdsManager::maySendRequests() const {
 }
 
 void AdsManager::InitializeMobileAds() {
-    if (_isInitialized.has_value() || ads_ == nullptr) return;
-    _isInitialized = false;
+    if (run()._isInitialized.has_value() || ads_ == nullptr) return;
+    run()._isInitialized = false;
     ads_->initialize(
         [self = engine::Ref<AdsManager>(this)](std::optional<platform::InitializationStatus> status) {
             if (AdsManager* m = self.tryGet()) m->world().guarded([&] { m->onInitialized(status); });
@@ -102,13 +108,13 @@ void AdsManager::InitializeMobileAds() {
 void AdsManager::onInitialized(const std::optional<platform::InitializationStatus>& status) {
     if (!status) {
         world().log().error("Mobile Ads initialization failed.");
-        _isInitialized.reset();
+        run()._isInitialized.reset();
         // After consent handling nothing would try again: go on to the menu without ads.
         if (consentGathered_) handOff();
         return;
     }
     world().log().info("Mobile Ads initialization complete.");
-    _isInitialized = true;
+    run()._isInitialized = true;
     OnInitializationComplete();
 }
 

@@ -22,6 +22,7 @@
 //   - no ad request of any kind is sent while the consent SDK says ads may not
 //     be requested, even after initialisation (consent withdrawn or reset).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,7 +30,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/ad_operation.hpp"
 #include "ads/ad_slot.hpp"
+#include "ads/ads_run_state.hpp"
 #include "ads/banner_placement.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -59,114 +62,35 @@ public:
     static constexpr std::string_view kSampleRewardedInterstitialId = "sample-unit/rewarded-interstitial";
     static constexpr std::string_view kSampleAppOpenId = "sample-unit/app-open";
 
-    /// The single live ad manager; empty until the first one is created, never cleared.
-    static engine::Ref<AdsManager> instance;
-
     void awake() override;
     void start() override;
     void onApplicationPause(bool paused) override;
 
-    // --- Facade operations --------------------------------------------------------------
-    void showAdsBannerTop();
-    void showAdsBannerBottom();
-    void showAdsBannerTopLeft();
-    void showAdsBannerTopRight();
-    void showAdsBannerBottomLeft();
-    void showAdsBannerBottomRight();
-    void showAdsRectangleBannerTopLeft();
-    void showAdsRectangleBannerTopRight();
-    void showAdsRectangleBannerBottomLeft();
-    void showAdsRectangleBannerBottomRight();
-    void showAdsFullAdaptiveBannerTop();
-    void showAdsSmartBannerBottom();
-    void showAdsCustomWidthAdaptiveBannerTop();
-    void showAdsCustomWidthAdaptiveBannerBottom();
-    void showAdsCustomWidthAdaptiveBannerTopLeft();
-    void showAdsCustomWidthAdaptiveBannerTopRight();
-    void showAdsCustomWidthAdaptiveBannerBottomLeft();
-    void showAdsCustomWidthAdaptiveBannerBottomRight();
-    void hideAdsTopBanner();
-    void hideAdsBottomBanner();
-    void hideAdsTopLeftBanner();
-    void hideAdsTopRightBanner();
-    void hideAdsBottomLeftBanner();
-    void hideAdsBottomRightBanner();
-    void hideAllAdsBanners();
-    void hideLoadedBannersBeforeShowingAppOpen();  ///< hides the banners marked showing, keeping the marks
-    void showLoadedBannersAfterClosingAppOpen();   ///< shows again the banners marked showing
-    void showAdsInterstitial();
-    void ShowAdsStaticInterstitial();
-    void ShowAdsRewardedVideoAd();
-    void ShowAdsRewardedInterstitial();
-    bool checkIfAdsInterIsLoaded();
-    bool checkIfAdsRewardVidAdIsLoaded();
-    bool CheckIfAdsRewardInterAdIsLoaded();
-    bool CheckIfAdsStaticInterIsLoaded();
-    bool checkIfAdsRewardInterRewardVidAdIsLoaded();
-    void showAdsLoadedRewardInterRewardVidAds();
-    void LoadAdsRewardedInterstitialNow();
-    void ShowAdsAppOpenAd();
-    void LoadAppOpenAdNow();
-    bool IsAppOpenAdAvailable();
+    // --- Facade operations (the table in ad_operation.hpp) ------------------------------
+    // A banner show or hide only names its placement or position; the others are
+    // defined by topic in the files listed above.
+#define CONVOY_AD_DECLARE_ShowBanner(name, where) \
+    void name() {                                 \
+        showPlacement(BannerPlacement::where);    \
+    }
+#define CONVOY_AD_DECLARE_HideBanner(name, where)  \
+    void name() {                                  \
+        hidePosition(platform::AdPosition::where); \
+    }
+#define CONVOY_AD_DECLARE_Action(name, where) void name();
+#define CONVOY_AD_DECLARE_Check(name, where) bool name();
+#define CONVOY_AD_DECLARE(name, kind, where) CONVOY_AD_DECLARE_##kind(name, where)
+    CONVOY_AD_OPERATIONS(CONVOY_AD_DECLARE)
+#undef CONVOY_AD_DECLARE
+#undef CONVOY_AD_DECLARE_Check
+#undef CONVOY_AD_DECLARE_Action
+#undef CONVOY_AD_DECLARE_HideBanner
+#undef CONVOY_AD_DECLARE_ShowBanner
 
     // --- Fields, in declaration order ---------------------------------------------------
-    // Banner views, then their loaded flags, then their showing flags.
-    std::unique_ptr<platform::BannerView> bannerViewTop;
-    std::unique_ptr<platform::BannerView> bannerViewBottom;
-    std::unique_ptr<platform::BannerView> bannerViewTopLeft;
-    std::unique_ptr<platform::BannerView> bannerViewTopRight;
-    std::unique_ptr<platform::BannerView> bannerViewBottomLeft;
-    std::unique_ptr<platform::BannerView> bannerViewBottomRight;
-    std::unique_ptr<platform::BannerView> bannerViewRectangleTopLeft;
-    std::unique_ptr<platform::BannerView> bannerViewRectangleTopRight;
-    std::unique_ptr<platform::BannerView> bannerViewRectangleBottomLeft;
-    std::unique_ptr<platform::BannerView> bannerViewRectangleBottomRight;
-    std::unique_ptr<platform::BannerView> bannerViewFullAdaptiveTop;
-    std::unique_ptr<platform::BannerView> bannerViewFullAdaptiveBottom;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTop;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottom;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTopLeft;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveTopRight;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottomLeft;
-    std::unique_ptr<platform::BannerView> bannerViewCustomWidthAdaptiveBottomRight;
-
-    bool isTopBannerLoaded = false;
-    bool isTopLeftBannerLoaded = false;
-    bool isTopRightBannerLoaded = false;
-    bool isBottomLeftBannerLoaded = false;
-    bool isBottomBannerLoaded = false;
-    bool isBottomRightBannerLoaded = false;
-    bool isTopLeftRectangleBannerLoaded = false;
-    bool isTopRightRectangleBannerLoaded = false;
-    bool isBottomLeftRectangleBannerLoaded = false;
-    bool isBottomRightRectangleBannerLoaded = false;
-    bool isTopFullAdaptiveBannerLoaded = false;
-    bool isBottomFullAdaptiveBannerLoaded = false;
-    bool isTopCustomWidthAdaptiveBannerLoaded = false;
-    bool isTopLeftCustomWidthAdaptiveBannerLoaded = false;
-    bool isTopRightCustomWidthAdaptiveBannerLoaded = false;
-    bool isBottomLeftCustomWidthAdaptiveBannerLoaded = false;
-    bool isBottomCustomWidthAdaptiveBannerLoaded = false;
-    bool isBottomRightCustomWidthAdaptiveBannerLoaded = false;
-
-    bool isTopBannerShowing = false;
-    bool isTopLeftBannerShowing = false;
-    bool isTopRightBannerShowing = false;
-    bool isBottomLeftBannerShowing = false;
-    bool isBottomBannerShowing = false;
-    bool isBottomRightBannerShowing = false;
-    bool isTopLeftRectangleBannerShowing = false;
-    bool isTopRightRectangleBannerShowing = false;
-    bool isBottomLeftRectangleBannerShowing = false;
-    bool isBottomRightRectangleBannerShowing = false;
-    bool isTopFullAdaptiveBannerShowing = false;
-    bool isBottomFullAdaptiveBannerShowing = false;
-    bool isTopCustomWidthAdaptiveBannerShowing = false;
-    bool isTopLeftCustomWidthAdaptiveBannerShowing = false;
-    bool isTopRightCustomWidthAdaptiveBannerShowing = false;
-    bool isBottomLeftCustomWidthAdaptiveBannerShowing = false;
-    bool isBottomCustomWidthAdaptiveBannerShowing = false;
-    bool isBottomRightCustomWidthAdaptiveBannerShowing = false;
+    /// The banner placements' views and flags, indexed by BannerPlacement; their
+    /// flags are the scene fields named in banner_placement.cpp.
+    std::array<BannerSlot, kBannerPlacementCount> banners;
 
     AdSlot<platform::InterstitialAd> interstitialAd;
     AdSlot<platform::InterstitialAd> _staticInterstitialAd;
@@ -189,8 +113,6 @@ public:
     bool stopShowingAdsOnLowEndDevices = false;  ///< wired: see lowEndCutOff()
     /// A full-screen ad other than app-open recorded an impression and has not closed or failed since.
     bool isAdAlreadyShowing = false;
-    /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
-    static std::optional<bool> _isInitialized;
     engine::Ref<ConsentManager> _consentController;  ///< wired; required by the start-up flow
     /// An app-open ad recorded an impression and has not closed or failed since.
     bool isShowingAppOpenAd = false;
@@ -204,20 +126,43 @@ public:
     const double APPOPEN_TIMEOUT = 4.0 * 60.0 * 60.0;  ///< four hours, in seconds
 
     // --- Conditions -----------------------------------------------------------------------
-    /// The ads are initialised (`_isInitialized` holds true).
-    static bool initialised() { return _isInitialized.value_or(false); }
+    /// The ads are initialised (the run state's `_isInitialized` holds true).
+    bool initialised() const {
+        return run()._isInitialized.value_or(false);
+    }
+    /// This manager is the run's `instance`.
+    bool isInstance() const {
+        return run().instance.tryGet() == this;
+    }
     /// The device has less than minMemSize of memory.
-    bool lowMemoryDevice() const { return memSize < minMemSize; }
+    bool lowMemoryDevice() const {
+        return memSize < minMemSize;
+    }
     /// A low-memory device with stopShowingAdsOnLowEndDevices set: no ads at all this run.
-    bool lowEndCutOff() const { return stopShowingAdsOnLowEndDevices && lowMemoryDevice(); }
-    bool handedOff() const { return handedOff_; }
+    bool lowEndCutOff() const {
+        return stopShowingAdsOnLowEndDevices && lowMemoryDevice();
+    }
+    bool handedOff() const {
+        return handedOff_;
+    }
 
     // --- Banner placements, for the frontend and tests -------------------------------------
-    const platform::BannerView* bannerView(BannerPlacement placement) const;
-    bool bannerLoaded(BannerPlacement placement) const;
-    bool bannerShowing(BannerPlacement placement) const;
+    const platform::BannerView* bannerView(BannerPlacement placement) const {
+        return slot(placement).view.get();
+    }
+    bool bannerLoaded(BannerPlacement placement) const {
+        return slot(placement).loaded;
+    }
+    bool bannerShowing(BannerPlacement placement) const {
+        return slot(placement).showing;
+    }
 
 private:
+    /// `instance` and `_isInitialized`, kept for the run by the game session.
+    AdsRunState& run() const {
+        return adsRunState(world());
+    }
+
     friend void registerAdsComponents(engine::ComponentRegistry& registry);
 
     // Start-up and initialisation
@@ -240,6 +185,12 @@ private:
     bool appOpenReady() const;
 
     // Banners
+    BannerSlot& slot(BannerPlacement placement) {
+        return banners[static_cast<std::size_t>(placement)];
+    }
+    const BannerSlot& slot(BannerPlacement placement) const {
+        return banners[static_cast<std::size_t>(placement)];
+    }
     void showPlacement(BannerPlacement placement);
     void hidePosition(platform::AdPosition position);
     platform::AdSize sizeFor(BannerSizeKind kind) const;

@@ -8,7 +8,7 @@
 namespace convoy::ads {
 
 void AdsManager::onApplicationPause(bool paused) {
-    if (instance.tryGet() != this) return;
+    if (!isInstance()) return;
     if (paused) {
         wentToBackgroundState = true;
         return;

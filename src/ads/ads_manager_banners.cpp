@@ -2,8 +2,6 @@
 // first show and from then on only hides and shows that view again, so the
 // pause and resume of a level cost no new request.
 
-#include <array>
-
 #include "ads/ads_manager.hpp"
 #include "engine/world.hpp"
 
@@ -13,78 +11,14 @@ using platform::AdPosition;
 using platform::AdSize;
 using platform::BannerView;
 
-namespace {
-
-struct PlacementMembers {
-    std::unique_ptr<BannerView> AdsManager::*view;
-    bool AdsManager::*loaded;
-    bool AdsManager::*showing;
-};
-
-// Indexed by BannerPlacement.
-const std::array<PlacementMembers, kBannerPlacementCount> kMembers = {{
-    {&AdsManager::bannerViewTop, &AdsManager::isTopBannerLoaded, &AdsManager::isTopBannerShowing},
-    {&AdsManager::bannerViewBottom, &AdsManager::isBottomBannerLoaded, &AdsManager::isBottomBannerShowing},
-    {&AdsManager::bannerViewTopLeft, &AdsManager::isTopLeftBannerLoaded, &AdsManager::isTopLeftBannerShowing},
-    {&AdsManager::bannerViewTopRight, &AdsManager::isTopRightBannerLoaded,
-     &AdsManager::isTopRightBannerShowing},
-    {&AdsManager::bannerViewBottomLeft, &AdsManager::isBottomLeftBannerLoaded,
-     &AdsManager::isBottomLeftBannerShowing},
-    {&AdsManager::bannerViewBottomRight, &AdsManager::isBottomRightBannerLoaded,
-     &AdsManager::isBottomRightBannerShowing},
-    {&AdsManager::bannerViewRectangleTopLeft, &AdsManager::isTopLeftRectangleBannerLoaded,
-     &AdsManager::isTopLeftRectangleBannerShowing},
-    {&AdsManager::bannerViewRectangleTopRight, &AdsManager::isTopRightRectangleBannerLoaded,
-     &AdsManager::isTopRightRectangleBannerShowing},
-    {&AdsManager::bannerViewRectangleBottomLeft, &AdsManager::isBottomLeftRectangleBannerLoaded,
-     &AdsManager::isBottomLeftRectangleBannerShowing},
-    {&AdsManager::bannerViewRectangleBottomRight, &AdsManager::isBottomRightRectangleBannerLoaded,
-     &AdsManager::isBottomRightRectangleBannerShowing},
-    {&AdsManager::bannerViewFullAdaptiveTop, &AdsManager::isTopFullAdaptiveBannerLoaded,
-     &AdsManager::isTopFullAdaptiveBannerShowing},
-    {&AdsManager::bannerViewFullAdaptiveBottom, &AdsManager::isBottomFullAdaptiveBannerLoaded,
-     &AdsManager::isBottomFullAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveTop, &AdsManager::isTopCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isTopCustomWidthAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveBottom, &AdsManager::isBottomCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isBottomCustomWidthAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveTopLeft, &AdsManager::isTopLeftCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isTopLeftCustomWidthAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveTopRight,
-     &AdsManager::isTopRightCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isTopRightCustomWidthAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveBottomLeft,
-     &AdsManager::isBottomLeftCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isBottomLeftCustomWidthAdaptiveBannerShowing},
-    {&AdsManager::bannerViewCustomWidthAdaptiveBottomRight,
-     &AdsManager::isBottomRightCustomWidthAdaptiveBannerLoaded,
-     &AdsManager::isBottomRightCustomWidthAdaptiveBannerShowing},
-}};
-
-const PlacementMembers& membersOf(BannerPlacement placement) {
-    return kMembers[static_cast<std::size_t>(placement)];
-}
-
-}  // namespace
-
-const BannerView* AdsManager::bannerView(BannerPlacement placement) const {
-    return (this->*membersOf(placement).view).get();
-}
-bool AdsManager::bannerLoaded(BannerPlacement placement) const {
-    return this->*membersOf(placement).loaded;
-}
-bool AdsManager::bannerShowing(BannerPlacement placement) const {
-    return this->*membersOf(placement).showing;
-}
-
 // --- Show ---------------------------------------------------------------------------------
 
 void AdsManager::showPlacement(BannerPlacement placement) {
-    const PlacementMembers& m = membersOf(placement);
-    std::unique_ptr<BannerView>& view = this->*m.view;
-    if (this->*m.loaded) {
+    BannerSlot& banner = slot(placement);
+    std::unique_ptr<BannerView>& view = banner.view;
+    if (banner.loaded) {
         if (view) {
-            this->*m.showing = true;
+            banner.showing = true;
             view->show();
         }
         return;
@@ -152,10 +86,10 @@ void AdsManager::ListenToAdEvents(BannerView& view) {
 }
 
 void AdsManager::SetBannerState(const BannerView* view, bool state) {
-    for (const PlacementMembers& m : kMembers) {
-        if ((this->*m.view).get() == view) {
-            this->*m.loaded = state;
-            this->*m.showing = state;
+    for (BannerSlot& banner : banners) {
+        if (banner.view.get() == view) {
+            banner.loaded = state;
+            banner.showing = state;
             return;
         }
     }
@@ -169,9 +103,9 @@ void AdsManager::hideAdsBanner(BannerView* view) {
 
 void AdsManager::hidePosition(AdPosition position) {
     for (BannerPlacement p : positionGroup(position)) {
-        const PlacementMembers& m = membersOf(p);
-        this->*m.showing = false;
-        hideAdsBanner((this->*m.view).get());
+        BannerSlot& banner = slot(p);
+        banner.showing = false;
+        hideAdsBanner(banner.view.get());
     }
 }
 
@@ -181,92 +115,16 @@ void AdsManager::hideAllAdsBanners() {
 
 void AdsManager::hideLoadedBannersBeforeShowingAppOpen() {
     for (BannerPlacement p : kAppOpenOrder) {
-        const PlacementMembers& m = membersOf(p);
-        if (this->*m.view && this->*m.showing) (this->*m.view)->hide();
+        const BannerSlot& banner = slot(p);
+        if (banner.view && banner.showing) banner.view->hide();
     }
 }
 
 void AdsManager::showLoadedBannersAfterClosingAppOpen() {
     for (BannerPlacement p : kAppOpenOrder) {
-        const PlacementMembers& m = membersOf(p);
-        if (this->*m.view && this->*m.showing) (this->*m.view)->show();
+        const BannerSlot& banner = slot(p);
+        if (banner.view && banner.showing) banner.view->show();
     }
-}
-
-// --- The operations screens call ------------------------------------------------------------
-
-void AdsManager::showAdsBannerTop() {
-    showPlacement(BannerPlacement::Top);
-}
-void AdsManager::showAdsBannerBottom() {
-    showPlacement(BannerPlacement::Bottom);
-}
-void AdsManager::showAdsBannerTopLeft() {
-    showPlacement(BannerPlacement::TopLeft);
-}
-void AdsManager::showAdsBannerTopRight() {
-    showPlacement(BannerPlacement::TopRight);
-}
-void AdsManager::showAdsBannerBottomLeft() {
-    showPlacement(BannerPlacement::BottomLeft);
-}
-void AdsManager::showAdsBannerBottomRight() {
-    showPlacement(BannerPlacement::BottomRight);
-}
-void AdsManager::showAdsRectangleBannerTopLeft() {
-    showPlacement(BannerPlacement::RectangleTopLeft);
-}
-void AdsManager::showAdsRectangleBannerTopRight() {
-    showPlacement(BannerPlacement::RectangleTopRight);
-}
-void AdsManager::showAdsRectangleBannerBottomLeft() {
-    showPlacement(BannerPlacement::RectangleBottomLeft);
-}
-void AdsManager::showAdsRectangleBannerBottomRight() {
-    showPlacement(BannerPlacement::RectangleBottomRight);
-}
-void AdsManager::showAdsFullAdaptiveBannerTop() {
-    showPlacement(BannerPlacement::FullWidthTop);
-}
-void AdsManager::showAdsSmartBannerBottom() {
-    showPlacement(BannerPlacement::FullWidthBottom);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerTop() {
-    showPlacement(BannerPlacement::CustomWidthTop);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerBottom() {
-    showPlacement(BannerPlacement::CustomWidthBottom);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerTopLeft() {
-    showPlacement(BannerPlacement::CustomWidthTopLeft);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerTopRight() {
-    showPlacement(BannerPlacement::CustomWidthTopRight);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerBottomLeft() {
-    showPlacement(BannerPlacement::CustomWidthBottomLeft);
-}
-void AdsManager::showAdsCustomWidthAdaptiveBannerBottomRight() {
-    showPlacement(BannerPlacement::CustomWidthBottomRight);
-}
-
-void AdsManager::hideAdsTopBanner() {
-    hidePosition(AdPosition::Top);
-}
-void AdsManager::hideAdsBottomBanner() {
-    hidePosition(AdPosition::Bottom);
-}
-void AdsManager::hideAdsTopLeftBanner() {
-    hidePosition(AdPosition::TopLeft);
-}
-void AdsManager::hideAdsTopRightBanner() {
-    hidePosition(AdPosition::TopRight);
-}
-void AdsManager::hideAdsBottomLeftBanner() {
-    hidePosition(AdPosition::BottomLeft);
-}
-void AdsManager::hideAdsBottomRightBanner() {
-    hidePosition(AdPosition::BottomRight);
 }
 
 }  // namespace convoy::ads

@@ -2,10 +2,12 @@
 // The 18 banner placements of the ad manager: four size kinds at up to six
 // screen positions, each with its own view and flags. This is the table the
 // banner operations walk: names (the words scenarios and the frontend use),
-// size kinds, positions, the three placements a hide treats together, and
-// the orders in which hide-all and the app-open hide and restore go.
+// size kinds, positions, the scene fields of the flags, the three placements
+// a hide treats together, and the orders in which hide-all and the app-open
+// hide and restore go.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -13,7 +15,7 @@
 
 namespace convoy::ads {
 
-/// In the declaration order of the ad manager's view fields.
+/// The index of a placement's slot in the ad manager's `banners`.
 enum class BannerPlacement {
     Top,
     Bottom,
@@ -51,9 +53,18 @@ struct BannerPlacementInfo {
     std::string_view name;  ///< e.g. "rectangle-bottom-right"
     BannerSizeKind size;
     platform::AdPosition position;
+    std::string_view loadedField;   ///< the scene field of its loaded flag, e.g. "isTopBannerLoaded"
+    std::string_view showingField;  ///< the scene field of its showing flag
 };
 
-/// Every placement, in the declaration order of the view fields.
+/// One placement's banner: its view once a show has created one, and its flags.
+struct BannerSlot {
+    std::unique_ptr<platform::BannerView> view;
+    bool loaded = false;
+    bool showing = false;
+};
+
+/// Every placement, in enum order.
 const std::array<BannerPlacementInfo, kBannerPlacementCount>& bannerPlacements();
 const BannerPlacementInfo& placementInfo(BannerPlacement placement);
 std::optional<BannerPlacement> bannerPlacementFromName(std::string_view name);
@@ -61,6 +72,29 @@ std::optional<BannerPlacement> bannerPlacementFromName(std::string_view name);
 /// The standard, the rectangle or full-width, and the custom-width placement at
 /// `position`, in the order a hide treats them.
 std::array<BannerPlacement, 3> positionGroup(platform::AdPosition position);
+
+/// The order in which the flags are declared as scene fields: every loaded
+/// flag in this order, then every showing flag.
+inline constexpr std::array<BannerPlacement, kBannerPlacementCount> kFlagFieldOrder = {
+    BannerPlacement::Top,
+    BannerPlacement::TopLeft,
+    BannerPlacement::TopRight,
+    BannerPlacement::BottomLeft,
+    BannerPlacement::Bottom,
+    BannerPlacement::BottomRight,
+    BannerPlacement::RectangleTopLeft,
+    BannerPlacement::RectangleTopRight,
+    BannerPlacement::RectangleBottomLeft,
+    BannerPlacement::RectangleBottomRight,
+    BannerPlacement::FullWidthTop,
+    BannerPlacement::FullWidthBottom,
+    BannerPlacement::CustomWidthTop,
+    BannerPlacement::CustomWidthTopLeft,
+    BannerPlacement::CustomWidthTopRight,
+    BannerPlacement::CustomWidthBottomLeft,
+    BannerPlacement::CustomWidthBottom,
+    BannerPlacement::CustomWidthBottomRight,
+};
 
 /// The order in which hiding everything goes through the positions.
 inline constexpr std::array<platform::AdPosition, 6> kHideAllOrder = {

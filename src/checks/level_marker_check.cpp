@@ -10,6 +10,7 @@
 
 #include "checks/scene_inspection.hpp"
 #include "engine/collider.hpp"
+#include "engine/component_registry.hpp"
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
 
@@ -21,33 +22,12 @@ using engine::Collider;
 using engine::Component;
 using engine::Object;
 
-// The tags each marker-routing script tests, and the one it finishes its level at.
-// Every one of these scripts switches off the other object after routing it.
-struct Routing {
-    std::string_view type;
-    std::vector<std::string_view> tags;
-    std::string_view completion;  ///< "" for a script that does not finish a level
-};
-
-const std::vector<Routing>& routings() {
-    static const std::vector<Routing> table = {
-        {"TRUCK_CONTROLER", {"Complete", "levl1", "Barrier", "Barrier1", "barri2", "barri3"}, "Complete"},
-        {"levelOne", {"Player", "Barrier", "Barrier1", "barri2", "barri3"}, ""},
-        {"leveltwopresionor", {"Prisonrcube", "complete", "polr1", "polr2"}, "complete"},
-        {"TANKERSUPLY", {"compl", "br1", "br2"}, "compl"},
-        {"l5", {"cmplte", "br4", "br5"}, "cmplte"},
-        {"L6", {"compl", "br6", "br7"}, "compl"},
-        {"l7", {"compl", "br6", "br7"}, "compl"},
-        {"ffr", {"br3", "compt"}, "compt"},
-    };
-    return table;
-}
-
-const Routing* routingOf(const Component& c) {
-    for (const Routing& r : routings()) {
-        if (r.type == c.typeName()) return &r;
-    }
-    return nullptr;
+// The scripts that route markers by tag and switch off the other object after
+// routing it: the registry holds each one's routing table.
+const engine::TriggerRouting* routingOf(const Component& c) {
+    const engine::TypeInfo* type = c.typeInfo();
+    if (!type || !type->triggerRouting || !type->triggerRouting->deactivatesOther) return nullptr;
+    return &*type->triggerRouting;
 }
 
 void forEachBelow(Object& root, const std::function<void(Object&)>& visit) {
@@ -58,7 +38,7 @@ void forEachBelow(Object& root, const std::function<void(Object&)>& visit) {
 // An object whose scripts route markers: they receive the events of its own colliders.
 struct Listener {
     Object* object;
-    std::vector<std::pair<Component*, const Routing*>> scripts;
+    std::vector<std::pair<Component*, const engine::TriggerRouting*>> scripts;
     std::vector<int> layers;
 
     bool meets(const engine::SceneFile& scene, int layer) const {
@@ -67,13 +47,14 @@ struct Listener {
     }
     bool routes(std::string_view tag) const {
         for (const auto& [c, r] : scripts) {
-            if (std::find(r->tags.begin(), r->tags.end(), tag) != r->tags.end()) return true;
+            if (std::find(r->enterTags.begin(), r->enterTags.end(), tag) != r->enterTags.end()) return true;
+            if (std::find(r->exitTags.begin(), r->exitTags.end(), tag) != r->exitTags.end()) return true;
         }
         return false;
     }
     std::string describe() const {
         std::vector<std::string> names;
-        for (const auto& [c, r] : scripts) names.emplace_back(r->type);
+        for (const auto& [c, r] : scripts) names.emplace_back(c->typeName());
         return fmt::format("{} on \"{}\"", fmt::join(names, ", "), object->path());
     }
 };
@@ -155,7 +136,7 @@ private:
     void addListener(Object& o) {
         Listener l{&o, {}, {}};
         for (const auto& c : o.components()) {
-            if (const Routing* r = routingOf(*c)) l.scripts.emplace_back(c.get(), r);
+            if (const engine::TriggerRouting* r = routingOf(*c)) l.scripts.emplace_back(c.get(), r);
         }
         if (l.scripts.empty()) return;
         for (const Collider* c : inspect::collidersOn(o)) l.layers.push_back(c->layer);
@@ -214,15 +195,16 @@ private:
     void completionMarkers() {
         for (const Listener& l : listeners_) {
             for (const auto& [script, routing] : l.scripts) {
-                if (routing->completion.empty()) continue;
+                if (routing->completionTag.empty()) continue;
                 const bool found = std::any_of(triggers_.begin(), triggers_.end(), [&](const Trigger& t) {
-                    return t.object->tag() == routing->completion && l.meets(scene_, t.collider->layer);
+                    return t.object->tag() == routing->completionTag && l.meets(scene_, t.collider->layer);
                 });
                 if (!found) {
                     report_.problem(
-                        script, fmt::format("{} on \"{}\" finishes at a marker tagged \"{}\", but level {} "
-                                            "has none that it meets",
-                                            routing->type, l.object->path(), routing->completion, level()));
+                        script,
+                        fmt::format("{} on \"{}\" finishes at a marker tagged \"{}\", but level {} "
+                                    "has none that it meets",
+                                    script->typeName(), l.object->path(), routing->completionTag, level()));
                 }
             }
         }

@@ -49,6 +49,34 @@ enum class FieldKind {
 
 std::string_view fieldKindName(FieldKind kind);
 
+namespace detail {
+/// The kind of a plain-value field of type M.
+template <class M>
+constexpr FieldKind valueKindOf() {
+    if constexpr (std::is_same_v<M, bool>) {
+        return FieldKind::Bool;
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        return FieldKind::Int;
+    } else if constexpr (std::is_same_v<M, float>) {
+        return FieldKind::Float;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return FieldKind::String;
+    } else if constexpr (std::is_same_v<M, glm::vec3>) {
+        return FieldKind::Vec3;
+    } else if constexpr (std::is_same_v<M, Colour>) {
+        return FieldKind::Colour;
+    } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
+        return FieldKind::StringList;
+    } else if constexpr (std::is_same_v<M, std::vector<std::int32_t>>) {
+        return FieldKind::IntList;
+    } else if constexpr (std::is_same_v<M, std::vector<float>>) {
+        return FieldKind::FloatList;
+    } else {
+        static_assert(sizeof(M) == 0, "not a plain-value field type");
+    }
+}
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     FieldKind kind;
@@ -65,6 +93,23 @@ struct FieldInfo {
     std::function<std::size_t(void* member)> listSize;
     /// Refs and ref lists: names the field in fault messages.
     std::function<void(void* member, const Component* owner, std::string_view field)> bindSite;
+
+    /// The member as an M when the field holds an M, else null: the typed way to a plain value.
+    template <class M>
+    M* as(Component& component) const {
+        return kind == detail::valueKindOf<M>() ? static_cast<M*>(address(component)) : nullptr;
+    }
+    template <class M>
+    const M* as(const Component& component) const {
+        return as<M>(const_cast<Component&>(component));
+    }
+    /// Stores `value` when the field holds an M; false (nothing stored) for a field of another kind.
+    template <class M>
+    bool set(Component& component, M value) const {
+        M* member = as<M>(component);
+        if (member) *member = std::move(value);
+        return member != nullptr;
+    }
 };
 
 enum class ArgKind { None, String, Int };
@@ -79,12 +124,22 @@ struct OperationInfo {
     std::function<std::optional<bool>(Component&, const CommandArg&)> call;
 };
 
+/// What a component's trigger handlers route by the other object's tag: a
+/// mission script's static routing table, as the scene checks read it.
+struct TriggerRouting {
+    std::vector<std::string_view> enterTags;  ///< in table order
+    std::vector<std::string_view> exitTags;
+    std::string_view completionTag;  ///< the marker its level finishes at; "" for none
+    bool deactivatesOther = false;   ///< an entry switches off the object it routed
+};
+
 struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::optional<TriggerRouting> triggerRouting;  ///< none: it routes nothing by tag
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;
@@ -146,9 +201,23 @@ public:
     template <class M, class C>
     TypeBuilder& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the field must be a member of the type or of a base");
+        return fieldOf<M>(std::move(name),
+                          [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); });
+    }
+
+    /// A field that is no member of its own but is reached through `get` (T& to
+    /// the value's reference): an entry of an array member, registered in a loop.
+    template <class Get>
+    TypeBuilder& fieldAt(std::string name, Get get) {
+        using M = std::remove_reference_t<std::invoke_result_t<Get&, T&>>;
+        return fieldOf<M>(std::move(name), [get](Component& c) -> void* { return &get(static_cast<T&>(c)); });
+    }
+
+    template <class M>
+    TypeBuilder& fieldOf(std::string name, std::function<void*(Component&)> address) {
         FieldInfo f;
         f.name = std::move(name);
-        f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        f.address = std::move(address);
         if constexpr (std::is_same_v<M, bool>) {
             f.kind = FieldKind::Bool;
         } else if constexpr (std::is_same_v<M, std::int32_t>) {
@@ -246,6 +315,11 @@ public:
     }
 
     TypeBuilder& privateOp(std::string name, void (T::*fn)()) { return op(std::move(name), fn, false); }
+
+    TypeBuilder& triggerRouting(TriggerRouting routing) {
+        info_.triggerRouting = std::move(routing);
+        return *this;
+    }
 
     /// A sequence operation: calling it starts a new copy, as a scene or a scenario would.
     TypeBuilder& sequence(std::string name, Sequence (T::*fn)(), bool isPublic = true) {

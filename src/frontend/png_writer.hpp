@@ -1,7 +1,5 @@
 #pragma once
-// A minimal PNG encoder for screenshots: 8-bit RGBA, no filtering, and the
-// image data in stored (uncompressed) deflate blocks, so it needs no
-// compression library. Files are large but any viewer reads them.
+// Screenshots as PNG files, encoded by libpng: 8-bit RGBA, compressed.
 
 #include <cstdint>
 #include <span>

@@ -14,8 +14,9 @@
 #include "engine/physics_body.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "game/flow/menu_manager.hpp"
+#include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
+#include "scenario/scenario_commands.hpp"
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
 
@@ -39,16 +40,6 @@ std::string boolText(bool b) {
     return b ? "true" : "false";
 }
 
-// Always in quotes, as a scenario writes a text.
-std::string inQuotes(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
 // A LINE ending in '*' matches every line that starts with what comes before it.
 bool lineMatches(const std::string& pattern, const std::string& line) {
     if (!pattern.empty() && pattern.back() == '*') {
@@ -65,7 +56,7 @@ std::string expectation(const ScenarioCommand& c) {
     if (!textLast) return c.text(1);
     std::string out;
     for (std::size_t i = 1; i + 1 < c.size(); ++i) out += quoteScenarioWord(c.word(i)) + ' ';
-    return out + inQuotes(c.words.back());
+    return out + ScenarioRunner::inQuotes(c.words.back());
 }
 
 struct FieldRef {
@@ -120,6 +111,19 @@ void ScenarioRunner::fail(const ScenarioCommand& c, const std::string& message) 
     result_.failures.push_back(fmt::format("{}:{}: {}", script_.file, c.line, message));
 }
 
+std::string ScenarioRunner::inQuotes(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+void ScenarioRunner::check(const ScenarioCommand& c, bool ok, const std::string& got) {
+    if (!ok) fail(c, fmt::format("expected {}, got {}", expectation(c), got));
+}
+
 void ScenarioRunner::abort(const ScenarioCommand& c, const std::string& message) {
     fail(c, message);
     throw Stop{};
@@ -152,61 +156,22 @@ void ScenarioRunner::frames(long count) {
 }
 
 void ScenarioRunner::execute(const ScenarioCommand& c) {
-    const std::string& cmd = c.word(0);
+    const ScenarioCommandSpec* spec = findScenarioCommand(c);
+    // A checked script holds no such command; this only guards a runner handed an unchecked one.
+    if (!spec) abort(c, checkScenarioCommand(c, false));
+    spec->run(*this, c);
+}
+
+void ScenarioRunner::load(const ScenarioCommand& c) {
     engine::World& world = session_.world();
-    if (cmd == "prefs") {
-        session_.prefs().setInt(c.word(1), integer(c, 2));
-    } else if (cmd == "prefs-clear") {
-        session_.prefs().clear();
-    } else if (cmd == "static") {
-        game::MenuManager::LEVELSELECCION_NO = integer(c, 2);
-    } else if (cmd == "memory") {
-        session_.setMemoryMB(integer(c, 1));
-    } else if (cmd == "wire") {
-        if (auto problem = session_.wire(c.word(1), c.word(2)); !problem.empty()) abort(c, problem);
-    } else if (cmd == "adnet") {
-        if (auto problem = session_.adnet(c.word(1), c.word(2)); !problem.empty()) abort(c, problem);
-    } else if (cmd == "step") {
-        step_ = number(c, 1);
-    } else if (cmd == "boot") {
-        boot(c);
-    } else if (cmd == "load") {
-        const int index = integer(c, 1);
-        const auto scenes = world.scenes().buildList().size();
-        if (static_cast<std::size_t>(index) >= scenes) {
-            abort(c, fmt::format("no scene has build index {} (the build list holds {})", index, scenes));
-        }
-        const std::size_t mark = session_.logLines().size();
-        if (!session_.loadScene(index)) {
-            abort(c, fmt::format("cannot load scene {}{}", index, lastError(session_.logLines(), mark)));
-        }
-    } else if (cmd == "run") {
-        frames(std::lround(number(c, 1) / step_));
-    } else if (cmd == "frames") {
-        frames(integer(c, 1));
-    } else if (cmd == "until") {
-        until(c);
-    } else if (cmd == "press") {
-        press(c);
-    } else if (cmd == "call") {
-        call(c);
-    } else if (cmd == "set") {
-        set(c);
-    } else if (cmd == "enter" || cmd == "exit") {
-        trigger(c, cmd == "enter");
-    } else if (cmd == "touch") {
-        if (auto problem = session_.touch(c.word(1), step_); !problem.empty()) abort(c, problem);
-    } else if (cmd == "drive") {
-        if (auto problem = session_.startAutopilot(); !problem.empty()) abort(c, problem);
-    } else if (cmd == "background") {
-        world.setApplicationPaused(true);
-    } else if (cmd == "foreground") {
-        world.setApplicationPaused(false);
-    } else if (cmd == "ad") {
-        const bool done = c.word(1) == "close" ? session_.closeAd() : session_.failAd();
-        if (!done) abort(c, "no full-screen ad is on screen");
-    } else if (cmd == "expect") {
-        expect(c);
+    const int index = integer(c, 1);
+    const auto scenes = world.scenes().buildList().size();
+    if (static_cast<std::size_t>(index) >= scenes) {
+        abort(c, fmt::format("no scene has build index {} (the build list holds {})", index, scenes));
+    }
+    const std::size_t mark = session_.logLines().size();
+    if (!session_.loadScene(index)) {
+        abort(c, fmt::format("cannot load scene {}{}", index, lastError(session_.logLines(), mark)));
     }
 }
 
@@ -304,7 +269,7 @@ void ScenarioRunner::call(const ScenarioCommand& c) {
 void ScenarioRunner::set(const ScenarioCommand& c) {
     FieldRef ref = resolveField(session_.world(), c.word(1));
     if (!ref.field) abort(c, ref.problem);
-    void* member = ref.field->address(*ref.component);
+    Component& target = *ref.component;
     const std::string& v = c.word(2);
     auto wrong = [&] {
         abort(c, fmt::format("{} is {}, got '{}'", c.word(1), engine::fieldKindName(ref.field->kind), v));
@@ -313,23 +278,23 @@ void ScenarioRunner::set(const ScenarioCommand& c) {
         case FieldKind::Int: {
             const auto value = parseScenarioInteger(v);
             if (!value) wrong();
-            *static_cast<std::int32_t*>(member) = *value;
+            ref.field->set(target, *value);
             return;
         }
         case FieldKind::Float: {
             const auto value = parseScenarioNumber(v);
             if (!value) wrong();
-            *static_cast<float*>(member) = static_cast<float>(*value);
+            ref.field->set(target, static_cast<float>(*value));
             return;
         }
         case FieldKind::Bool: {
             const auto value = parseScenarioBool(v);
             if (!value) wrong();
-            *static_cast<bool*>(member) = *value;
+            ref.field->set(target, *value);
             return;
         }
         case FieldKind::String:
-            *static_cast<std::string*>(member) = v;
+            ref.field->set(target, v);
             return;
         default:
             abort(c, fmt::format("{} is {}: set takes an integer, number, boolean or string field", c.word(1),
@@ -375,39 +340,36 @@ void ScenarioRunner::trigger(const ScenarioCommand& c, bool entry) {
 void ScenarioRunner::expectField(const ScenarioCommand& c) {
     FieldRef ref = resolveField(session_.world(), c.word(2));
     if (!ref.field) abort(c, ref.problem);
-    void* member = ref.field->address(*ref.component);
+    Component& target = *ref.component;
     const std::string& want = c.word(3);
     auto wrong = [&] {
         abort(c, fmt::format("{} is {}, got '{}'", c.word(2), engine::fieldKindName(ref.field->kind), want));
-    };
-    auto check = [&](bool ok, const std::string& got) {
-        if (!ok) fail(c, fmt::format("expected {}, got {}", expectation(c), got));
     };
     switch (ref.field->kind) {
         case FieldKind::Int: {
             const auto value = parseScenarioInteger(want);
             if (!value) wrong();
-            const auto got = *static_cast<std::int32_t*>(member);
-            check(got == *value, std::to_string(got));
+            const auto got = *ref.field->as<std::int32_t>(target);
+            check(c, got == *value, std::to_string(got));
             return;
         }
         case FieldKind::Float: {
             const auto value = parseScenarioNumber(want);
             if (!value) wrong();
-            const float got = *static_cast<float*>(member);
-            check(std::fabs(static_cast<double>(got) - *value) <= kFloatTolerance, fmt::format("{}", got));
+            const float got = *ref.field->as<float>(target);
+            check(c, std::fabs(static_cast<double>(got) - *value) <= kFloatTolerance, fmt::format("{}", got));
             return;
         }
         case FieldKind::Bool: {
             const auto value = parseScenarioBool(want);
             if (!value) wrong();
-            const bool got = *static_cast<bool*>(member);
-            check(got == *value, boolText(got));
+            const bool got = *ref.field->as<bool>(target);
+            check(c, got == *value, boolText(got));
             return;
         }
         case FieldKind::String: {
-            const auto& got = *static_cast<std::string*>(member);
-            check(got == want, inQuotes(got));
+            const auto& got = *ref.field->as<std::string>(target);
+            check(c, got == want, inQuotes(got));
             return;
         }
         default:
@@ -472,89 +434,6 @@ void ScenarioRunner::expectAdCalls(const ScenarioCommand& c) {
     if (got == want) return;
     fail(c, fmt::format("expected {}, got {}", want.empty() ? std::string("no ad calls") : expectation(c),
                         got.empty() ? std::string("none") : fmt::format("{}", fmt::join(got, " "))));
-}
-
-void ScenarioRunner::expect(const ScenarioCommand& c) {
-    engine::World& world = session_.world();
-    const std::string& what = c.word(1);
-    auto check = [&](bool ok, const std::string& got) {
-        if (!ok) fail(c, fmt::format("expected {}, got {}", expectation(c), got));
-    };
-    if (what == "active") {
-        const bool is = object(c, c.word(2)).activeInHierarchy();
-        check(is == boolean(c, 3), boolText(is));
-    } else if (what == "pressable") {
-        Object& o = object(c, c.word(2));
-        auto* button = o.getComponent<engine::Button>();
-        if (!button) abort(c, fmt::format("{} ({}) has no button", c.word(2), o.path()));
-        check(button->pressable() == boolean(c, 3), boolText(button->pressable()));
-    } else if (what == "text") {
-        Object& o = object(c, c.word(2));
-        auto* label = o.getComponent<engine::TextLabel>();
-        if (!label) abort(c, fmt::format("{} ({}) has no text label", c.word(2), o.path()));
-        check(label->text == c.word(3), inQuotes(label->text));
-    } else if (what == "prefs") {
-        auto& prefs = session_.prefs();
-        const std::string& key = c.word(2);
-        const std::optional<std::int32_t> got =
-            prefs.hasKey(key) ? std::optional<std::int32_t>(prefs.getInt(key)) : std::nullopt;
-        const std::optional<std::int32_t> want =
-            c.word(3) == "absent" ? std::nullopt : std::optional<std::int32_t>(integer(c, 3));
-        check(got == want, got ? std::to_string(*got) : std::string("absent"));
-    } else if (what == "static") {
-        const auto got = game::MenuManager::LEVELSELECCION_NO;
-        check(got == integer(c, 3), std::to_string(got));
-    } else if (what == "field") {
-        expectField(c);
-    } else if (what == "timescale") {
-        const double got = world.time().timeScale();
-        check(std::fabs(got - number(c, 2)) <= 1e-6, fmt::format("{}", got));
-    } else if (what == "audio") {
-        const std::string got = world.audio().paused() ? "paused" : "running";
-        check(got == c.word(2), got);
-    } else if (what == "scene") {
-        const int got = world.scenes().activeIndex();
-        check(got == integer(c, 2), std::to_string(got));
-    } else if (what == "kinematic") {
-        Object& o = object(c, c.word(2));
-        auto* body = o.getComponent<engine::PhysicsBody>();
-        if (!body) abort(c, fmt::format("{} ({}) has no physics body", c.word(2), o.path()));
-        check(body->isKinematic() == boolean(c, 3), boolText(body->isKinematic()));
-    } else if (what == "animator") {
-        Object& o = object(c, c.word(2));
-        auto* animator = o.getComponent<engine::Animator>();
-        if (!animator) abort(c, fmt::format("{} ({}) has no animation controller", c.word(2), o.path()));
-        if (!animator->defines(c.word(3))) {
-            abort(c,
-                  fmt::format("the animation controller of {} defines no parameter {}", o.path(), c.word(3)));
-        }
-        const bool got = animator->getBool(c.word(3));
-        check(got == boolean(c, 4), boolText(got));
-    } else if (what == "sound") {
-        Object& o = object(c, c.word(2));
-        auto* source = o.getComponent<engine::AudioSource>();
-        if (!source) abort(c, fmt::format("{} ({}) has no audio source", c.word(2), o.path()));
-        check(source->playCount() == integer(c, 3), std::to_string(source->playCount()));
-    } else if (what == "log" || what == "error" || what == "no-log") {
-        expectLog(c);
-    } else if (what == "adcalls") {
-        expectAdCalls(c);
-    } else if (what == "requests") {
-        const int got = session_.adRequests(c.word(2));
-        check(got == integer(c, 3), std::to_string(got));
-    } else if (what == "units") {
-        const std::string got = fmt::format("{}", fmt::join(session_.adUnits(c.word(2)), ","));
-        check(got == c.word(3), inQuotes(got));
-    } else if (what == "showing") {
-        const bool got = session_.adShowing(c.word(2));
-        check(got == boolean(c, 3), boolText(got));
-    } else if (what == "banner") {
-        const std::string got = session_.bannerState(c.word(2));
-        check(got == c.word(3), got);
-    } else if (what == "consent-form") {
-        const bool got = session_.consentFormShowing();
-        check(got == boolean(c, 2), boolText(got));
-    }
 }
 
 }  // namespace convoy::app

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one parsed scenario against a game session: set-up, the player's
-// actions, and expectations. A failed expectation is reported and the run goes
+// actions, and expectations, each through its handler in the command table
+// (scenario_commands.hpp). A failed expectation is reported and the run goes
 // on; a command that cannot be carried out (a path that resolves to nothing, a
 // timeout, nothing to press) is reported and ends the run.
 //
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/scenario_script.hpp"
@@ -43,16 +45,21 @@ public:
     ScenarioRunner(const ScenarioScript& script, GameSession& session);
     ScenarioResult run();
 
+    /// Always in quotes, as a scenario writes a text.
+    static std::string inQuotes(std::string_view text);
+
     /// Told of every command just before it runs (a trace prints them).
     void setCommandObserver(std::function<void(const ScenarioCommand&)> observer) {
         commandObserver_ = std::move(observer);
     }
 
 private:
-    struct Stop {};  // thrown to end the run after a command failed
+    friend struct ScenarioCommandTable;  // the handlers
+    struct Stop {};                      // thrown to end the run after a command failed
 
     void execute(const ScenarioCommand& c);
-    void expect(const ScenarioCommand& c);
+    /// An expectation's verdict: a failure "expected ..., got `got`" unless `ok`.
+    void check(const ScenarioCommand& c, bool ok, const std::string& got);
     void fail(const ScenarioCommand& c, const std::string& message);
     [[noreturn]] void abort(const ScenarioCommand& c, const std::string& message);
     engine::Object& object(const ScenarioCommand& c, const std::string& path);
@@ -61,6 +68,7 @@ private:
     bool boolean(const ScenarioCommand& c, std::size_t word);
     void frames(long count);
     void boot(const ScenarioCommand& c);
+    void load(const ScenarioCommand& c);
     void until(const ScenarioCommand& c);
     void press(const ScenarioCommand& c);
     void call(const ScenarioCommand& c);

@@ -7,9 +7,12 @@
 //   z=0 start -> camp z=45 -> CP z=80 -> Barrier z=110 -> CP z=150 -> barri2 z=180
 //   -> bend to x=40 -> CP z=258 -> barri3 z=280 -> Complete z=320
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription troopPickupLevel(const LevelPaths& level) {
     Node root = levelRoot(level, "");
@@ -53,7 +56,9 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
 
     // The camp: soldiers wait, walk to the truck and back, and are then seen seated on it.
     Node boarding("Boarding");
-    boarding.add(marker("Pickup", "levl1", {0, 45}, {12, 6}, colour::kMarkerPickup))
+    boarding
+        .add(marker("Pickup", std::string(tags::truck_controler::kPickup), {0, 45}, {12, 6},
+                    colour::kMarkerPickup))
         .add(cutCamera("BoardingCam", {6, 45}, 28))
         .add(box("Arrow", {0, 62}, {3, 6}, {1, 0.9, 0.2, 1}, "GO", kDrawMarkers).inactive());
     Node waiting("Waiting");
@@ -72,13 +77,17 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
     root.add(std::move(boarding));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "Barrier", {0, 110}, {12, 4}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::truck_controler::kFirstBarrier), {0, 110}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"POLICEROD"}, {-6, 114}, 0))
         .add(cutCamera("Cam1", {0, 110}))
-        .add(marker("BarrierMarker2", "barri2", {0, 180}, {12, 4}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::truck_controler::kSecondBarrier), {0, 180}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"rod2"}, {-6, 184}, 0))
         .add(cutCamera("Cam2", {0, 180}))
-        .add(marker("BarrierMarker3", "barri3", {40, 280}, {12, 4}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker3", std::string(tags::truck_controler::kThirdBarrier), {40, 280}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod3", {"rod3"}, {34, 284}, 0))
         .add(cutCamera("Cam3", {40, 280}));
     root.add(std::move(barriers));
@@ -90,7 +99,8 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
         .add(chainEnd({40, 258}));
     root.add(std::move(checkpoints));
 
-    root.add(marker("Complete", "Complete", {40, 320}, {12, 8}, colour::kMarkerGoal));
+    root.add(marker("Complete", std::string(tags::truck_controler::kCompletion), {40, 320}, {12, 8},
+                    colour::kMarkerGoal));
 
     return {
         std::move(root), "Pick up the troops at the camp, pass the police barriers and reach the base.", {}};

@@ -9,9 +9,12 @@
 //   "Barrier" right, "Barrier1" left) -> barri2 x=10 -> bend north at x=80
 //   -> barri3 z=50 -> Complete z=110
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 namespace {
 
@@ -82,7 +85,9 @@ LevelDescription escortLevel(const LevelPaths& level) {
     root.add(std::move(scenery));
 
     Node squad("Squad");
-    squad.add(marker("Pickup", "Player", {-110, 0}, {6, 12}, colour::kMarkerPickup, kLayerRigMarkers))
+    squad
+        .add(marker("Pickup", std::string(tags::level_one::kBoarding), {-110, 0}, {6, 12},
+                    colour::kMarkerPickup, kLayerRigMarkers))
         .add(cutCamera("BoardingCam", {-112, 5}, 28));
     Node waiting("Waiting");
     waiting.add(figure("Soldier1", {-112, 12}, colour::kSoldier))
@@ -101,20 +106,25 @@ LevelDescription escortLevel(const LevelPaths& level) {
 
     Node barriers("Barriers");
     barriers
-        .add(marker("BarrierRight", "Barrier", {-48, -3}, {4, 6}, colour::kMarkerBarrier, kLayerRigMarkers))
-        .add(marker("BarrierLeft", "Barrier1", {-48, 3}, {4, 6}, colour::kMarkerBarrier, kLayerRigMarkers))
+        .add(marker("BarrierRight", std::string(tags::level_one::kFirstBarrier), {-48, -3}, {4, 6},
+                    colour::kMarkerBarrier, kLayerRigMarkers))
+        .add(marker("BarrierLeft", std::string(tags::level_one::kFirstBarrierOtherSide), {-48, 3}, {4, 6},
+                    colour::kMarkerBarrier, kLayerRigMarkers))
         .add(rod("Rod1", {"POLICEROD"}, {-44, 6}, 90))
         .add(cutCamera("Cam1", {-46, 0}))
-        .add(marker("BarrierMarker2", "barri2", {10, 0}, {4, 12}, colour::kMarkerBarrier, kLayerRigMarkers))
+        .add(marker("BarrierMarker2", std::string(tags::level_one::kSecondBarrier), {10, 0}, {4, 12},
+                    colour::kMarkerBarrier, kLayerRigMarkers))
         .add(rod("Rod2", {"rod2"}, {14, 6}, 90))
         .add(cutCamera("Cam2", {12, 0}))
-        .add(marker("BarrierMarker3", "barri3", {80, 50}, {12, 4}, colour::kMarkerBarrier, kLayerRigMarkers))
+        .add(marker("BarrierMarker3", std::string(tags::level_one::kThirdBarrier), {80, 50}, {12, 4},
+                    colour::kMarkerBarrier, kLayerRigMarkers))
         .add(rod("Rod3", {"rod3"}, {74, 54}, 0))
         .add(cutCamera("Cam3", {80, 52}));
     root.add(std::move(barriers));
 
     // The truck's own mission script finishes here; the rig never meets this marker.
-    root.add(marker("Complete", "Complete", {80, 110}, {12, 8}, colour::kMarkerGoal))
+    root.add(marker("Complete", std::string(tags::truck_controler::kCompletion), {80, 110}, {12, 8},
+                    colour::kMarkerGoal))
         .add(cutCamera("CompleteCam", {80, 110}, 26));
 
     return {std::move(root),

@@ -7,9 +7,12 @@
 //   z=0 start -> prison z=60 -> polr1 z=120 -> bend east at z=170 -> polr2 x=70
 //   -> jail x=140
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription prisonTransferLevel(const LevelPaths& level) {
     const std::string truck = level("PrisonTruck");
@@ -47,7 +50,8 @@ LevelDescription prisonTransferLevel(const LevelPaths& level) {
 
     Node prison("Prison");
     prison.add(box("Building", {36, 60}, {20, 30}, colour::kConcrete, "PRISON", kDrawProps))
-        .add(marker("Gate", "Prisonrcube", {0, 60}, {12, 6}, colour::kMarkerPickup))
+        .add(marker("Gate", std::string(tags::prison_transfer::kPrisonGate), {0, 60}, {12, 6},
+                    colour::kMarkerPickup))
         .add(cutCamera("OpeningCam", {16, 60}, 90))
         .add(cutCamera("PrisonerCam", {6, 58}, 26))
         .add(figure("Prisoner", {9, 60}, {0.9, 0.5, 0.1, 1}, "PRISONER").inactive())
@@ -58,17 +62,21 @@ LevelDescription prisonTransferLevel(const LevelPaths& level) {
     root.add(std::move(prison));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "polr1", {0, 120}, {12, 4}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::prison_transfer::kFirstBarrier), {0, 120}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"rod3"}, {-6, 124}, 0))
         .add(cutCamera("Cam1", {0, 120}))
-        .add(marker("BarrierMarker2", "polr2", {70, 170}, {4, 12}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::prison_transfer::kSecondBarrier), {70, 170}, {4, 12},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"rod3"}, {74, 176}, 90))
         .add(cutCamera("Cam2", {72, 170}));
     root.add(std::move(barriers));
 
     Node jail("Jail");
     jail.add(box("Building", {166, 170}, {16, 24}, colour::kConcrete, "JAIL", kDrawProps))
-        .add(marker("Delivery", "complete", {140, 170}, {8, 12}, colour::kMarkerGoal))
+        .add(marker("Delivery", std::string(tags::prison_transfer::kCompletion), {140, 170}, {8, 12},
+                    colour::kMarkerGoal))
         .add(figure("DeliveredPrisoner", {150, 176}, {0.9, 0.5, 0.1, 1}, "PRISONER").inactive());
     root.add(std::move(jail));
 

@@ -6,9 +6,12 @@
 //   z=0 start at the depot -> CP z=60 -> br1 z=100 -> bend to x=60 -> CP z=230
 //   -> br2 z=260 -> fuel depot z=310
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription tankerSupplyLevel(const LevelPaths& level) {
     const std::string truck = level("Tanker");
@@ -57,10 +60,13 @@ LevelDescription tankerSupplyLevel(const LevelPaths& level) {
     root.add(std::move(depot));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "br1", {0, 100}, {12, 4}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::tanker_supply::kFirstBarrier), {0, 100}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"POLICEROD"}, {-6, 104}, 0))
         .add(cutCamera("Cam1", {0, 100}))
-        .add(marker("BarrierMarker2", "br2", {60, 260}, {12, 4}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::tanker_supply::kSecondBarrier), {60, 260}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"POLICEROD"}, {54, 264}, 0))
         .add(cutCamera("Cam2", {60, 260}));
     root.add(std::move(barriers));
@@ -71,7 +77,8 @@ LevelDescription tankerSupplyLevel(const LevelPaths& level) {
         .add(chainEnd({60, 230}));
     root.add(std::move(checkpoints));
 
-    root.add(marker("Delivery", "compl", {60, 310}, {12, 8}, colour::kMarkerGoal));
+    root.add(marker("Delivery", std::string(tags::tanker_supply::kCompletion), {60, 310}, {12, 8},
+                    colour::kMarkerGoal));
 
     return {std::move(root), "Take the tanker through both police barriers to the fuel depot.", {}};
 }

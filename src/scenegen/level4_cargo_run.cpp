@@ -6,9 +6,12 @@
 //   x=0 start at the station (heading east) -> br4 x=90 -> bend north-east
 //   -> br5 x=200 -> warehouse x=255
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription cargoRunLevel(const LevelPaths& level) {
     const std::string truck = level("CargoTruck");
@@ -57,15 +60,19 @@ LevelDescription cargoRunLevel(const LevelPaths& level) {
     root.add(std::move(station));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "br4", {90, 0}, {4, 12}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::level_five::kFirstBarrier), {90, 0}, {4, 12},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"rod3"}, {94, 6}, 90))
         .add(cutCamera("Cam1", {92, 0}))
-        .add(marker("BarrierMarker2", "br5", {200, 40}, {4, 12}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::level_five::kSecondBarrier), {200, 40}, {4, 12},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"rod3"}, {204, 46}, 90))
         .add(cutCamera("Cam2", {202, 40}));
     root.add(std::move(barriers));
 
-    root.add(marker("Delivery", "cmplte", {255, 40}, {8, 12}, colour::kMarkerGoal));
+    root.add(marker("Delivery", std::string(tags::level_five::kCompletion), {255, 40}, {8, 12},
+                    colour::kMarkerGoal));
 
     return {std::move(root), "Load the cargo at the station and deliver it to the warehouse.", {}};
 }

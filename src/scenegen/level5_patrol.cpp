@@ -6,9 +6,12 @@
 //   z=0 start -> CP z=50 -> br6 z=90 -> bend north-west -> CP -> br7 z=230
 //   -> CP z=260 -> border post z=290
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription patrolLevel(const LevelPaths& level) {
     const std::string truck = level("PatrolTruck");
@@ -48,10 +51,13 @@ LevelDescription patrolLevel(const LevelPaths& level) {
     root.add(std::move(radar));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "br6", {0, 90}, {12, 4}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::patrol_level::kFirstBarrier), {0, 90}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"rod3"}, {-6, 94}, 0))
         .add(cutCamera("Cam1", {0, 90}))
-        .add(marker("BarrierMarker2", "br7", {-60, 230}, {12, 4}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::patrol_level::kSecondBarrier), {-60, 230}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"rod3"}, {-66, 234}, 0))
         .add(cutCamera("Cam2", {-60, 230}));
     root.add(std::move(barriers));
@@ -63,7 +69,8 @@ LevelDescription patrolLevel(const LevelPaths& level) {
         .add(chainEnd({-60, 260}));
     root.add(std::move(checkpoints));
 
-    root.add(marker("Arrival", "compl", {-60, 290}, {12, 8}, colour::kMarkerGoal));
+    root.add(marker("Arrival", std::string(tags::patrol_level::kCompletion), {-60, 290}, {12, 8},
+                    colour::kMarkerGoal));
 
     return {
         std::move(root), "Patrol the border road: pass both police barriers and reach the border post.", {}};

@@ -7,9 +7,12 @@
 //   z=0 start -> br6 z=70 -> east along z=100 -> north at x=80 -> br7 z=160
 //   -> landing zone z=230
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 LevelDescription airSupportLevel(const LevelPaths& level) {
     const std::string truck = level("SupportTruck");
@@ -70,15 +73,19 @@ LevelDescription airSupportLevel(const LevelPaths& level) {
     root.add(std::move(helipad));
 
     Node barriers("Barriers");
-    barriers.add(marker("BarrierMarker1", "br6", {0, 70}, {12, 4}, colour::kMarkerBarrier))
+    barriers
+        .add(marker("BarrierMarker1", std::string(tags::patrol_level::kFirstBarrier), {0, 70}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod1", {"rod3"}, {-6, 74}, 0))
         .add(cutCamera("Cam1", {0, 70}))
-        .add(marker("BarrierMarker2", "br7", {80, 160}, {12, 4}, colour::kMarkerBarrier))
+        .add(marker("BarrierMarker2", std::string(tags::patrol_level::kSecondBarrier), {80, 160}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("Rod2", {"rod3"}, {74, 164}, 0))
         .add(cutCamera("Cam2", {80, 160}));
     root.add(std::move(barriers));
 
-    root.add(marker("Arrival", "compl", {80, 230}, {12, 8}, colour::kMarkerGoal));
+    root.add(marker("Arrival", std::string(tags::patrol_level::kCompletion), {80, 230}, {12, 8},
+                    colour::kMarkerGoal));
 
     return {
         std::move(root), "Support the air unit: get through both police barriers to the landing zone.", {}};

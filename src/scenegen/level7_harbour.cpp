@@ -12,9 +12,12 @@
 //
 //   z=0 start -> br3 z=70, gate z=76..84 -> causeway z=130..210 -> compt z=230
 
+#include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
 
 namespace convoy::scenegen {
+
+namespace tags = game::marker_tags;
 
 namespace {
 
@@ -49,8 +52,8 @@ LevelDescription harbourLevel(const LevelPaths& level) {
         .ref("policerods4", level("Gate/GateRod"));
     Node harbourTruck = truckBody("HarbourTruck", "ARMY TRUCK", {0.34, 0.4, 0.26, 1});
     harbourTruck.add(std::move(barrier))
-        .add(sensor("WaterSensor", "failedinwater", kLayerWaterSensor, {2.2, 5.6}))
-        .add(sensor("GateSensor", "Player", kLayerGateSensor, {2.4, 6}));
+        .add(sensor("WaterSensor", std::string(tags::failure_zone::kInWater), kLayerWaterSensor, {2.2, 5.6}))
+        .add(sensor("GateSensor", std::string(tags::kPlayer), kLayerGateSensor, {2.4, 6}));
 
     Component opening("boatlvlv");
     wireDrivingControls(opening);
@@ -97,7 +100,9 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     Node gateLine("GateVolume");
     gateLine.at(Vec2{0, 80}).add(std::move(gateVolume)).add(std::move(gate));
     Node gateGroup("Gate");
-    gateGroup.add(marker("BarrierMarker", "br3", {0, 70}, {12, 4}, colour::kMarkerBarrier))
+    gateGroup
+        .add(marker("BarrierMarker", std::string(tags::barrier_finish::kBarrier), {0, 70}, {12, 4},
+                    colour::kMarkerBarrier))
         .add(rod("GateRod", {"rod3", "POLICEROD"}, {-6, 74}, 0))
         .add(cutCamera("GateCam", {0, 72}))
         .add(std::move(gateLine))
@@ -109,7 +114,8 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     // marker off) stops the clock instead of letting it fail a won level later.
     Component countdown("timd");
     countdown.set("timevalue", 180.0).ref("timertext", join(paths::kInstructions, "Instruction7/Timer"));
-    Node finish = marker("FarQuayMarker", "compt", {0, 230}, {12, 8}, colour::kMarkerGoal);
+    Node finish = marker("FarQuayMarker", std::string(tags::barrier_finish::kCompletion), {0, 230}, {12, 8},
+                         colour::kMarkerGoal);
     finish.add(std::move(countdown));
     root.add(std::move(finish));
 

@@ -6,17 +6,12 @@
 #include <limits>
 
 #include "ads/ads_manager.hpp"
-#include "ads/banner_placement.hpp"
 #include "autopilot/autopilot.hpp"
-#include "driving/vehicle_controller.hpp"
-#include "engine/collider.hpp"
 #include "engine/component_registry.hpp"
 #include "engine/engine_components.hpp"
-#include "engine/physics_body.hpp"
-#include "engine/physics_world.hpp"
 #include "engine/scene_build_list.hpp"
 #include "game/game_components.hpp"
-#include "game/game_statics.hpp"
+#include "game/run_state.hpp"
 #include "platform/application_services.hpp"
 #include "platform/desktop_application_services.hpp"
 #include "platform/preference_store.hpp"
@@ -62,16 +57,16 @@ void applyWiring(ads::AdsManager& manager, const std::map<std::string, std::stri
     for (const auto& [field, value] : wiring) {
         const engine::FieldInfo* info = type ? type->field(field) : nullptr;
         if (!info) continue;
-        void* member = info->address(manager);
+        // checkAdWiring accepted the value for this kind; the registry refuses any other kind of field.
         switch (*wireKind(field)) {
             case WireKind::Switch:
-                *static_cast<bool*>(member) = value == "true";
+                info->set(manager, value == "true");
                 break;
             case WireKind::Identifier:
-                *static_cast<std::string*>(member) = value;
+                info->set(manager, value);
                 break;
             case WireKind::IdentifierList:
-                *static_cast<std::vector<std::string>*>(member) = splitCommas(value);
+                info->set(manager, splitCommas(value));
                 break;
         }
     }
@@ -93,7 +88,6 @@ std::filesystem::path defaultDataDir() {
 }
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
-    game::resetGameStatics();
     engine::Log& log = world_.log();
     log.setEchoToStderr(options_.echoLog);
 
@@ -115,6 +109,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     adNetwork_ = std::make_unique<sim::SimulatedAdNetwork>();
 
     engine::Services& services = world_.services();
+    game::provideRunState(services, runState_);
     services.provide<platform::PreferenceStore>(*prefs_);
     services.provide<platform::ApplicationServices>(*app_);
     services.provide<platform::MobileAdsSdk>(*adNetwork_);
@@ -152,7 +147,6 @@ GameSession::~GameSession() {
     // Every object goes while the services it was given are all still here.
     world_.destroyAllObjects();
     prefs_->checkpoint();
-    game::resetGameStatics();
 }
 
 std::vector<std::unique_ptr<engine::Object>> GameSession::buildScene(const engine::SceneInfo& info) {
@@ -220,88 +214,12 @@ bool GameSession::quitRequested() const {
     return app_->quitRequested();
 }
 
-int GameSession::adRequests(std::string_view kind) const {
-    auto k = sim::adKindFromName(kind);
-    return k ? adNetwork_->requestCount(*k) : 0;
-}
-
-std::vector<std::string> GameSession::adUnits(std::string_view kind) const {
-    auto k = sim::adKindFromName(kind);
-    return k ? adNetwork_->units(*k) : std::vector<std::string>{};
-}
-
-bool GameSession::adShowing(std::string_view kind) const {
-    auto k = sim::adKindFromName(kind);
-    auto showing = adNetwork_->showingKind();
-    return k && showing && *showing == *k;
-}
-
-std::string GameSession::bannerState(std::string_view placement) const {
-    auto p = ads::bannerPlacementFromName(placement);
-    const ads::AdsManager* manager = ads::AdsManager::instance.tryGet();
-    if (!p || !manager) return "none";
-    const platform::BannerView* view = manager->bannerView(*p);
-    if (!view) return "none";
-    auto state = adNetwork_->banner(*view);
-    return state && state->onScreen ? "shown" : "hidden";
-}
-
 bool GameSession::consentFormShowing() const {
     return consent_->formOnScreen();
 }
 bool GameSession::closeAd() {
     return adNetwork_->closeShowingAd();
 }
-bool GameSession::failAd() {
-    return adNetwork_->failShowingAd();
-}
-
-engine::Object* GameSession::playerTruck() {
-    engine::Object* truck = nullptr;
-    world_.forEachActiveObject([&](engine::Object& o) {
-        if (truck) return;
-        if (auto* vehicle = o.getComponent<driving::VehicleController>();
-            vehicle && vehicle->playerControlled) {
-            truck = &o;
-        }
-    });
-    return truck;
-}
-
-std::string GameSession::touch(std::string_view tag, double step) {
-    engine::Object* truck = playerTruck();
-    if (!truck) return "no player truck is active";
-    auto* body = truck->getComponent<engine::PhysicsBody>();
-    if (!body) return fmt::format("the player truck {} has no physics body", truck->path());
-    engine::Object* marker = nullptr;
-    float best = std::numeric_limits<float>::max();
-    const glm::vec3 from = truck->transform().position();
-    world_.forEachActiveObject([&](engine::Object& o) {
-        if (o.tag() != tag || o.destroyPending() || &o == truck || !o.getComponent<engine::Collider>())
-            return;
-        const float d = glm::distance(o.transform().position(), from);
-        if (d < best) {
-            best = d;
-            marker = &o;
-        }
-    });
-    if (!marker) return fmt::format("no active marker tagged {}", tag);
-    const glm::vec3 at = marker->transform().position();
-    body->setPosition({at.x, from.y, at.z});
-    // Overlaps are only found by a fixed step, and a frame pays for one only once
-    // 1/60 s of scaled time has gathered: at a small step or time scale that takes
-    // several frames, and at time scale 0 it never comes.
-    const double scale = world_.time().timeScale();
-    if (scale <= 0.0) return "the time scale is 0: physics cannot report the overlap";
-    const std::uint64_t before = world_.physics().stepsTaken();
-    const double limit = std::max(step, 10.0 * engine::PhysicsWorld::kFixedStep / scale);
-    for (double waited = 0.0; world_.physics().stepsTaken() == before; waited += step) {
-        if (waited >= limit) return "physics took no step to report the overlap";
-        frame(step);
-    }
-    return {};
-}
-
 std::string GameSession::startAutopilot() {
     return autopilot_->engage();
 }

@@ -19,6 +19,7 @@
 #include "driving/driving_input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "game/run_state.hpp"
 #include "platform/link_settings.hpp"
 
 namespace convoy::platform {
@@ -69,6 +70,8 @@ public:
     sim::SimulatedConsent& consent() { return *consent_; }
     driving::DrivingInput& drivingInput() { return input_; }
     Autopilot& autopilot() { return *autopilot_; }
+    /// The level index, controller and ads state this run carries across scenes.
+    game::RunState& runState() { return runState_; }
     const std::vector<engine::LogCapture::Line>& logLines() const { return log_.lines(); }
 
     // --- Set-up before launch ------------------------------------------------------
@@ -90,28 +93,19 @@ public:
     /// Called after every frame (a trace picks up ad calls and requests there).
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
 
-    // --- What a tester looks at ---------------------------------------------------------
-    int adRequests(std::string_view kind) const;
-    std::vector<std::string> adUnits(std::string_view kind) const;
-    bool adShowing(std::string_view kind) const;
-    /// "shown", "hidden" or "none" for a placement name such as "bottom-right".
-    std::string bannerState(std::string_view placement) const;
+    // --- What the player's screens do -------------------------------------------------
+    // (What only a tester looks at is in scenario/session_probes.hpp.)
     bool consentFormShowing() const;
+    /// Closes the full-screen ad on screen; false when none is.
     bool closeAd();
-    bool failAd();
-
-    /// The truck the player drives now, or null.
-    engine::Object* playerTruck();
-    /// Moves the player's truck onto the nearest active marker tagged `tag` and runs
-    /// frames of `step` unscaled seconds until a physics step has reported the
-    /// overlap; "" or the problem.
-    std::string touch(std::string_view tag, double step = 1.0 / 60.0);
     std::string startAutopilot();
 
 private:
     std::vector<std::unique_ptr<engine::Object>> buildScene(const engine::SceneInfo& info);
 
     SessionOptions options_;
+    // Before the world: objects may still look at it while the world goes.
+    game::RunState runState_;
     // The world comes first: the store logs through it. Every object is destroyed
     // in the destructor's body, before any service below goes.
     engine::World world_;

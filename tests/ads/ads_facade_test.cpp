@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](AdsWorld& w) {
                                     w.world.scenes().loadNow(1);
                                     w.frames(2);
-                                    ASSERT_EQ(AdsManager::instance.tryGet(), nullptr);
+                                    ASSERT_EQ(w.runState.instance.tryGet(), nullptr);
                                 }},
                       InertCase{"BeforeInitialisation",
                                 [](AdsWorld& w) {
                                     w.consent.setRequirement(Requirement::Required);
                                     ASSERT_TRUE(w.world.scenes().loadNow(0));
                                     ASSERT_TRUE(w.runUntil([&] { return w.consent.formOnScreen(); }));
-                                    ASSERT_FALSE(AdsManager::initialised());
+                                    ASSERT_FALSE(w.initialised());
                                     w.consent.setLatency(60.0);  // nothing moves on while the test runs
                                 }},
                       InertCase{"LowEndCutOff",

@@ -58,13 +58,22 @@ TEST(AdsRegistration, SceneFieldsReachTheirOwnMembers) {
         {"otherOutOfGameAdCalled", FieldKind::Bool,
          [](AdsManager& a) -> void* { return &a.otherOutOfGameAdCalled; }},
         {"count", FieldKind::Int, [](AdsManager& a) -> void* { return &a.count; }},
-        {"isTopBannerLoaded", FieldKind::Bool, [](AdsManager& a) -> void* { return &a.isTopBannerLoaded; }},
+        {"isTopBannerLoaded", FieldKind::Bool,
+         [](AdsManager& a) -> void* {
+             return &a.banners[static_cast<std::size_t>(ads::BannerPlacement::Top)].loaded;
+         }},
         {"isBottomRightRectangleBannerShowing", FieldKind::Bool,
-         [](AdsManager& a) -> void* { return &a.isBottomRightRectangleBannerShowing; }},
+         [](AdsManager& a) -> void* {
+             return &a.banners[static_cast<std::size_t>(ads::BannerPlacement::RectangleBottomRight)].showing;
+         }},
         {"isBottomLeftCustomWidthAdaptiveBannerLoaded", FieldKind::Bool,
-         [](AdsManager& a) -> void* { return &a.isBottomLeftCustomWidthAdaptiveBannerLoaded; }},
+         [](AdsManager& a) -> void* {
+             return &a.banners[static_cast<std::size_t>(ads::BannerPlacement::CustomWidthBottomLeft)].loaded;
+         }},
         {"isTopFullAdaptiveBannerShowing", FieldKind::Bool,
-         [](AdsManager& a) -> void* { return &a.isTopFullAdaptiveBannerShowing; }},
+         [](AdsManager& a) -> void* {
+             return &a.banners[static_cast<std::size_t>(ads::BannerPlacement::FullWidthTop)].showing;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +85,51 @@ TEST(AdsRegistration, SceneFieldsReachTheirOwnMembers) {
     EXPECT_EQ(type->field("_consentController")->targetType, "ConsentManager");
     // 18 loaded and 18 showing flags, and the 17 other fields above.
     EXPECT_EQ(type->fields.size(), 36u + 17u);
+    // The flags come from the placement table: their names and order are the scene file's.
+    const std::vector<std::string> flagFields = {
+        "isTopBannerLoaded",
+        "isTopLeftBannerLoaded",
+        "isTopRightBannerLoaded",
+        "isBottomLeftBannerLoaded",
+        "isBottomBannerLoaded",
+        "isBottomRightBannerLoaded",
+        "isTopLeftRectangleBannerLoaded",
+        "isTopRightRectangleBannerLoaded",
+        "isBottomLeftRectangleBannerLoaded",
+        "isBottomRightRectangleBannerLoaded",
+        "isTopFullAdaptiveBannerLoaded",
+        "isBottomFullAdaptiveBannerLoaded",
+        "isTopCustomWidthAdaptiveBannerLoaded",
+        "isTopLeftCustomWidthAdaptiveBannerLoaded",
+        "isTopRightCustomWidthAdaptiveBannerLoaded",
+        "isBottomLeftCustomWidthAdaptiveBannerLoaded",
+        "isBottomCustomWidthAdaptiveBannerLoaded",
+        "isBottomRightCustomWidthAdaptiveBannerLoaded",
+        "isTopBannerShowing",
+        "isTopLeftBannerShowing",
+        "isTopRightBannerShowing",
+        "isBottomLeftBannerShowing",
+        "isBottomBannerShowing",
+        "isBottomRightBannerShowing",
+        "isTopLeftRectangleBannerShowing",
+        "isTopRightRectangleBannerShowing",
+        "isBottomLeftRectangleBannerShowing",
+        "isBottomRightRectangleBannerShowing",
+        "isTopFullAdaptiveBannerShowing",
+        "isBottomFullAdaptiveBannerShowing",
+        "isTopCustomWidthAdaptiveBannerShowing",
+        "isTopLeftCustomWidthAdaptiveBannerShowing",
+        "isTopRightCustomWidthAdaptiveBannerShowing",
+        "isBottomLeftCustomWidthAdaptiveBannerShowing",
+        "isBottomCustomWidthAdaptiveBannerShowing",
+        "isBottomRightCustomWidthAdaptiveBannerShowing",
+    };
+    std::vector<std::string> registered;
+    for (const engine::FieldInfo& f : type->fields) {
+        if (f.name.starts_with("is") && f.name.find("Banner") != std::string::npos)
+            registered.push_back(f.name);
+    }
+    EXPECT_EQ(registered, flagFields);
 }
 
 TEST(AdsRegistration, TheDelayedCallsArePrivateOperationsAndTheFacadeOperationsPublicOnes) {

@@ -62,7 +62,7 @@ TEST_P(StartUpEnds, HandsOffOnceAndInitialisesOnlyWhenAllowed) {
     EXPECT_EQ(w.world.scenes().loadsCompleted(), 2u) << "launch plus exactly one hand-off";
     EXPECT_EQ(w.adnet.initializeCalls(), c.initCalls);
     EXPECT_EQ(w.consent.consentFormsShown(), c.consentForms);
-    EXPECT_EQ(AdsManager::initialised(), c.initialised);
+    EXPECT_EQ(w.initialised(), c.initialised);
     EXPECT_FALSE(w.consent.formOnScreen());
     if (!c.initialised) {
         EXPECT_TRUE(w.adnet.requests().empty()) << "an ad request in a run without ads";
@@ -193,7 +193,7 @@ TEST(AdsStartUp, StoredConsentStartsInitialisationBeforeTheUpdateAndHandsOffFrom
     // The update answers first (0.2 s against 0.5 s): the handler finds
     // initialisation in progress, starts nothing and does not hand off.
     ASSERT_TRUE(w.runUntil([&] { return w.log.contains("Mobile Ads consent updated: Obtained"); }));
-    EXPECT_EQ(AdsManager::_isInitialized, std::optional<bool>(false));
+    EXPECT_EQ(w.runState._isInitialized, std::optional<bool>(false));
     EXPECT_FALSE(w.world.scenes().loadPending());
 
     ASSERT_TRUE(w.runUntil([&] { return w.world.scenes().loadPending(); }));
@@ -216,7 +216,7 @@ TEST(AdsStartUp, NoConsentManagerWiredStopsTheStartUpWithAnErrorNamingTheField) 
 TEST(AdsStartUp, InitialisationCompletionSchedulesTheFirstLoadsAtTheirDelays) {
     AdsWorld w;
     ASSERT_TRUE(w.world.scenes().loadNow(0));
-    ASSERT_TRUE(w.runUntil([] { return AdsManager::initialised(); }));
+    ASSERT_TRUE(w.runUntil([&] { return w.initialised(); }));
     const double initialisedAt = w.adnet.now();
     w.run(4.0);
 
@@ -255,7 +255,7 @@ TEST(AdsStartUp, ASecondAdManagerDestroysItsOwnObjectAndStartsNothing) {
     w.frames(2);
 
     EXPECT_EQ(w.world.find("/SecondAdsManager"), nullptr);
-    EXPECT_EQ(AdsManager::instance.tryGet(), first);
+    EXPECT_EQ(w.runState.instance.tryGet(), first);
     EXPECT_EQ(w.consent.updateCalls(), updates);
     EXPECT_EQ(w.adnet.initializeCalls(), inits);
     EXPECT_EQ(w.world.scenes().loadsCompleted(), 2u);
@@ -269,7 +269,7 @@ TEST(AdsStartUp, TheAdManagerSurvivesLaterSceneLoads) {
     w.world.scenes().loadScene(2);
     w.frames(2);
     ASSERT_EQ(w.world.scenes().activeIndex(), 2);
-    EXPECT_EQ(AdsManager::instance.tryGet(), m);
+    EXPECT_EQ(w.runState.instance.tryGet(), m);
     EXPECT_NE(w.world.find("/AdsManager"), nullptr);
     EXPECT_EQ(w.world.find("/ConsentManager"), nullptr) << "the consent manager lives with its scene";
 }

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Banners, AShowBeforeInitialisationCreatesNoView) {
     ASSERT_TRUE(w.world.scenes().loadNow(0));
     w.frames(1);
-    ASSERT_FALSE(AdsManager::initialised());
+    ASSERT_FALSE(w.initialised());
     w.facade.showAdsBannerTop();
     w.run(1.0);
     EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 0);
@@ -160,12 +160,12 @@ TEST_F(Banners, ShowingTwiceBeforeTheLoadReplacesTheFirstViewWithTheNextIdentifi
     w.facade.showAdsBannerTop();
     EXPECT_EQ(w.adnet.units(AdKind::Banner), (std::vector<std::string>{"unit/banner-0", "unit/banner-1"}));
     EXPECT_EQ(w.adnet.liveAds(AdKind::Banner), 1) << "the first, pending view must be destroyed";
-    EXPECT_FALSE(w.ads().isTopBannerLoaded);
+    EXPECT_FALSE(w.ads().bannerLoaded(BannerPlacement::Top));
     w.run(0.5);
     EXPECT_EQ(w.look(P::Top), Look::Shown);
     EXPECT_EQ(w.ads().bannerView(P::Top)->adUnitId(), "unit/banner-1");
-    EXPECT_TRUE(w.ads().isTopBannerLoaded);
-    EXPECT_TRUE(w.ads().isTopBannerShowing);
+    EXPECT_TRUE(w.ads().bannerLoaded(BannerPlacement::Top));
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top));
 }
 
 TEST_F(Banners, ALoadedPlacementIsHiddenAndShownWithTheSameViewAndNoNewRequest) {
@@ -176,11 +176,11 @@ TEST_F(Banners, ALoadedPlacementIsHiddenAndShownWithTheSameViewAndNoNewRequest) 
     for (int i = 0; i < 3; ++i) {
         w.facade.hideAdsTopBanner();
         EXPECT_EQ(w.look(P::Top), Look::Hidden);
-        EXPECT_TRUE(w.ads().isTopBannerLoaded) << "a hide keeps the banner loaded";
-        EXPECT_FALSE(w.ads().isTopBannerShowing);
+        EXPECT_TRUE(w.ads().bannerLoaded(BannerPlacement::Top)) << "a hide keeps the banner loaded";
+        EXPECT_FALSE(w.ads().bannerShowing(BannerPlacement::Top));
         w.facade.showAdsBannerTop();
         EXPECT_EQ(w.look(P::Top), Look::Shown);
-        EXPECT_TRUE(w.ads().isTopBannerShowing);
+        EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top));
     }
     EXPECT_EQ(w.ads().bannerView(P::Top), view);
     EXPECT_EQ(w.adnet.requestCount(AdKind::Banner), 1);
@@ -191,8 +191,8 @@ TEST_F(Banners, AFailedLoadClearsTheFlagsAndTheNextShowReplacesTheViewWithTheNex
     w.adnet.failNextLoads(1);
     w.facade.showAdsBannerBottom();
     w.run(0.5);
-    EXPECT_FALSE(w.ads().isBottomBannerLoaded);
-    EXPECT_FALSE(w.ads().isBottomBannerShowing);
+    EXPECT_FALSE(w.ads().bannerLoaded(BannerPlacement::Bottom));
+    EXPECT_FALSE(w.ads().bannerShowing(BannerPlacement::Bottom));
     EXPECT_EQ(w.look(P::Bottom), Look::Hidden) << "the failed view is kept until the next show";
 
     w.facade.showAdsBannerBottom();
@@ -382,7 +382,7 @@ TEST_F(Banners, AHideWhileLoadingIsOverruledByTheLoadThatFollows) {
     w.facade.showAdsBannerTop();
     w.facade.hideAdsTopBanner();
     w.run(0.5);
-    EXPECT_TRUE(w.ads().isTopBannerShowing) << "the load event sets both flags";
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top)) << "the load event sets both flags";
     EXPECT_EQ(w.look(P::Top), Look::Shown) << "and the screen agrees with them";
 }
 
@@ -404,8 +404,8 @@ TEST_F(Banners, AppOpenHidesWhatIsOnScreenAndRestoresItExceptWhatAScreenHidMeanw
     ASSERT_EQ(w.adnet.showingKind(), AdKind::AppOpen);
     EXPECT_EQ(w.look(P::Top), Look::Hidden);
     EXPECT_EQ(w.look(P::BottomLeft), Look::Hidden);
-    EXPECT_TRUE(w.ads().isTopBannerShowing) << "the marks stay while the app-open ad is up";
-    EXPECT_TRUE(w.ads().isBottomLeftBannerShowing);
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top)) << "the marks stay while the app-open ad is up";
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::BottomLeft));
 
     w.facade.hideAdsBottomLeftBanner();  // a screen changes its mind while the ad is up
     ASSERT_TRUE(w.adnet.closeShowingAd());
@@ -413,7 +413,7 @@ TEST_F(Banners, AppOpenHidesWhatIsOnScreenAndRestoresItExceptWhatAScreenHidMeanw
     EXPECT_EQ(w.look(P::Top), Look::Shown);
     EXPECT_EQ(w.look(P::BottomLeft), Look::Hidden);
     EXPECT_EQ(w.look(P::RectangleTopRight), Look::Hidden);
-    EXPECT_TRUE(w.ads().isTopBannerShowing);
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top));
     EXPECT_EQ(w.adnet.requestCount(AdKind::AppOpen), appOpenRequests + 1)
         << "a new app-open ad after the close";
 }
@@ -428,8 +428,8 @@ TEST_F(Banners, HideBeforeAppOpenAndShowAfterRestoreExactlyWhatWasOnScreen) {
     w.facade.hideLoadedBannersBeforeShowingAppOpen();
     EXPECT_EQ(w.look(P::Top), Look::Hidden);
     EXPECT_EQ(w.look(P::CustomWidthBottomRight), Look::Hidden);
-    EXPECT_TRUE(w.ads().isTopBannerShowing);
-    EXPECT_TRUE(w.ads().isBottomRightCustomWidthAdaptiveBannerShowing);
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top));
+    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::CustomWidthBottomRight));
     w.facade.showLoadedBannersAfterClosingAppOpen();
     EXPECT_EQ(w.look(P::Top), Look::Shown);
     EXPECT_EQ(w.look(P::CustomWidthBottomRight), Look::Shown);

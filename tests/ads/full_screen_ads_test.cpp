@@ -50,7 +50,7 @@ TEST_P(EarlyInterstitial, StartsALoadAtOnceAndTheDelayedCallOnlyIfNothingArrived
     AdsWorld w;
     w.adnet.setLoadLatency(c.latency);
     ASSERT_TRUE(w.world.scenes().loadNow(0));
-    ASSERT_TRUE(w.runUntil([] { return AdsManager::initialised(); }));
+    ASSERT_TRUE(w.runUntil([&] { return w.initialised(); }));
 
     w.frames(1);
     w.facade.showAdsInterstitial();

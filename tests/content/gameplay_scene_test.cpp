@@ -265,23 +265,23 @@ TEST(GameplayScene, EscortsFirstRodStopsTheTruckInEitherLane) {
 TEST(GameplayScene, TheLastLevelsWinPanelOffersNoNextLevel) {
     ShippedGame game;
     game.openLevel(7);
-    game::GameManager::_INSTANCE->Win();
+    game.runState._INSTANCE->Win();
     EXPECT_TRUE(game.buttons("NEXTLEVEL").empty());
     EXPECT_TRUE(game.world.find("/Canvas/WinPanel")->activeInHierarchy());
     // A "NEXTLEVEL" that comes anyway leads to the menu, not past the last level.
-    game::GameManager::_INSTANCE->GamePlayFunc("NEXTLEVEL");
+    game.runState._INSTANCE->GamePlayFunc("NEXTLEVEL");
     game.frames(1);
     EXPECT_EQ(game.world.scenes().activeIndex(), 1);
-    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 7);
+    EXPECT_EQ(game.runState.LEVELSELECCION_NO, 7);
 }
 
 TEST(GameplayScene, EveryOtherLevelsWinPanelOffersTheNextLevel) {
     ShippedGame game;
     game.openLevel(6);
-    game::GameManager::_INSTANCE->Win();
+    game.runState._INSTANCE->Win();
     ASSERT_TRUE(game.press("NEXTLEVEL"));
     game.frames(1);
-    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 7);
+    EXPECT_EQ(game.runState.LEVELSELECCION_NO, 7);
     EXPECT_EQ(game.world.scenes().activeIndex(), 2);
 }
 

@@ -44,8 +44,8 @@ TEST(MenuScene, BootHandsOffToTheMainMenu) {
     game.boot();
     EXPECT_EQ(game.world.scenes().activeIndex(), 1);
     // The ad manager came along from the start-up scene.
-    ASSERT_TRUE(ads::AdsManager::instance.live());
-    EXPECT_TRUE(ads::AdsManager::instance->object().keptAcrossLoads());
+    ASSERT_TRUE(game.runState.instance.live());
+    EXPECT_TRUE(game.runState.instance->object().keptAcrossLoads());
     EXPECT_EQ(panelsShown(game), std::vector<std::string>{"/Canvas/MenuPanel"});
     EXPECT_FALSE(game.shown("/Garage"));
     EXPECT_EQ(game.view(), "/MainCamera");
@@ -65,7 +65,7 @@ TEST(MenuScene, StartupSceneRunsWithoutAdsOnALowEndDevice) {
         game.boot();
         game.run(5.0);
         EXPECT_EQ(game.world.scenes().activeIndex(), 1);
-        EXPECT_EQ(ads::AdsManager::_isInitialized.value_or(false), memory >= 1024);
+        EXPECT_EQ(game.runState._isInitialized.value_or(false), memory >= 1024);
     }
 }
 
@@ -95,7 +95,7 @@ TEST(MenuScene, APlayerWalksFromTheMainMenuToTheFirstLevel) {
         if (index == 2) loadedAt = game.world.time().frameCount();
     });
     EXPECT_EQ(panelsShown(game), (std::vector<std::string>{"/Canvas/LoadingPanel", "/Canvas/AdPanel"}));
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 0);
+    EXPECT_EQ(game.runState.LEVELSELECCION_NO, 0);
     EXPECT_EQ(game.prefs.getInt(game::kLevelNoKey), 0);
 
     game.run(0.9);
@@ -238,7 +238,7 @@ TEST(MenuScene, EveryLevelButtonStartsItsOwnLevel) {
         ASSERT_TRUE(game.press("START"));
         ASSERT_TRUE(game.press("SELECTIONBUTTON"));
         ASSERT_TRUE(game.press(std::to_string(level)));
-        EXPECT_EQ(MenuManager::LEVELSELECCION_NO, level);
+        EXPECT_EQ(game.runState.LEVELSELECCION_NO, level);
         game.run(1.1);
         ASSERT_EQ(game.world.scenes().activeIndex(), 2);
         for (int other = 0; other < 8; ++other) {

@@ -75,7 +75,7 @@ public:
     }
     /// The gameplay scene with `level` chosen, after its first frame.
     void openLevel(int level) {
-        game::MenuManager::LEVELSELECCION_NO = level;
+        runState.LEVELSELECCION_NO = level;
         if (!world.scenes().loadNow(2)) throw std::runtime_error("the gameplay scene did not load");
         frames(1);
     }

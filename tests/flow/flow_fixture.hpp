@@ -134,7 +134,7 @@ public:
 
     /// Loads the gameplay scene at once, as if level `level` had been chosen.
     void openGameplay(std::int32_t level) {
-        game::MenuManager::LEVELSELECCION_NO = level;
+        game.runState.LEVELSELECCION_NO = level;
         if (!world().scenes().loadNow(2)) throw std::runtime_error("the gameplay fixture did not load");
     }
     void openMenu() {

@@ -35,7 +35,7 @@ TEST(GameplayOpening, OpensOnlyTheChosenLevelAndItsInstructions) {
         EXPECT_EQ(gm.LEVELSNO, level);
         EXPECT_EQ(gm.CARSNO, 2);
         EXPECT_TRUE(f.active("/Environment")) << "the scenery comes on at creation";
-        EXPECT_EQ(GameManager::_INSTANCE.tryGet(), &gm);
+        EXPECT_EQ(f.game.runState._INSTANCE.tryGet(), &gm);
         EXPECT_FALSE(f.active("/Level" + std::to_string(level)))
             << "levels open on the first frame, not before";
 
@@ -154,8 +154,8 @@ TEST(GameplayCommands, FailThenRestartReplaysTheSameLevel) {
     EXPECT_EQ(f.loads.back().frame, pressedIn + 1);
     GameManager& after = f.gameManager();
     EXPECT_NE(&after, before);
-    EXPECT_EQ(GameManager::_INSTANCE.tryGet(), &after) << "the new scene's controller takes the instance";
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 3);
+    EXPECT_EQ(f.game.runState._INSTANCE.tryGet(), &after) << "the new scene's controller takes the instance";
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 3);
     EXPECT_EQ(after.LEVELSNO, 3);
     EXPECT_TRUE(f.active("/Level3"));
     EXPECT_FALSE(f.active("/FailedPanel"));
@@ -170,7 +170,7 @@ TEST(GameplayCommands, NextLevelReloadsTheGameplaySceneOneLevelOn) {
 
     ASSERT_TRUE(f.press("/Canvas/NEXTLEVEL"));
     EXPECT_EQ(f.store.writes(), (std::vector<RecordingPreferenceStore::Write>{{"LEVEL_IS_NEXT", 1}}));
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 5);
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 5);
     EXPECT_EQ(f.clicks(), 1);
 
     f.frames(1);
@@ -187,7 +187,7 @@ TEST(GameplayCommands, NextLevelAfterTheLastLevelLeadsToTheMenu) {
     f.frames(1);
 
     ASSERT_TRUE(f.press("/Canvas/NEXTLEVEL"));
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 4) << "there is no level 5 to point at";
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 4) << "there is no level 5 to point at";
     EXPECT_EQ(f.clicks(), 1);
     EXPECT_FALSE(f.store.hasKey(game::kLevelIsNextKey));
 
@@ -207,7 +207,7 @@ TEST(GameplayCommands, MainMenuLoadsTheMenuAndKeepsTheChosenLevel) {
     f.frames(1);
     ASSERT_EQ(f.loads.size(), 2u);
     EXPECT_EQ(f.loads.back().index, 1);
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 6);
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 6);
 }
 
 TEST(GameplayCommands, SkipCommandAndSkipOperationHideDifferentControls) {
@@ -246,7 +246,7 @@ TEST(GameplayCommands, UnknownOrMiscasedWordsDoNothing) {
         EXPECT_DOUBLE_EQ(f.world().time().timeScale(), 1.0);
         EXPECT_FALSE(f.world().audio().paused());
         EXPECT_FALSE(f.world().scenes().loadPending());
-        EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 3);
+        EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 3);
     }
 }
 

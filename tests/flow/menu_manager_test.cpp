@@ -268,7 +268,7 @@ TEST(LevelChoice, ShowsTheLoadingScreenAtOnceAndLoadsTheLevelOneSecondLater) {
     const std::size_t mark = f.adMark();
 
     ASSERT_TRUE(f.press("/Canvas/LevelPanel/2"));
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 2);
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 2);
     EXPECT_EQ(f.store.getInt("LEVEL_NO"), 2);
     EXPECT_FALSE(f.active("/Canvas/LevelPanel"));
     EXPECT_TRUE(f.active("/Canvas/AdPanel"));
@@ -300,7 +300,7 @@ TEST(LevelChoice, TheMenuSceneReloadedLeavesTheChosenLevelAlone) {
     ASSERT_TRUE(engine::ComponentRegistry::call(f.menu(), "LEVELSFUNCTION", std::int32_t{5}));
     f.openMenu();
     f.frames(1);
-    EXPECT_EQ(MenuManager::LEVELSELECCION_NO, 5);
+    EXPECT_EQ(f.game.runState.LEVELSELECCION_NO, 5);
     f.frames(120);
     EXPECT_EQ(f.loads.back().index, 1) << "the old menu's pending call went with it";
 }

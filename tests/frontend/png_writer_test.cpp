@@ -1,6 +1,5 @@
-// The PNG writer, checked the way a reader would take its files apart: the
-// signature, every chunk's CRC, the IHDR fields, the zlib stream's stored
-// blocks and Adler-32, and the pixels that come back out.
+// The PNG writer, checked the way a viewer takes its files: read back by
+// libpng, pixel for pixel, compressed, and with the errors it promises.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -14,41 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/checksums.hpp"
 #include "frontend/png_writer.hpp"
 #include "png_reader.hpp"
 
 namespace convoy::desktop {
 namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-// The published check values of the two checksums.
-TEST(Checksums, MatchTheirPublishedCheckValues) {
-    EXPECT_EQ(crc32(bytesOf("123456789")), 0xCBF43926u);
-    EXPECT_EQ(adler32(bytesOf("Wikipedia")), 0x11E60398u);
-    EXPECT_EQ(crc32({}), 0u);
-    EXPECT_EQ(adler32({}), 1u);
-}
-
-TEST(Checksums, RunInPiecesAsInOne) {
-    // Long enough to cross the Adler-32 modulus run several times.
-    std::vector<std::uint8_t> data(20000);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(255 - i * 7 % 256);
-    const std::span<const std::uint8_t> all(data);
-    EXPECT_EQ(crc32(all.subspan(7000), crc32(all.first(7000))), crc32(all));
-    EXPECT_EQ(adler32(all.subspan(7000), adler32(all.first(7000))), adler32(all));
-    // All 0xFF bytes are the worst case for the running sums.
-    std::vector<std::uint8_t> ones(100000, 0xFF);
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : ones) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(adler32(ones), (b << 16) | a);
-}
 
 std::vector<std::uint8_t> pattern(int w, int h) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -59,7 +28,6 @@ std::vector<std::uint8_t> pattern(int w, int h) {
 struct SizeCase {
     const char* name;
     int width, height;
-    int blocks;  ///< stored blocks of at most 65535 bytes the rows need
 };
 
 class PngRoundTrip : public ::testing::TestWithParam<SizeCase> {};
@@ -71,22 +39,36 @@ TEST_P(PngRoundTrip, ComesBackPixelForPixel) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, static_cast<std::uint32_t>(c.width));
     EXPECT_EQ(decoded->height, static_cast<std::uint32_t>(c.height));
-    EXPECT_EQ(decoded->storedBlocks, c.blocks);
     EXPECT_EQ(decoded->rgba, px);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
-                         ::testing::Values(SizeCase{"OnePixel", 1, 1, 1}, SizeCase{"Small", 3, 2, 1},
-                                           // 255 rows of 1 + 64 x 4 bytes are 65535 bytes: one full block.
-                                           SizeCase{"ExactlyOneBlock", 64, 255, 1},
-                                           SizeCase{"OneRowOver", 64, 256, 2},
-                                           SizeCase{"ManyBlocks", 320, 180, 4}),
+                         ::testing::Values(SizeCase{"OnePixel", 1, 1}, SizeCase{"Small", 3, 2},
+                                           SizeCase{"Wide", 1280, 2}, SizeCase{"Tall", 2, 720},
+                                           SizeCase{"Frame", 320, 180}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PngWriter, CompressesWhatAScreenShows) {
+    // A frame is mostly large flat areas: the file is a small part of the raw pixels.
+    std::vector<std::uint8_t> px(1280u * 720u * 4u);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        const bool upper = i < px.size() / 2;
+        px[i] = upper ? 40 : 200;
+        px[i + 1] = upper ? 120 : 180;
+        px[i + 2] = 60;
+        px[i + 3] = 255;
+    }
+    const auto file = encodePng(1280, 720, px);
+    EXPECT_LT(file.size(), px.size() / 100) << file.size() << " bytes";
+    const auto decoded = testing::decodePng(file);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, px);
+}
+
 TEST(PngWriter, TheReaderNoticesACorruptByte) {
-    // Shows that the checks above can fail: one flipped pixel byte breaks the IDAT CRC.
+    // Shows that the reading above can fail: one flipped byte of the image data breaks its CRC.
     auto file = encodePng(4, 4, pattern(4, 4));
-    file[file.size() - 30] ^= 0x40;
+    file[file.size() - 20] ^= 0x40;
     ::testing::TestPartResultArray failures;
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -94,7 +76,7 @@ TEST(PngWriter, TheReaderNoticesACorruptByte) {
         EXPECT_FALSE(testing::decodePng(file));
     }
     ASSERT_GE(failures.size(), 1);
-    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("bad CRC"), std::string::npos);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("libpng rejects"), std::string::npos);
 }
 
 TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {

@@ -69,12 +69,12 @@ TEST_F(ShippedMenuByPointer, ClicksLeadFromTheMainMenuToLevelZero) {
     click("SELECTIONBUTTON");
     game.frames(1);  // the level buttons work out their lock in their first frame
     // Level 1 is locked on a fresh store: clicking it changes nothing.
-    game::MenuManager::LEVELSELECCION_NO = 5;
+    game.runState.LEVELSELECCION_NO = 5;
     click("1");
-    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 5);
+    EXPECT_EQ(game.runState.LEVELSELECCION_NO, 5);
     // Level buttons pass their index, not a word: they are found by their name.
     click("0");
-    EXPECT_EQ(game::MenuManager::LEVELSELECCION_NO, 0);
+    EXPECT_EQ(game.runState.LEVELSELECCION_NO, 0);
     game.run(1.2);
     EXPECT_EQ(game.world.scenes().activeIndex(), 2);
 }

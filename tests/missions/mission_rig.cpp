@@ -14,7 +14,7 @@ namespace convoy::testing {
 using engine::Object;
 
 MissionRig::MissionRig(Options options) : options_(options) {
-    game::MenuManager::LEVELSELECCION_NO = options_.level;
+    runState.LEVELSELECCION_NO = options_.level;
     prefs.setInt(game::kCarSelectionKey, options_.carsNo);
     buildController();
 }

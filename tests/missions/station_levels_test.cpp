@@ -146,7 +146,7 @@ TEST_P(StationLevelRouting, TheCompletionTagShowsTheWinPanelAfterTheRule) {
     const StationRouting& c = GetParam();
     c.run(c.completionTag, [](MissionRig& rig, const FieldLookup&) {
         EXPECT_TRUE(rig.winPanel().activeSelf());
-        EXPECT_EQ(rig.stored(kLevelsUnlockedKey), MenuManager::LEVELSELECCION_NO + 1);
+        EXPECT_EQ(rig.stored(kLevelsUnlockedKey), rig.runState.LEVELSELECCION_NO + 1);
         EXPECT_FALSE(rig.log.contains("Win"));
         EXPECT_FALSE(rig.world.audio().paused());
     });
@@ -156,7 +156,7 @@ TEST_P(StationLevelRouting, AnotherLevelsCompletionTagFinishesNothing) {
     const StationRouting& c = GetParam();
     c.run(c.foreignCompletionTag, [](MissionRig& rig, const FieldLookup&) {
         EXPECT_FALSE(rig.winPanel().activeSelf());
-        EXPECT_EQ(rig.stored(kLevelsUnlockedKey), MenuManager::LEVELSELECCION_NO);
+        EXPECT_EQ(rig.stored(kLevelsUnlockedKey), rig.runState.LEVELSELECCION_NO);
     });
 }
 

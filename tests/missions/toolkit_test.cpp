@@ -40,24 +40,30 @@ struct RoutingCase {
 
 class TriggerRouting : public ::testing::TestWithParam<RoutingCase> {};
 
+// What a routing table's actions write to, in place of a script.
+struct RouteLog {
+    std::string ran;
+    bool yes = true;
+    bool no = false;
+    Ref<Object> unwired;
+};
+
+constexpr TriggerRoute<RouteLog> kRoutes[] = {
+    {"Barrier", nullptr, [](RouteLog& l) { l.ran += "a"; }},
+    {"Barrier1", nullptr, [](RouteLog& l) { l.ran += "b"; }},
+    {"Barrier", [](RouteLog& l) { return l.yes; }, [](RouteLog& l) { l.ran += "c"; }},
+    {"Barrier", [](RouteLog& l) { return l.no; }, [](RouteLog& l) { l.ran += "d"; }},
+    {"barrier", nullptr, [](RouteLog& l) { l.ran += "e"; }},
+    {"Barrier", nullptr, [](RouteLog& l) { l.ran += "f"; }},
+};
+
 TEST_P(TriggerRouting, RunsEveryMatchingRouteInTableOrder) {
     const RoutingCase& c = GetParam();
     MissionRig rig;
     Object& marker = rig.marker(c.tag);
-    std::string ran;
-    bool conditionTrue = true;
-    bool conditionFalse = false;
-    routeTrigger(*marker.getComponent<engine::Collider>(),
-                 {
-                     {"Barrier", [&] { ran += "a"; }},
-                     {"Barrier1", [&] { ran += "b"; }},
-                     {"Barrier", [&] { return conditionTrue; }, [&] { ran += "c"; }},
-                     {"Barrier", [&] { return conditionFalse; }, [&] { ran += "d"; }},
-                     {"barrier", [&] { ran += "e"; }},
-                     {"Barrier", [&] { ran += "f"; }},
-                 },
-                 c.after);
-    EXPECT_EQ(ran, c.expectedRun);
+    RouteLog log;
+    routeTrigger(log, *marker.getComponent<engine::Collider>(), kRoutes, c.after);
+    EXPECT_EQ(log.ran, c.expectedRun);
     EXPECT_EQ(marker.activeSelf(), c.markerActiveAfter);
 }
 
@@ -78,19 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TriggerRoutingFaults, AFaultInAnActionEndsTheRoutingBeforeLaterRoutesAndTheDeactivation) {
     MissionRig rig;
     Object& marker = rig.marker("Barrier");
-    Ref<Object> unwired;
-    std::string ran;
+    static constexpr TriggerRoute<RouteLog> routes[] = {
+        {"Barrier", nullptr, [](RouteLog& l) { l.ran += "a"; }},
+        {"Barrier", nullptr, [](RouteLog& l) { l.unwired->setActive(true); }},
+        {"Barrier", nullptr, [](RouteLog& l) { l.ran += "c"; }},
+    };
+    RouteLog log;
     const bool clean = rig.world.guarded([&] {
-        routeTrigger(*marker.getComponent<engine::Collider>(),
-                     {
-                         {"Barrier", [&] { ran += "a"; }},
-                         {"Barrier", [&] { unwired->setActive(true); }},
-                         {"Barrier", [&] { ran += "c"; }},
-                     },
-                     AfterRouting::DeactivateOther);
+        routeTrigger(log, *marker.getComponent<engine::Collider>(), routes, AfterRouting::DeactivateOther);
     });
     EXPECT_FALSE(clean);
-    EXPECT_EQ(ran, "a");
+    EXPECT_EQ(log.ran, "a");
     EXPECT_TRUE(marker.activeSelf());
     EXPECT_EQ(rig.errors().size(), 1u);
 }
@@ -99,12 +103,11 @@ TEST(TriggerRoutingFaults, AFaultInAnActionEndsTheRoutingBeforeLaterRoutesAndThe
 class FirstStepProbe : public engine::Component {
 public:
     void onTriggerEnter(engine::Collider& other) override {
-        routeTrigger(other,
-                     {
-                         {"go", [this] { startSequence("show", show()); }},
-                         {"go", [this] { seenActive = shown->activeSelf(); }},
-                     },
-                     AfterRouting::DeactivateOther);
+        static constexpr TriggerRoute<FirstStepProbe> routes[] = {
+            {"go", nullptr, [](FirstStepProbe& p) { p.startSequence("show", p.show()); }},
+            {"go", nullptr, [](FirstStepProbe& p) { p.seenActive = p.shown->activeSelf(); }},
+        };
+        routeTrigger(*this, other, routes, AfterRouting::DeactivateOther);
     }
     engine::Sequence show() {
         shown->setActive(true);
@@ -238,7 +241,7 @@ TEST(ActiveArmyTruckLookup, IsReadWhenUsedAndFaultsWithoutAGameplayController) {
     EXPECT_TRUE(MissionRig::frozen(rig.armyTruck(1)));
     EXPECT_FALSE(MissionRig::frozen(rig.armyTruck(0)));
 
-    GameManager::_INSTANCE.reset();
+    rig.runState._INSTANCE.reset();
     try {
         release(truck);
         ADD_FAILURE() << "no fault";

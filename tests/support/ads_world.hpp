@@ -80,9 +80,11 @@ public:
     bool bootInitialised(double limitSeconds = 60.0) {
         if (!boot(limitSeconds)) return false;
         const int limit = static_cast<int>(limitSeconds / kFrame);
-        for (int i = 0; i < limit && !ads::AdsManager::initialised(); ++i) frames(1);
-        return ads::AdsManager::initialised();
+        for (int i = 0; i < limit && !initialised(); ++i) frames(1);
+        return initialised();
     }
+    /// The ads are initialised (the run state's `_isInitialized` holds true).
+    bool initialised() const { return runState._isInitialized.value_or(false); }
     /// Runs frames until `done` holds; false if it does not within `limitSeconds`.
     template <class Pred>
     bool runUntil(Pred done, double limitSeconds = 30.0) {
@@ -92,7 +94,7 @@ public:
     }
 
     ads::AdsManager& ads() {
-        ads::AdsManager* m = ads::AdsManager::instance.tryGet();
+        ads::AdsManager* m = runState.instance.tryGet();
         if (m == nullptr) throw std::runtime_error("no live ad manager");
         return *m;
     }

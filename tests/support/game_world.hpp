@@ -1,8 +1,8 @@
 #pragma once
 // A world set up as the game runs it, on in-memory services: every component
 // registered, a fresh store, an ad call log, driving input, recorded
-// application services and a captured log. Statics are reset on both ends so
-// each test starts as a fresh process would.
+// application services, a run state of its own and a captured log, so each
+// test starts as a fresh process would.
 
 #include <cmath>
 #include <memory>
@@ -12,7 +12,7 @@
 #include "engine/engine_components.hpp"
 #include "engine/world.hpp"
 #include "game/game_components.hpp"
-#include "game/game_statics.hpp"
+#include "game/run_state.hpp"
 #include "platform/application_services.hpp"
 #include "platform/preference_store.hpp"
 
@@ -23,7 +23,7 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     GameWorld() {
-        game::resetGameStatics();
+        game::provideRunState(world.services(), runState);
         world.log().setEchoToStderr(false);
         engine::registerEngineComponents(world.registry());
         game::registerGameComponents(world.registry());
@@ -32,7 +32,6 @@ public:
         world.services().provide<ads::AdCallLog>(adCalls);
         world.services().provide<driving::DrivingInput>(input);
     }
-    ~GameWorld() { game::resetGameStatics(); }
 
     /// Advances `n` frames of `step` unscaled seconds.
     void frames(int n, double step = kFrame) {
@@ -47,6 +46,7 @@ public:
     platform::RecordingApplicationServices app;
     ads::AdCallLog adCalls;
     driving::DrivingInput input;
+    game::RunState runState;
     engine::World world;  // after the services: it must go first
     engine::LogCapture log{world.log()};
 };

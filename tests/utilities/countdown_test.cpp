@@ -25,7 +25,7 @@ public:
         failedPanel->setActive(false);
         auto& manager = controller.addComponent<game::GameManager>();
         manager.FAILED_Panel = failedPanel;
-        game::GameManager::_INSTANCE = &manager;
+        game.runState._INSTANCE = &manager;
 
         engine::Object& clock = game.world.createObject("Timer");
         label = &clock.addComponent<engine::TextLabel>();

@@ -23,7 +23,7 @@ struct PlacementScene : testing::GameWorld {
         Object& controllerObject = world.createObject("GameManager");
         controllerObject.setActive(false);
         controller = &controllerObject.addComponent<GameManager>();
-        GameManager::_INSTANCE = controller;
+        runState._INSTANCE = controller;
         for (const char* name : {"T1", "T2", "T3"}) {
             Object& t = world.createObject(name);
             t.setActive(false);

@@ -3,13 +3,11 @@
 #include "ads/ads_facade.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/world.hpp"
-#include "game/flow/menu_manager.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
-
-engine::Ref<GameManager> GameManager::_INSTANCE;
 
 namespace {
 platform::PreferenceStore& prefs(engine::World& world) {
@@ -20,12 +18,13 @@ platform::PreferenceStore& prefs(engine::World& world) {
 void GameManager::awake() {
     world().time().setTimeScale(1.0);
     // A live-instance test, not a null test: after the gameplay scene reloads the
-    // static still points at the destroyed controller, and the new one takes over.
-    if (!_INSTANCE.live()) {
-        _INSTANCE = this;
-        _INSTANCE.setSite({nullptr, "GameManager._INSTANCE"});
+    // run state still points at the destroyed controller, and the new one takes over.
+    RunState& run = runState(world());
+    if (!run._INSTANCE.live()) {
+        run._INSTANCE = this;
+        run._INSTANCE.setSite({nullptr, "GameManager._INSTANCE"});
     }
-    LEVELSNO = MenuManager::LEVELSELECCION_NO;
+    LEVELSNO = run.LEVELSELECCION_NO;
     CARSNO = prefs(world()).getInt(kCarSelectionKey);
     ENVIROMENT->setActive(true);
 }
@@ -86,21 +85,22 @@ void GameManager::nextLevel() {
     engine::World& w = world();
     // Past the last level there is no next one: rather than let the level index
     // run past the per-level lists, the command leads back to the menu.
-    const auto next = static_cast<std::int64_t>(MenuManager::LEVELSELECCION_NO) + 1;
+    RunState& run = runState(w);
+    const auto next = static_cast<std::int64_t>(run.LEVELSELECCION_NO) + 1;
     if (next >= static_cast<std::int64_t>(LEVELS.size())) {
         w.scenes().loadScene(1);
         click->play();
         return;
     }
     prefs(w).setInt(kLevelIsNextKey, 1);
-    MenuManager::LEVELSELECCION_NO += 1;
+    run.LEVELSELECCION_NO += 1;
     w.scenes().loadScene(w.scenes().activeIndex());
     click->play();
 }
 
 void GameManager::Win() {
     engine::World& w = world();
-    applyLevelCompletionRule(prefs(w), MenuManager::LEVELSELECCION_NO);
+    applyLevelCompletionRule(prefs(w), runState(w).LEVELSELECCION_NO);
     WIN_Panel->setActive(true);
     w.audio().setPaused(true);
     w.log().info("Win");

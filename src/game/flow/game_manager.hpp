@@ -19,9 +19,6 @@ public:
     static constexpr std::string_view kTypeName = "GameManager";
     static constexpr double kPauseTimeScale = 0.002;
 
-    /// The controller that counts: taken by a new controller whenever it holds no live one.
-    static engine::Ref<GameManager> _INSTANCE;
-
     void awake() override;
     void start() override;
 

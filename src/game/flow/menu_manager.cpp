@@ -5,15 +5,12 @@
 #include "ads/ads_facade.hpp"
 #include "engine/world.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "game/run_state.hpp"
 #include "platform/application_services.hpp"
 #include "platform/link_settings.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
-
-engine::Ref<MenuManager> MenuManager::_INTACEMENU;
-std::int32_t MenuManager::LEVELSELECCION_NO = 0;
-std::int32_t MenuManager::CuRRENT_Car = 0;
 
 namespace {
 
@@ -117,7 +114,8 @@ void MenuManager::openLink(std::string platform::LinkSettings::*address, std::st
 
 void MenuManager::LEVELSFUNCTION(std::int32_t Carno) {
     engine::World& w = world();
-    LEVELSELECCION_NO = Carno;
+    // The run state carries the level to the gameplay scene; it lives for the run and is never reset.
+    runState(w).LEVELSELECCION_NO = Carno;
     prefs(w).setInt(kLevelNoKey, Carno);
     LEVELSELECTION_Panel->setActive(false);
     ADVERTAISMENT_Panel->setActive(true);

@@ -26,12 +26,6 @@ public:
     /// Scaled seconds the loading screen shows before the gameplay scene loads.
     static constexpr double kLoadDelaySeconds = 1.0;
 
-    static engine::Ref<MenuManager> _INTACEMENU;  ///< declared; nothing sets or reads it
-    /// The chosen level index, carried from the menu to the gameplay scene. Lives
-    /// for the process, starts at 0 and is never reset.
-    static std::int32_t LEVELSELECCION_NO;
-    static std::int32_t CuRRENT_Car;  ///< declared; nothing sets or reads it
-
     /// Stores the defaults of missing progress keys (the garage's trucks included).
     void awake() override;
     /// Time and audio back to normal, and the menu's top banner.

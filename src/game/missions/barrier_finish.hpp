@@ -10,11 +10,16 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class ffr : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "ffr";
 
     void onTriggerEnter(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<ffr>& triggerRoutes();
 
     engine::Sequence POLICERODDELAY4();  ///< barrier pass of its rod ("rod3")
 

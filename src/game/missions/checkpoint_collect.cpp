@@ -5,14 +5,23 @@
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/object_slot.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
 
+const TriggerRoutes<CheckPointCollect>& CheckPointCollect::triggerRoutes() {
+    static constexpr TriggerRoute<CheckPointCollect> enter[] = {
+        {marker_tags::kPlayer, nullptr, [](CheckPointCollect& s) { s.pay(); }},
+    };
+    static constexpr TriggerRoutes<CheckPointCollect> routes{enter, AfterRouting::KeepOther, {}, {}};
+    return routes;
+}
+
 void CheckPointCollect::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(other, {{"Player", [this] { pay(); }}}, AfterRouting::KeepOther);
+    routeEnter(*this, triggerRoutes(), other);
 }
 
 void CheckPointCollect::pay() {

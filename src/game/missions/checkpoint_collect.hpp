@@ -13,12 +13,17 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class CheckPointCollect : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "CheckPointCollect";
     static constexpr std::int32_t kCounterStep = 10;
 
     void onTriggerEnter(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<CheckPointCollect>& triggerRoutes();
 
     engine::Ref<engine::Object> NextCheckPoint;  ///< activated when this one is passed
 

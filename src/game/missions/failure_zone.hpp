@@ -9,11 +9,16 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class FAILEDS : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "FAILEDS";
 
     void onTriggerEnter(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<FAILEDS>& triggerRoutes();
 };
 
 }  // namespace convoy::game

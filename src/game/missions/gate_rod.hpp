@@ -12,11 +12,16 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class doorrod : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "doorrod";
 
     void onTriggerExit(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<doorrod>& triggerRoutes();
 
     engine::Sequence POLICERODDELAY();  ///< barrier pass of the gate ("POLICEROD")
 

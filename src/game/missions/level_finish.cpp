@@ -2,16 +2,16 @@
 
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/flow/menu_manager.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "game/missions/object_slot.hpp"
+#include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
 
 namespace convoy::game {
 
 void applyCompletionRule(const engine::Component& script) {
     applyLevelCompletionRule(script.world().services().get<platform::PreferenceStore>(),
-                             MenuManager::LEVELSELECCION_NO);
+                             runState(script.world()).LEVELSELECCION_NO);
 }
 
 void finishThroughWin(const engine::Component& script) {

@@ -4,9 +4,7 @@ namespace convoy::game {
 
 l5::l5()
     : StationLevel({
-          .completionTag = "cmplte",
-          .firstBarrierTag = "br4",
-          .secondBarrierTag = "br5",
+          .routes = &triggerRoutes(),
           .first = {"POLICERODDELAY5", trucks5, cam5, policerods5},
           .second = {"POLICERODDELAY52", trucks52, cam52, policerods52},
       }) {}

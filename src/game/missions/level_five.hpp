@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/station_level.hpp"
 
 namespace convoy::game {
@@ -14,6 +15,12 @@ public:
     static constexpr std::string_view kTypeName = "l5";
 
     l5();
+
+    /// What its trigger handler routes, by the other object's tag.
+    static const TriggerRoutes<StationLevel>& triggerRoutes() {
+        using namespace marker_tags::level_five;
+        return stationRoutes<kCompletion, kFirstBarrier, kSecondBarrier>();
+    }
 
     engine::Sequence POLICERODDELAY5() { return firstBarrier(); }    ///< the "br4" barrier
     engine::Sequence POLICERODDELAY52() { return secondBarrier(); }  ///< the "br5" barrier

@@ -4,26 +4,36 @@
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/boarding_scene.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
 
+const TriggerRoutes<levelOne>& levelOne::triggerRoutes() {
+    using S = levelOne;
+    using namespace marker_tags::level_one;
+    static constexpr TriggerRoute<S> enter[] = {
+        // Any level: unlike the player truck's script, boarding has no level condition.
+        {kBoarding, nullptr, [](S& s) { s.startSequence("l1delay", s.l1delay()); }},
+        {kFirstBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY", s.POLICERODDELAY()); }},
+        {kFirstBarrierOtherSide, nullptr,
+         [](S& s) { s.startSequence("POLICERODDELAY", s.POLICERODDELAY()); }},
+        {kSecondBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY2", s.POLICERODDELAY2()); }},
+        {kThirdBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY3", s.POLICERODDELAY3()); }},
+    };
+    static constexpr TriggerRoute<S> exit[] = {
+        {kFirstBarrier, nullptr, [](S& s) { closeRod(s.policerods, kPoliceRodFlag); }},
+    };
+    static constexpr TriggerRoutes<S> routes{enter, AfterRouting::DeactivateOther, exit, {}};
+    return routes;
+}
+
 void levelOne::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(other,
-                 {
-                     // Any level: unlike the player truck's script, boarding has no level condition.
-                     {"Player", [this] { startSequence("l1delay", l1delay()); }},
-                     {"Barrier", [this] { startSequence("POLICERODDELAY", POLICERODDELAY()); }},
-                     {"Barrier1", [this] { startSequence("POLICERODDELAY", POLICERODDELAY()); }},
-                     {"barri2", [this] { startSequence("POLICERODDELAY2", POLICERODDELAY2()); }},
-                     {"barri3", [this] { startSequence("POLICERODDELAY3", POLICERODDELAY3()); }},
-                 },
-                 AfterRouting::DeactivateOther);
+    routeEnter(*this, triggerRoutes(), other);
 }
 
 void levelOne::onTriggerExit(engine::Collider& other) {
-    routeTrigger(other, {{"Barrier", [this] { closeRod(policerods, kPoliceRodFlag); }}},
-                 AfterRouting::KeepOther);
+    routeExit(*this, triggerRoutes(), other);
 }
 
 engine::Sequence levelOne::l1delay() {

@@ -13,12 +13,17 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class levelOne : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "levelOne";
 
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<levelOne>& triggerRoutes();
 
     engine::Sequence COMPLETEDELAY();    ///< completion camera, then Win() 7.2 s later
     engine::Sequence POLICERODDELAY();   ///< barrier pass of the first rod ("POLICEROD")

@@ -12,6 +12,7 @@
 #include "game/missions/level_six.hpp"
 #include "game/missions/prison_transfer.hpp"
 #include "game/missions/tanker_supply.hpp"
+#include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_controler.hpp"
 
 namespace convoy::game {
@@ -69,6 +70,12 @@ engine::TypeBuilder<Level>& patrolBarriers(engine::TypeBuilder<Level>& builder) 
         .sequence("POLICERODDELAY62", &Level::POLICERODDELAY62);
 }
 
+// A script's routing table, for the scene checks.
+template <class Script>
+engine::TypeBuilder<Script>& routed(engine::TypeBuilder<Script>& builder) {
+    return builder.triggerRouting(describeRoutes(Script::triggerRoutes()));
+}
+
 }  // namespace
 
 // Field names are the scene-file format, and sequence names what scenes and
@@ -77,7 +84,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     {
         using S = TRUCK_CONTROLER;
         auto builder = registry.add<S>("TRUCK_CONTROLER");
-        drivingControlFields(builder)
+        routed(drivingControlFields(builder))
             .field("trucks", &S::trucks)
             .field("levelscutscene", &S::levelscutscene)
             .field("helicam", &S::helicam)
@@ -86,7 +93,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         auto builder = registry.add<levelOne>("levelOne");
-        boardingAndBarrierFields(drivingControlFields(builder));
+        routed(boardingAndBarrierFields(drivingControlFields(builder)));
     }
     {
         using S = leveltwopresionor;
@@ -110,12 +117,13 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
             .field("polrod2", &S::polrod2)
             .sequence("l2delay", &S::l2delay)
             .sequence("rod1", &S::rod1)
-            .sequence("rod2", &S::rod2);
+            .sequence("rod2", &S::rod2)
+            .triggerRouting(describeRoutes(S::triggerRoutes()));
     }
     {
         using S = TANKERSUPLY;
         auto builder = registry.add<S>("TANKERSUPLY");
-        drivingControlFields(builder)
+        routed(drivingControlFields(builder))
             .field("lv1cam", &S::lv1cam)
             .field("trucks", &S::trucks)
             .field("pipe", &S::pipe)
@@ -129,7 +137,7 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     {
         using S = l5;
         auto builder = registry.add<S>("l5");
-        stationFields(builder)
+        routed(stationFields(builder))
             .field("fadin", &S::fadin)
             .field("p1", &S::p1)
             .field("p2", &S::p2)
@@ -145,12 +153,12 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     }
     {
         auto builder = registry.add<L6>("L6");
-        patrolBarriers(stationFields(builder));
+        routed(patrolBarriers(stationFields(builder)));
     }
     {
         using S = l7;
         auto builder = registry.add<S>("l7");
-        patrolBarriers(stationFields(builder)).field("army1", &S::army1).field("heli", &S::heli);
+        routed(patrolBarriers(stationFields(builder))).field("army1", &S::army1).field("heli", &S::heli);
     }
     {
         using S = boatlvlv;
@@ -163,15 +171,18 @@ void registerMissionComponents(engine::ComponentRegistry& registry) {
     registry.add<doorrod>("doorrod")
         .field("policerods", &doorrod::policerods)
         .field("cam", &doorrod::cam)
-        .sequence("POLICERODDELAY", &doorrod::POLICERODDELAY);
+        .sequence("POLICERODDELAY", &doorrod::POLICERODDELAY)
+        .triggerRouting(describeRoutes(doorrod::triggerRoutes()));
     registry.add<ffr>("ffr")
         .field("trucks4", &ffr::trucks4)
         .field("cam4", &ffr::cam4)
         .field("policerods4", &ffr::policerods4)
-        .sequence("POLICERODDELAY4", &ffr::POLICERODDELAY4);
+        .sequence("POLICERODDELAY4", &ffr::POLICERODDELAY4)
+        .triggerRouting(describeRoutes(ffr::triggerRoutes()));
     registry.add<CheckPointCollect>("CheckPointCollect")
-        .field("NextCheckPoint", &CheckPointCollect::NextCheckPoint);
-    registry.add<FAILEDS>("FAILEDS");
+        .field("NextCheckPoint", &CheckPointCollect::NextCheckPoint)
+        .triggerRouting(describeRoutes(CheckPointCollect::triggerRoutes()));
+    registry.add<FAILEDS>("FAILEDS").triggerRouting(describeRoutes(FAILEDS::triggerRoutes()));
 }
 
 }  // namespace convoy::game

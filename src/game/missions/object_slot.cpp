@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/flow/game_manager.hpp"
+#include "game/run_state.hpp"
 
 namespace convoy::game {
 
@@ -12,10 +13,11 @@ constexpr std::string_view kArmyTruckSite = "GameManager._INSTANCE.ARMYTRUCKS[CA
 }  // namespace
 
 GameManager& gameplayController(const engine::Component& user) {
-    if (!GameManager::_INSTANCE.live()) {
+    const engine::Ref<GameManager>& controller = runState(user.world())._INSTANCE;
+    if (!controller.live()) {
         engine::throwRefFault({&user, kControllerSite}, "holds no live gameplay controller");
     }
-    return GameManager::_INSTANCE.get();
+    return controller.get();
 }
 
 ObjectSlot ObjectSlot::activeArmyTruck(const engine::Component& user) {

@@ -3,12 +3,19 @@
 // sequences of the same names, each level on barrier fields of its own. They
 // differ only in their openings.
 
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/station_level.hpp"
 
 namespace convoy::game {
 
 class PatrolLevel : public StationLevel {
 public:
+    /// What its trigger handler routes, by the other object's tag.
+    static const TriggerRoutes<StationLevel>& triggerRoutes() {
+        using namespace marker_tags::patrol_level;
+        return stationRoutes<kCompletion, kFirstBarrier, kSecondBarrier>();
+    }
+
     engine::Sequence POLICERODDELAY6() { return firstBarrier(); }    ///< the "br6" barrier
     engine::Sequence POLICERODDELAY62() { return secondBarrier(); }  ///< the "br7" barrier
 

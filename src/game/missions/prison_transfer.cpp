@@ -3,6 +3,7 @@
 #include "game/missions/animator_flag.hpp"
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_freeze.hpp"
 
@@ -18,24 +19,30 @@ void leveltwopresionor::start() {
     startSequence("l2delay", l2delay());
 }
 
+const TriggerRoutes<leveltwopresionor>& leveltwopresionor::triggerRoutes() {
+    using S = leveltwopresionor;
+    using namespace marker_tags::prison_transfer;
+    static constexpr TriggerRoute<S> enter[] = {
+        {kPrisonGate, nullptr,
+         [](S& s) {
+             s.startSequence("prinodelay", s.prinodelay());
+             s.arow->setActive(true);
+         }},
+        {kCompletion, nullptr,
+         [](S& s) {
+             // At the marker, so leaving during the last 6 s keeps the unlock.
+             applyCompletionRule(s);
+             s.startSequence("comdelay", s.comdelay());
+         }},
+        {kFirstBarrier, nullptr, [](S& s) { s.startSequence("rod1", s.rod1()); }},
+        {kSecondBarrier, nullptr, [](S& s) { s.startSequence("rod2", s.rod2()); }},
+    };
+    static constexpr TriggerRoutes<S> routes{enter, AfterRouting::DeactivateOther, {}, kCompletion};
+    return routes;
+}
+
 void leveltwopresionor::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(other,
-                 {
-                     {"Prisonrcube",
-                      [this] {
-                          startSequence("prinodelay", prinodelay());
-                          arow->setActive(true);
-                      }},
-                     {"complete",
-                      [this] {
-                          // At the marker, so leaving during the last 6 s keeps the unlock.
-                          applyCompletionRule(*this);
-                          startSequence("comdelay", comdelay());
-                      }},
-                     {"polr1", [this] { startSequence("rod1", rod1()); }},
-                     {"polr2", [this] { startSequence("rod2", rod2()); }},
-                 },
-                 AfterRouting::DeactivateOther);
+    routeEnter(*this, triggerRoutes(), other);
 }
 
 engine::Sequence leveltwopresionor::l2delay() {

@@ -14,12 +14,17 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class leveltwopresionor : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "leveltwopresionor";
 
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<leveltwopresionor>& triggerRoutes();
 
     engine::Sequence l2delay();  ///< ends the opening 18.2 s in
     engine::Sequence rod1();     ///< barrier pass of the first rod ("rod3")

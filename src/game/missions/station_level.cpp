@@ -12,14 +12,19 @@ void StationLevel::start() {
 }
 
 void StationLevel::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(
-        other,
-        {
-            {layout_.completionTag, [this] { finishWithWinPanel(*this); }},
-            {layout_.firstBarrierTag, [this] { startSequence(layout_.first.sequence, firstBarrier()); }},
-            {layout_.secondBarrierTag, [this] { startSequence(layout_.second.sequence, secondBarrier()); }},
-        },
-        AfterRouting::DeactivateOther);
+    routeEnter(*this, *layout_.routes, other);
+}
+
+void StationLevel::reachCompletion(StationLevel& level) {
+    finishWithWinPanel(level);
+}
+
+void StationLevel::reachFirstBarrier(StationLevel& level) {
+    level.startSequence(level.layout_.first.sequence, level.firstBarrier());
+}
+
+void StationLevel::reachSecondBarrier(StationLevel& level) {
+    level.startSequence(level.layout_.second.sequence, level.secondBarrier());
 }
 
 engine::Sequence StationLevel::firstBarrier() const {

@@ -14,6 +14,7 @@
 #include "engine/sequence.hpp"
 #include "game/missions/driving_controls.hpp"
 #include "game/missions/object_slot.hpp"
+#include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
 
@@ -35,9 +36,7 @@ protected:
         ObjectSlot rod;
     };
     struct Layout {
-        std::string_view completionTag;
-        std::string_view firstBarrierTag;
-        std::string_view secondBarrierTag;
+        const TriggerRoutes<StationLevel>* routes;  ///< the level's stationRoutes()
         Barrier first;
         Barrier second;
     };
@@ -52,7 +51,25 @@ protected:
     engine::Sequence secondBarrier() const;
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 
+    /// The routing table of a level of this shape, with its own three tags.
+    template <const std::string_view& Completion, const std::string_view& First,
+              const std::string_view& Second>
+    static const TriggerRoutes<StationLevel>& stationRoutes() {
+        static constexpr TriggerRoute<StationLevel> enter[] = {
+            {Completion, nullptr, &StationLevel::reachCompletion},
+            {First, nullptr, &StationLevel::reachFirstBarrier},
+            {Second, nullptr, &StationLevel::reachSecondBarrier},
+        };
+        static constexpr TriggerRoutes<StationLevel> routes{
+            enter, AfterRouting::DeactivateOther, {}, Completion};
+        return routes;
+    }
+
 private:
+    static void reachCompletion(StationLevel& level);
+    static void reachFirstBarrier(StationLevel& level);
+    static void reachSecondBarrier(StationLevel& level);
+
     Layout layout_;
 };
 

@@ -3,6 +3,7 @@
 #include "game/missions/animator_flag.hpp"
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
@@ -15,14 +16,20 @@ void TANKERSUPLY::start() {
     startSequence("TANKERDELAY", TANKERDELAY());
 }
 
+const TriggerRoutes<TANKERSUPLY>& TANKERSUPLY::triggerRoutes() {
+    using S = TANKERSUPLY;
+    using namespace marker_tags::tanker_supply;
+    static constexpr TriggerRoute<S> enter[] = {
+        {kCompletion, nullptr, [](S& s) { finishWithWinPanel(s); }},
+        {kFirstBarrier, nullptr, [](S& s) { s.startSequence("br1", s.br1()); }},
+        {kSecondBarrier, nullptr, [](S& s) { s.startSequence("br2", s.br2()); }},
+    };
+    static constexpr TriggerRoutes<S> routes{enter, AfterRouting::DeactivateOther, {}, kCompletion};
+    return routes;
+}
+
 void TANKERSUPLY::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(other,
-                 {
-                     {"compl", [this] { finishWithWinPanel(*this); }},
-                     {"br1", [this] { startSequence("br1", br1()); }},
-                     {"br2", [this] { startSequence("br2", br2()); }},
-                 },
-                 AfterRouting::DeactivateOther);
+    routeEnter(*this, triggerRoutes(), other);
 }
 
 engine::Sequence TANKERSUPLY::TANKERDELAY() {

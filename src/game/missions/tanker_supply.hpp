@@ -14,12 +14,17 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class TANKERSUPLY : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "TANKERSUPLY";
 
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<TANKERSUPLY>& triggerRoutes();
 
     engine::Sequence br1();  ///< barrier pass of the first rod ("POLICEROD")
     engine::Sequence br2();  ///< barrier pass of the second rod ("POLICEROD")

@@ -5,6 +5,7 @@
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/boarding_scene.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/marker_tags.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_freeze.hpp"
 
@@ -25,33 +26,42 @@ void TRUCK_CONTROLER::start() {
     startSequence("istdelay", istdelay());
 }
 
+const TriggerRoutes<TRUCK_CONTROLER>& TRUCK_CONTROLER::triggerRoutes() {
+    using S = TRUCK_CONTROLER;
+    using namespace marker_tags::truck_controler;
+    static constexpr TriggerRoute<S> enter[] = {
+        {kCompletion, nullptr,
+         [](S& s) {
+             // At the marker, so leaving during the completion shot keeps the unlock.
+             applyCompletionRule(s);
+             s.startSequence("COMPLETEDELAY", s.COMPLETEDELAY());
+             freeze(s.trucks);
+         }},
+        {kPickup, [](S& s) { return gameplayController(s).LEVELSNO == 0; },
+         [](S& s) {
+             s.startSequence("l1delay", s.l1delay());
+             s.arow1->setActive(true);
+         }},
+        {kFirstBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY", s.POLICERODDELAY()); }},
+        {kFirstBarrierOtherSide, nullptr,
+         [](S& s) { s.startSequence("POLICERODDELAY", s.POLICERODDELAY()); }},
+        {kSecondBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY2", s.POLICERODDELAY2()); }},
+        {kThirdBarrier, nullptr, [](S& s) { s.startSequence("POLICERODDELAY3", s.POLICERODDELAY3()); }},
+    };
+    // Only the first rod closes behind the truck; the others stay open.
+    static constexpr TriggerRoute<S> exit[] = {
+        {kFirstBarrier, nullptr, [](S& s) { closeRod(s.policerods, kPoliceRodFlag); }},
+    };
+    static constexpr TriggerRoutes<S> routes{enter, AfterRouting::DeactivateOther, exit, kCompletion};
+    return routes;
+}
+
 void TRUCK_CONTROLER::onTriggerEnter(engine::Collider& other) {
-    routeTrigger(other,
-                 {
-                     {"Complete",
-                      [this] {
-                          // At the marker, so leaving during the completion shot keeps the unlock.
-                          applyCompletionRule(*this);
-                          startSequence("COMPLETEDELAY", COMPLETEDELAY());
-                          freeze(trucks);
-                      }},
-                     {"levl1", [this] { return gameplayController(*this).LEVELSNO == 0; },
-                      [this] {
-                          startSequence("l1delay", l1delay());
-                          arow1->setActive(true);
-                      }},
-                     {"Barrier", [this] { startSequence("POLICERODDELAY", POLICERODDELAY()); }},
-                     {"Barrier1", [this] { startSequence("POLICERODDELAY", POLICERODDELAY()); }},
-                     {"barri2", [this] { startSequence("POLICERODDELAY2", POLICERODDELAY2()); }},
-                     {"barri3", [this] { startSequence("POLICERODDELAY3", POLICERODDELAY3()); }},
-                 },
-                 AfterRouting::DeactivateOther);
+    routeEnter(*this, triggerRoutes(), other);
 }
 
 void TRUCK_CONTROLER::onTriggerExit(engine::Collider& other) {
-    // Only the first rod closes behind the truck; the others stay open.
-    routeTrigger(other, {{"Barrier", [this] { closeRod(policerods, kPoliceRodFlag); }}},
-                 AfterRouting::KeepOther);
+    routeExit(*this, triggerRoutes(), other);
 }
 
 engine::Sequence TRUCK_CONTROLER::istdelay() {

@@ -13,6 +13,9 @@
 
 namespace convoy::game {
 
+template <class Script>
+struct TriggerRoutes;
+
 class TRUCK_CONTROLER : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "TRUCK_CONTROLER";
@@ -20,6 +23,8 @@ public:
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+    /// What its trigger handlers route, by the other object's tag.
+    static const TriggerRoutes<TRUCK_CONTROLER>& triggerRoutes();
 
     engine::Sequence COMPLETEDELAY();    ///< completion camera, then Win() 7.2 s later
     engine::Sequence POLICERODDELAY();   ///< barrier pass of the first rod ("POLICEROD")

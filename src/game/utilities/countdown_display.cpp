@@ -6,6 +6,7 @@
 
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/run_state.hpp"
 
 namespace convoy::game {
 
@@ -22,7 +23,7 @@ void timd::update() {
 
 void timd::displaytime(float timedisplay) {
     if (timedisplay < 0.0f) {
-        GameManager::_INSTANCE->FAILED();
+        runState(world())._INSTANCE->FAILED();
         timedisplay = 0.0f;
     }
     // Whole values floored, never rounded: 59.99 s is still 00:59. The division is

@@ -3,12 +3,13 @@
 #include "driving/vehicle_controller.hpp"
 #include "engine/object.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/run_state.hpp"
 
 namespace convoy::game {
 
 engine::Object& TruckPlacement::placedTruck() const {
     if (truck.wired()) return truck.get();
-    const GameManager& controller = GameManager::_INSTANCE.get();
+    const GameManager& controller = runState(world())._INSTANCE.get();
     return controller.ARMYTRUCKS[controller.CARSNO].get();
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// What a tester looks at and does in a running game that the game itself never
+// needs: ad requests and units, which full-screen ad and which banners are up,
+// failing the ad on screen, the player's truck, and touching a marker. The
+// scenario runner reads them; the session only runs the game.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace convoy::engine {
+class Object;
+}
+
+namespace convoy::app {
+
+class GameSession;
+
+int adRequests(GameSession& session, std::string_view kind);
+std::vector<std::string> adUnits(GameSession& session, std::string_view kind);
+bool adShowing(GameSession& session, std::string_view kind);
+/// "shown", "hidden" or "none" for a placement name such as "bottom-right".
+std::string bannerState(GameSession& session, std::string_view placement);
+/// Fails the full-screen ad on screen; false when none is.
+bool failAd(GameSession& session);
+
+/// The truck the player drives now, or null.
+engine::Object* playerTruck(GameSession& session);
+/// Moves the player's truck onto the nearest active marker tagged `tag` and runs
+/// frames of `step` unscaled seconds until a physics step has reported the
+/// overlap; "" or the problem.
+std::string touch(GameSession& session, std::string_view tag, double step = 1.0 / 60.0);
+
+}  // namespace convoy::app
