@@ -104,7 +104,7 @@ void placeCameras(Json& scene) {
         if (isTruck(all, placed.parent)) {
             if (name == "HeliCam") {
                 // Over the truck's shoulder toward the camp and the helicopter's loop ahead.
-                aim(object, path, {-26, 24, -18}, {26, 8, 58}, 58);
+                aim(object, path, {-18, 20, -12}, {28, 12, 100}, 58);
             } else if (name == "CompleteCam") {
                 // The truck at its finish, seen from ahead and to its right.
                 aim(object, path, {6.5, 3.8, 10.5}, {0, 1.3, 0}, 45);

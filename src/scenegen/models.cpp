@@ -5,8 +5,13 @@
 
 #include "scenegen/models.hpp"
 
+#include "scenegen/scene_node.hpp"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -187,7 +192,123 @@ void dress(Json& object, std::string_view parentName, const std::string& parentP
         for (Json& child : object["children"]) dress(child, name, path);
 }
 
+/// What trees must keep clear of in a level: its roads (as segments) and the
+/// footprints of everything else it shows (as circles), in the level's space.
+struct Clearances {
+    struct Segment {
+        double ax, az, bx, bz, halfWidth;
+    };
+    struct Circle {
+        double x, z, radius;
+    };
+    std::vector<Segment> roads;
+    std::vector<Circle> things;
+    double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+
+    void gather(const Json& object, double px, double pz, double parentYaw) {
+        double x = px, z = pz, yaw = parentYaw;
+        if (object.contains("transform")) {
+            const Json& t = object["transform"];
+            if (t.contains("position")) {
+                const double r = parentYaw * std::numbers::pi / 180.0;
+                const double lx = t["position"][0].get<double>(), lz = t["position"][2].get<double>();
+                x = px + lx * std::cos(r) + lz * std::sin(r);
+                z = pz - lx * std::sin(r) + lz * std::cos(r);
+            }
+            if (t.contains("rotation")) yaw += t["rotation"][1].get<double>();
+        }
+        if (const Json* shape = component(object, "Shape"); shape != nullptr) {
+            const double w = (*shape)["fields"]["size"][0].get<double>();
+            const double l = (*shape)["fields"]["size"][2].get<double>();
+            const std::string name = object["name"].get<std::string>();
+            if (startsWith(name, "Road") || name == "Quay") {
+                const double r = yaw * std::numbers::pi / 180.0;
+                const double dx = std::sin(r) * l * 0.5, dz = std::cos(r) * l * 0.5;
+                roads.push_back({x - dx, z - dz, x + dx, z + dz, w * 0.5});
+                minX = std::min({minX, x - dx, x + dx}), maxX = std::max({maxX, x - dx, x + dx});
+                minZ = std::min({minZ, z - dz, z + dz}), maxZ = std::max({maxZ, z - dz, z + dz});
+            } else {
+                things.push_back({x, z, std::hypot(w, l) * 0.5});
+            }
+        }
+        if (object.contains("children"))
+            for (const Json& child : object["children"]) gather(child, x, z, yaw);
+    }
+
+    /// How far (x, z) is from the nearest road's edge (negative on it) and whether it
+    /// keeps clear of everything else.
+    double roadDistance(double x, double z) const {
+        double best = 1e9;
+        for (const Segment& s : roads) {
+            const double vx = s.bx - s.ax, vz = s.bz - s.az;
+            const double t = std::clamp(((x - s.ax) * vx + (z - s.az) * vz) / (vx * vx + vz * vz), 0.0, 1.0);
+            best = std::min(best, std::hypot(x - s.ax - t * vx, z - s.az - t * vz) - s.halfWidth);
+        }
+        return best;
+    }
+    bool clearOfThings(double x, double z, double margin) const {
+        for (const Circle& c : things)
+            if (std::hypot(x - c.x, z - c.z) < c.radius + margin) return false;
+        return true;
+    }
+};
+
+/// A level's trees: scattered beside its roads, thinning out away from them, never on a
+/// road, in the water or on anything the level shows. Placed the same on every run.
+Node trees(const Json& level, unsigned seed) {
+    Clearances clear;
+    clear.gather(level, 0, 0, 0);
+    Node group("Trees");
+    if (clear.roads.empty()) return group;
+    std::uint32_t state = seed * 2654435761u + 1;
+    const auto random = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    };
+    constexpr double kReach = 45;
+    int planted = 0;
+    for (int attempt = 0; attempt < 2000 && planted < 70; ++attempt) {
+        const double x = clear.minX - kReach + random() * (clear.maxX - clear.minX + 2 * kReach);
+        const double z = clear.minZ - kReach + random() * (clear.maxZ - clear.minZ + 2 * kReach);
+        const double fromRoad = clear.roadDistance(x, z);
+        const double keep = random(), size = random(), shape = random(), turn = random();
+        // Close enough to the road to be seen from it, not so close that a truck clips one.
+        if (fromRoad < 6 || fromRoad > kReach || keep > 1.2 - fromRoad / kReach) continue;
+        if (!clear.clearOfThings(x, z, 4)) continue;
+        const int variant = static_cast<int>(shape * 3);
+        const Rgba leaves = variant == 0 ? Rgba{0.16, 0.34, 0.18, 1} : Rgba{0.3, 0.45, 0.2, 1};
+        // One model per variant, sized by the object's scale, so all trees of a variant share a mesh.
+        const double scale = std::round((0.8 + size * 0.5) * 100) / 100;
+        Node tree(fmt::format("Tree{:02}", planted));
+        Component model("Model");
+        model.set("kind", "tree")
+            .set("size", Vec3{4, variant == 0 ? 8.0 : 7.0, 4})
+            .set("colour", Rgba{linear(leaves.r), linear(leaves.g), linear(leaves.b), 1});
+        if (variant != 0) model.set("variant", variant);
+        tree.at(Vec2{std::round(x * 10) / 10, std::round(z * 10) / 10})
+            .heading(std::round(turn * 360))
+            .scale({scale, scale, scale})
+            .add(std::move(model));
+        group.add(std::move(tree));
+        ++planted;
+    }
+    return group;
+}
+
 }  // namespace
+
+void plantTrees(Json& scene) {
+    unsigned seed = 1;
+    for (Json& root : scene["objects"]) {
+        const std::string name = root["name"].get<std::string>();
+        if (!startsWith(name, "Level") || !root.contains("children")) continue;
+        for (Json& child : root["children"]) {
+            if (child["name"] != "Scenery" && child["name"] != "Harbour") continue;
+            child["children"].push_back(trees(root, seed++).toJson());
+            break;
+        }
+    }
+}
 
 void addModels(Json& scene) {
     for (Json& object : scene["objects"]) dress(object, "", "");
@@ -195,6 +316,7 @@ void addModels(Json& scene) {
 
 Json in3D(Json scene) {
     addModels(scene);
+    plantTrees(scene);
     placeCameras(scene);
     return scene;
 }

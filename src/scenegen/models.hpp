@@ -12,6 +12,9 @@ namespace convoy::scenegen {
 /// with a `Shape` for which no model is chosen is an error naming its path.
 void addModels(Json& scene);
 
+/// Adds trees to each level's scenery, beside its roads and clear of everything else.
+void plantTrees(Json& scene);
+
 /// Gives the scene's cut-scene, barrier and completion cameras a pose looking at what
 /// their sequence is about, and a field of view.
 void placeCameras(Json& scene);
