@@ -36,6 +36,8 @@ namespace convoy::models {
 class SceneModels {
 public:
     /// Clears `out` and fills it with what the world shows now; new meshes join `library()`.
+    /// Objects come in scene order; a model gives one item per copy of each of its parts,
+    /// in the order `buildModel` lists them.
     void collect(engine::World& world, DrawList& out);
 
     const MeshLibrary& library() const { return library_; }
