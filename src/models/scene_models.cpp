@@ -42,10 +42,21 @@ glm::mat4 localMatrix(const glm::vec3& position, const glm::quat& rotation, cons
 }  // namespace
 
 const SceneModels::Made& SceneModels::made(engine::World& world, const engine::Model& model) {
+    // Most frames see the same components as the last: compare, rather than build a key.
+    const glm::vec4 colour = toVec4(model.colour);
+    if (const auto seen = seen_.find(&model); seen != seen_.end()) {
+        const Seen& s = seen->second;
+        if (s.kind == model.kind && s.size == model.size && s.colour == colour && s.variant == model.variant)
+            return *s.made;
+    }
     const std::string key = fmt::format("{}|{:.3f},{:.3f},{:.3f}|{:.3f},{:.3f},{:.3f},{:.3f}|{}", model.kind,
                                         model.size.x, model.size.y, model.size.z, model.colour.r,
                                         model.colour.g, model.colour.b, model.colour.a, model.variant);
-    if (const auto found = made_.find(key); found != made_.end()) return found->second;
+    const auto remember = [&](const Made& made) -> const Made& {
+        seen_[&model] = {model.kind, model.size, colour, model.variant, &made};
+        return made;
+    };
+    if (const auto found = made_.find(key); found != made_.end()) return remember(found->second);
     Made result;
     if (!isModelKind(model.kind)) {
         // Shown as a block of its size so the object is still seen, and said once.
@@ -63,7 +74,7 @@ const SceneModels::Made& SceneModels::made(engine::World& world, const engine::M
             result.parts.push_back({id, part.material, part.motion, std::move(part.pins)});
         }
     }
-    return made_.emplace(key, std::move(result)).first->second;
+    return remember(made_.emplace(key, std::move(result)).first->second);
 }
 
 void SceneModels::drawModel(engine::World& world, engine::Object& object, const engine::Model& model,
@@ -143,6 +154,8 @@ void SceneModels::collect(engine::World& world, DrawList& out) {
     MeshLibrary& library = library_;
     out.clear();
     ++frame_;
+    // Components come and go with scenes; forget what was seen once it could be stale in bulk.
+    if (seen_.size() > 20000) seen_.clear();
     world.forEachActiveObject([&](engine::Object& object) {
         if (const auto* model = object.getComponent<engine::Model>(); model != nullptr) {
             drawModel(world, object, *model, out);

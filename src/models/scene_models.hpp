@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "models/draw_list.hpp"
 #include "models/mesh_library.hpp"
@@ -67,8 +68,18 @@ private:
     const Made& made(engine::World& world, const engine::Model& model);
     void drawModel(engine::World& world, engine::Object& object, const engine::Model& model, DrawList& out);
 
+    /// What a Model component was last seen as, so a frame looks its model up without a key.
+    struct Seen {
+        std::string kind;
+        glm::vec3 size;
+        glm::vec4 colour;
+        std::int32_t variant;
+        const Made* made;
+    };
+
     MeshLibrary library_;
     std::unordered_map<std::string, Made> made_;
+    std::unordered_map<const engine::Model*, Seen> seen_;
     std::unordered_map<const engine::Object*, Pose> poses_;
     std::set<std::string> reported_;
     std::uint64_t frame_ = 0;

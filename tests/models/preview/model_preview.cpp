@@ -5,7 +5,8 @@
 //   convoy-model-preview scene OUT.png --level N [--at SECONDS] [--camera PATH]
 //       the shipped gameplay scene with level N open, after SECONDS of play, seen
 //       through PATH's camera (default: the camera the game would show then; the
-//       driving camera becomes a view from behind the truck)
+//       driving camera becomes a view from behind the truck); --show PATH switches an
+//       object on first
 
 #include <cmath>
 #include <cstdio>
@@ -105,11 +106,15 @@ int sheet(const std::string& out) {
     return 0;
 }
 
-int scene(const std::string& out, int level, double at, const std::string& cameraPath) {
+int scene(const std::string& out, int level, double at, const std::string& cameraPath,
+          const std::vector<std::string>& show) {
     convoy::testing::ShippedGame game;
     game.world.log().setEchoToStderr(false);
     game.openLevel(level);
     game.run(at);
+    for (const std::string& path : show) {
+        if (engine::Object* o = game.world.find(path)) o->setActive(true);
+    }
     const engine::Object* camera = nullptr;
     if (!cameraPath.empty()) {
         camera = game.world.find(cameraPath);
@@ -152,6 +157,7 @@ int scene(const std::string& out, int level, double at, const std::string& camer
 int main(int argc, char** argv) {
     CLI::App app{"pictures of the model set"};
     std::string mode, out, camera;
+    std::vector<std::string> show;
     int level = 0;
     double at = 0.5;
     app.add_option("mode", mode, "sheet or scene")->required();
@@ -159,9 +165,10 @@ int main(int argc, char** argv) {
     app.add_option("--level", level);
     app.add_option("--at", at);
     app.add_option("--camera", camera);
+    app.add_option("--show", show, "objects to switch on before the picture (troops seated on a truck)");
     CLI11_PARSE(app, argc, argv);
     if (mode == "sheet") return convoy::models::preview::sheet(out);
-    if (mode == "scene") return convoy::models::preview::scene(out, level, at, camera);
+    if (mode == "scene") return convoy::models::preview::scene(out, level, at, camera, show);
     std::fprintf(stderr, "mode: sheet or scene\n");
     return 2;
 }
