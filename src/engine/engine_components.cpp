@@ -65,7 +65,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("kind", &Model::kind)
         .field("size", &Model::size)
         .field("colour", &Model::colour)
-        .field("variant", &Model::variant);
+        .field("variant", &Model::variant)
+        .field("elevation", &Model::elevation);
 }
 
 }  // namespace convoy::engine

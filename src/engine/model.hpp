@@ -29,6 +29,10 @@ public:
     /// Picks one of a model's variations (tree shapes, building roofs...) so that
     /// repeated objects do not all look the same.
     std::int32_t variant = 0;
+    /// How far above its object the model is drawn: for flying things whose object moves
+    /// on the ground plane (a helicopter on its loop) and parts that sit on another
+    /// model (troops on a truck's bed).
+    float elevation = 0.0f;
 };
 
 }  // namespace convoy::engine

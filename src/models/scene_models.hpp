@@ -4,25 +4,85 @@
 // an object with only a `Shape` shows a plain block or disc of its size.
 // One per view of a world: it keeps the meshes made so far and whatever
 // posing needs from one frame to the next (how far each wheel has turned).
+//
+// Posing reads only what the engine and the driving code already keep: a
+// vehicle's wheels roll by the distance its object moved along its heading
+// since the last frame and steer with the inputs its controller applied; a
+// walker's legs swing while its object moves and hang still while it stands;
+// a barrier's boom lifts as far as its animator has opened (the animator turns
+// the rod's object about its up axis, which the flat map shows; in 3D that
+// turn is taken back out and shown as the boom rising instead).
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "models/draw_list.hpp"
 #include "models/mesh_library.hpp"
+#include "models/model_set.hpp"
 
 namespace convoy::engine {
 class World;
-}
+class Object;
+class Model;
+}  // namespace convoy::engine
 
 namespace convoy::models {
 
 class SceneModels {
 public:
     /// Clears `out` and fills it with what the world shows now; new meshes join `library()`.
+    /// Objects come in scene order; a model gives one item per copy of each of its parts,
+    /// in the order `buildModel` lists them.
     void collect(engine::World& world, DrawList& out);
 
     const MeshLibrary& library() const { return library_; }
 
 private:
+    struct Part {
+        MeshId mesh;
+        Material material;
+        Motion motion;
+        std::vector<glm::mat4> pins;
+    };
+    struct Made {
+        std::vector<Part> parts;
+        float wheelRadius = 0.0f;
+        float stride = 0.0f;
+        bool known = true;
+    };
+    /// What an object's posing carries from one frame to the next.
+    struct Pose {
+        glm::vec3 last{0.0f};
+        float wheelTurn = 0.0f;  ///< radians
+        float gait = 0.0f;       ///< radians of the walking cycle
+        float stepping = 0.0f;   ///< 1 while it walks, 0 while it stands
+        std::uint64_t seen = 0;  ///< the frame it was last drawn in
+    };
+
+    const Made& made(engine::World& world, const engine::Model& model);
+    void drawModel(engine::World& world, engine::Object& object, const engine::Model& model, DrawList& out);
+
+    /// What a Model component was last seen as, so a frame looks its model up without a key.
+    struct Seen {
+        std::string kind;
+        glm::vec3 size;
+        glm::vec4 colour;
+        std::int32_t variant;
+        const Made* made;
+    };
+
     MeshLibrary library_;
+    std::unordered_map<std::string, Made> made_;
+    std::unordered_map<const engine::Model*, Seen> seen_;
+    std::unordered_map<const engine::Object*, Pose> poses_;
+    std::set<std::string> reported_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace convoy::models

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "scenegen/gameplay_parts.hpp"
+#include "scenegen/models.hpp"
 #include "scenegen/scenes.hpp"
 
 namespace convoy::scenegen {
@@ -215,7 +216,9 @@ Json gameplayScene() {
 }
 
 std::vector<SceneOutput> shippedScenes() {
-    return {{"startup.json", startupScene()}, {"menu.json", menuScene()}, {"gameplay.json", gameplayScene()}};
+    return {{"startup.json", in3D(startupScene())},
+            {"menu.json", in3D(menuScene())},
+            {"gameplay.json", in3D(gameplayScene())}};
 }
 
 }  // namespace convoy::scenegen

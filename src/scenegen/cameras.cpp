@@ -1,0 +1,163 @@
+// Where the scenes' cameras stand in 3D. A camera looks along its own +z (the way
+// every object's heading points), tipped down by its pitch; the file gives its turn
+// as [pitch, yaw, 0] degrees, which the loader makes a quaternion. The flat map
+// still centres on a camera's x and z, so a moved camera stays over its subject
+// there as far as it can. The driving camera is placed by its own script every
+// frame and the menu's cameras by the menu: neither is touched here.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "scenegen/models.hpp"
+#include "scenegen/scene_node.hpp"
+
+namespace convoy::scenegen {
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+/// An object's place in the scene: position and heading, summed down from the root.
+struct Placed {
+    Vec3 at;
+    double yaw = 0;  ///< degrees about +y
+    Json* object = nullptr;
+    std::string parent;
+};
+
+Vec3 read(const Json& v) {
+    return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+}
+
+void index(Json& object, const std::string& parentPath, const Placed& parent,
+           std::map<std::string, Placed>& out) {
+    Placed self{parent.at, parent.yaw, &object, parentPath};
+    if (object.contains("transform")) {
+        const Json& t = object["transform"];
+        if (t.contains("position")) {
+            const Vec3 p = read(t["position"]);
+            const double r = parent.yaw / kDegrees;
+            self.at = {parent.at.x + p.x * std::cos(r) + p.z * std::sin(r), parent.at.y + p.y,
+                       parent.at.z - p.x * std::sin(r) + p.z * std::cos(r)};
+        }
+        if (t.contains("rotation")) self.yaw += read(t["rotation"]).y;
+    }
+    const std::string path = parentPath + "/" + object["name"].get<std::string>();
+    out[path] = self;
+    if (object.contains("children"))
+        for (Json& child : object["children"]) index(child, path, self, out);
+}
+
+Json& cameraFields(Json& object, const std::string& path) {
+    for (Json& c : object["components"])
+        if (c["type"] == "Camera") return c["fields"];
+    throw std::logic_error(path + ": not a camera");
+}
+
+/// Stands the camera at `eye` looking at `target`, both in its parent's space.
+void aim(Json& camera, const std::string& path, Vec3 eye, Vec3 target, double fov) {
+    const double dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;
+    const double yaw = std::atan2(dx, dz) * kDegrees;
+    const double pitch = std::atan2(-dy, std::hypot(dx, dz)) * kDegrees;
+    Json& t = camera["transform"];
+    t["position"] = toJson(eye);
+    t["rotation"] = Json::array({num(pitch), num(yaw), 0});
+    cameraFields(camera, path)["fov"] = num(fov);
+}
+
+bool isTruck(const std::map<std::string, Placed>& all, const std::string& path) {
+    const Json& object = *all.at(path).object;
+    if (!object.contains("components")) return false;
+    for (const Json& c : object["components"])
+        if (c["type"] == "VehicleController") return true;
+    return false;
+}
+
+}  // namespace
+
+void placeCameras(Json& scene) {
+    std::map<std::string, Placed> all;
+    for (Json& object : scene["objects"]) index(object, "", Placed{}, all);
+
+    for (auto& [path, placed] : all) {
+        Json& object = *placed.object;
+        if (!object.contains("components")) continue;
+        bool camera = false;
+        for (const Json& c : object["components"]) camera = camera || c["type"] == "Camera";
+        if (!camera) continue;
+        const std::string name = object["name"].get<std::string>();
+        const Placed& parent = all.count(placed.parent) ? all.at(placed.parent) : Placed{};
+        if (placed.parent.empty()) continue;  // the driving camera and the menu's own
+        if (!placed.parent.empty() && parent.yaw != 0 && !isTruck(all, placed.parent))
+            throw std::logic_error(path + ": cameras are placed in unturned groups or on trucks");
+        const auto local = [&](Vec3 world) {
+            return Vec3{world.x - parent.at.x, world.y - parent.at.y, world.z - parent.at.z};
+        };
+
+        if (isTruck(all, placed.parent)) {
+            if (name == "HeliCam") {
+                // Over the truck's shoulder toward the camp and the helicopter's loop ahead.
+                aim(object, path, {-18, 20, -12}, {28, 12, 100}, 58);
+            } else if (name == "CompleteCam") {
+                // The truck at its finish, seen from ahead and to its right.
+                aim(object, path, {6.5, 3.8, 10.5}, {0, 1.3, 0}, 45);
+            }
+            continue;
+        }
+        if (name == "FallbackCam") {
+            // High over the level, looking down on its route.
+            Json& t = object["transform"];
+            t["rotation"] = Json::array({80, 0, 0});
+            continue;
+        }
+
+        // A barrier camera: behind the truck waiting at the barrier's marker, the rod ahead.
+        std::optional<std::string> rodPath;
+        if (name == "GateCam") rodPath = placed.parent + "/GateRod";
+        if (name.size() > 3 && name.rfind("Cam", 0) == 0) rodPath = placed.parent + "/Rod" + name.substr(3);
+        if (rodPath && all.count(*rodPath)) {
+            const Placed& rod = all.at(*rodPath);
+            double boom = 11;
+            for (const Json& child : rod.object->value("children", Json::array()))
+                if (child["name"] == "Boom") boom = child["transform"]["position"][0].get<double>() * 2;
+            const double r = rod.yaw / kDegrees;
+            const Vec3 rodCentre{rod.at.x + boom * 0.5 * std::cos(r), 0, rod.at.z - boom * 0.5 * std::sin(r)};
+            // The marker nearest the rod where the truck waits (level 1's first rod has one in
+            // each lane: the route drives the right one).
+            std::optional<Vec3> marker;
+            double best = 1e9;
+            for (const auto& [otherPath, other] : all) {
+                if (other.parent != placed.parent) continue;
+                const std::string otherName = (*other.object)["name"].get<std::string>();
+                if (otherName.rfind("Barrier", 0) != 0 || otherName == "BarrierLeft") continue;
+                const double d = std::hypot(other.at.x - rodCentre.x, other.at.z - rodCentre.z);
+                if (d < best) best = d, marker = other.at;
+            }
+            if (!marker) throw std::logic_error(path + ": no barrier marker beside " + *rodPath);
+            // The road runs square to the boom; the truck comes from the marker's side of it.
+            double ax = std::sin(r), az = std::cos(r);
+            if (ax * (rodCentre.x - marker->x) + az * (rodCentre.z - marker->z) < 0) ax = -ax, az = -az;
+            const Vec3 eye{marker->x - ax * 15 + az * 4.5, 5.5, marker->z - az * 15 - ax * 4.5};
+            const Vec3 target{rodCentre.x * 0.6 + marker->x * 0.4, 1.6, rodCentre.z * 0.6 + marker->z * 0.4};
+            aim(object, path, local(eye), local(target), 50);
+            continue;
+        }
+
+        // Any other cut-scene camera looked down at its subject: now it looks at it from a
+        // little way off, low enough to see people and vehicles as they are.
+        const double view = cameraFields(object, path).value("viewHeight", 60.0);
+        const Vec3 subject{placed.at.x, 1.0, placed.at.z};
+        const double reach = std::clamp(view * 0.5, 10.0, 24.0);
+        const Vec3 eye{subject.x - reach * 0.55, reach * 0.5, subject.z - reach * 0.8};
+        aim(object, path, local(eye), local(subject), 50);
+    }
+}
+
+}  // namespace convoy::scenegen
