@@ -38,7 +38,7 @@ struct Level : Sims, testing::GameWorld {
         const std::filesystem::path scenes = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets" / "scenes";
         world.scenes().setBuildList(engine::loadBuildList(scenes / "build.json"));
         world.scenes().setBuilder(engine::makeFileSceneBuilder());
-        game::MenuManager::LEVELSELECCION_NO = level;
+        runState.LEVELSELECCION_NO = level;
         world.scenes().loadNow(2);
         frames(30);
     }
