@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -933,8 +934,11 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
         store.setInt("LevelsUnlockeds1", 4);
     }
     std::int32_t lastReported = 0;
-    constexpr int kRounds = 50;
-    for (int round = 0; round < kRounds; ++round) {
+    // A few dozen kills in every run of the suite; scripts/kill-test asks for a thousand.
+    int rounds = 50;
+    if (const char* wanted = std::getenv("CONVOY_KILL_ROUNDS")) rounds = std::max(1, std::atoi(wanted));
+    int kills = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -971,9 +975,12 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
         EXPECT_LE(stored, lastReported + 1);
         EXPECT_EQ(store.getInt("LevelsUnlockeds1"), 4);
         lastReported = stored;
+        ++kills;
         if (::testing::Test::HasFailure()) break;
     }
+    EXPECT_EQ(kills, rounds);
     EXPECT_TRUE(movedAside(file).empty());
+    std::printf("%d kills, %d acknowledged writes, none lost\n", kills, lastReported);
 }
 
 }  // namespace
