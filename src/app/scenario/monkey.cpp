@@ -84,7 +84,12 @@ public:
         perform({"boot"});
         started_ = true;
         for (int step = 0; step < options_.steps && failure_.empty(); ++step) {
-            perform(pick());
+            Words action = pick();
+            const bool load = action[0] == "load";
+            perform(std::move(action));
+            // A load takes effect at once; a player sees the scene, and can touch
+            // it, only once a frame has run its first-frame steps.
+            if (load) perform({"frames", "1"});
             result.steps = step + 1;
         }
         result.frames = frames_;
