@@ -33,3 +33,14 @@ if(TARGET convoy-scenario)
     endforeach()
   endif()
 endif()
+
+# A few seeds of the monkey (random player input, invariants checked every
+# frame) in every run; scripts/monkey plays a long soak.
+if(TARGET convoy-scenario)
+  foreach(seed 1 2 3)
+    add_test(NAME monkey.seed${seed}
+             COMMAND $<TARGET_FILE:convoy-scenario> --assets ${CMAKE_SOURCE_DIR}/assets --monkey ${seed} --steps 300
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(monkey.seed${seed} PROPERTIES FIXTURES_REQUIRED convoy_scenario_binary LABELS monkey)
+  endforeach()
+endif()

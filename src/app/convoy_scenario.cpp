@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "scenario/monkey.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "scenario/trace.hpp"
@@ -72,17 +73,38 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     bool trace = false;
     std::string assets;
-    cli.add_option("files", files, "scenario files (.scn)")->required();
+    std::uint64_t monkeySeed = 0;
+    int monkeySteps = 200;
+    auto* filesOption = cli.add_option("files", files, "scenario files (.scn)");
     cli.add_flag("--trace", trace, "print the timeline of each run");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkeySeed,
+                       "play random player input from this seed, checking the game's invariants; "
+                       "a failure writes monkey-SEED.scn, which plays it again")
+            ->excludes(filesOption);
+    cli.add_option("--steps", monkeySteps, "with --monkey: the number of actions (default 200)")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(monkeyOption);
     try {
         cli.parse(argc, argv);
+        if (files.empty() && !*monkeyOption) throw CLI::RequiredError("scenario files or --monkey SEED");
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
 
     const std::filesystem::path assetsDir =
         assets.empty() ? convoy::app::defaultAssetsDir() : std::filesystem::path(assets);
+    if (*monkeyOption) {
+        convoy::app::MonkeyOptions options;
+        options.seed = monkeySeed;
+        options.steps = monkeySteps;
+        options.assetsDir = assetsDir;
+        options.reproFolder = std::filesystem::current_path();
+        const auto result = convoy::app::runMonkey(options);
+        std::cout << result.summary() << std::endl;
+        return result.passed ? 0 : 1;
+    }
     int passed = 0;
     int failed = 0;
     for (const auto& file : files) {

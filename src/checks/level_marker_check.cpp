@@ -196,8 +196,10 @@ private:
         for (const Listener& l : listeners_) {
             for (const auto& [script, routing] : l.scripts) {
                 if (routing->completionTag.empty()) continue;
+                // Clang 14 cannot capture a structured binding: the lambda gets the tag itself.
+                const auto& completionTag = routing->completionTag;
                 const bool found = std::any_of(triggers_.begin(), triggers_.end(), [&](const Trigger& t) {
-                    return t.object->tag() == routing->completionTag && l.meets(scene_, t.collider->layer);
+                    return t.object->tag() == completionTag && l.meets(scene_, t.collider->layer);
                 });
                 if (!found) {
                     report_.problem(

@@ -745,7 +745,10 @@ private:
         binding.operation = std::string(opName);
         const Where argAt(where, "arg");
         const std::string_view typeName = component->typeName();
-        const auto given = [&] { return arg ? arg.describe() : std::string("none"); };
+        // Clang 14 cannot capture a structured binding: the lambda takes a copy of the handle.
+        const auto given = [value = JsonValue(arg)] {
+            return value ? value.describe() : std::string("none");
+        };
         switch (op->arg) {
             case ArgKind::None:
                 if (arg && !arg.isNull()) {

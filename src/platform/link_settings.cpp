@@ -54,7 +54,8 @@ std::optional<LinkSettings> loadLinkSettings(const std::filesystem::path& path, 
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only parse_error: a number too large for any type is out_of_range.
         return fail("", fmt::format("is not valid JSON ({})", e.what()));
     }
     if (!doc.is_object()) return fail("", "the top level must be an object holding \"links\"");

@@ -489,6 +489,8 @@ void SqlitePreferenceStore::start() {
 // `known` is the full set when the store already holds it (a write failed);
 // otherwise whatever can still be read from the file is carried.
 void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* known) {
+    // Closing would checkpoint the log into the damaged file: it goes aside as it is.
+    if (db_ != nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close();
     ValueMap carried = known != nullptr ? *known : salvage(file_);
     fs::path movedTo;

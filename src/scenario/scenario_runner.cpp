@@ -107,6 +107,18 @@ ScenarioResult ScenarioRunner::run() {
     return result_;
 }
 
+bool ScenarioRunner::runOne(const ScenarioCommand& c) {
+    try {
+        if (commandObserver_) commandObserver_(c);
+        execute(c);
+        return true;
+    } catch (const Stop&) {
+    } catch (const std::exception& e) {
+        fail(c, fmt::format("the run stopped: {}", e.what()));
+    }
+    return false;
+}
+
 void ScenarioRunner::fail(const ScenarioCommand& c, const std::string& message) {
     result_.failures.push_back(fmt::format("{}:{}: {}", script_.file, c.line, message));
 }

@@ -47,6 +47,11 @@ public:
 
     /// Always in quotes, as a scenario writes a text.
     static std::string inQuotes(std::string_view text);
+    /// Runs one command as run() does, for a caller that makes up the play as
+    /// it goes (the monkey); false when it could not be carried out (the reason
+    /// is the last of result().failures). Later commands may still follow.
+    bool runOne(const ScenarioCommand& c);
+    const ScenarioResult& result() const { return result_; }
 
     /// Told of every command just before it runs (a trace prints them).
     void setCommandObserver(std::function<void(const ScenarioCommand&)> observer) {

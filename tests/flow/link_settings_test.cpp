@@ -66,6 +66,8 @@ TEST_F(LinkSettingsFile, BadFilesGiveOneErrorNamingTheFileAndThePlace) {
     };
     const Case cases[] = {
         {"not JSON", R"({"links": {)", "is not valid JSON"},
+        // The JSON library reports a number it cannot hold with another kind of error.
+        {"a number past any range", R"({"volume": 1e999999, "links": {}})", "is not valid JSON"},
         {"a list at the top", R"([1, 2])", "top level must be an object"},
         {"no links", R"({"other": {}})", "/links: missing"},
         {"links not an object", R"({"links": "https://a.test"})", "/links: must be an object"},

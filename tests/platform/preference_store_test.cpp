@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -789,6 +790,129 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SqliteStoreDamaged,
                                         }}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A file system shim over the default one whose next N writes report damage,
+// as a file the library finds corrupt only when it writes would.
+class DamagedWrites {
+public:
+    explicit DamagedWrites(int failures) {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "convoy-damaged-writes";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.xOpen = &open;
+        failures_ = failures;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~DamagedWrites() { sqlite3_vfs_unregister(&vfs_); }
+    DamagedWrites(const DamagedWrites&) = delete;
+    DamagedWrites& operator=(const DamagedWrites&) = delete;
+    static int failuresLeft() { return failures_; }
+    static void failNext(int writes) { failures_ = writes; }
+
+private:
+    struct File {
+        sqlite3_file head;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* real(sqlite3_file* f) { return of(f)->real(); }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        File* shim = of(file);
+        shim->head.pMethods = nullptr;
+        const int rc = base_->xOpen(base_, name, shim->real(), flags, outFlags);
+        if (shim->real()->pMethods == nullptr) return rc;
+        if (methods_.iVersion == 0) {
+            methods_.iVersion = 3;
+            methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+            methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+                return real(f)->pMethods->xRead(real(f), b, n, o);
+            };
+            methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+                if (failures_ > 0) {
+                    --failures_;
+                    return SQLITE_CORRUPT;
+                }
+                return real(f)->pMethods->xWrite(real(f), b, n, o);
+            };
+            methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+                return real(f)->pMethods->xTruncate(real(f), n);
+            };
+            methods_.xSync = [](sqlite3_file* f, int flags) {
+                return real(f)->pMethods->xSync(real(f), flags);
+            };
+            methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+                return real(f)->pMethods->xFileSize(real(f), n);
+            };
+            methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+            methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+            methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+                return real(f)->pMethods->xCheckReservedLock(real(f), r);
+            };
+            methods_.xFileControl = [](sqlite3_file* f, int op, void* a) {
+                return real(f)->pMethods->xFileControl(real(f), op, a);
+            };
+            methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+            methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+                return real(f)->pMethods->xDeviceCharacteristics(real(f));
+            };
+            methods_.xShmMap = [](sqlite3_file* f, int i, int n, int w, void volatile** p) {
+                return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
+            };
+            methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+                return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+            };
+            methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+            methods_.xShmUnmap = [](sqlite3_file* f, int d) {
+                return real(f)->pMethods->xShmUnmap(real(f), d);
+            };
+            methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+                return real(f)->pMethods->xFetch(real(f), o, n, p);
+            };
+            methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+                return real(f)->pMethods->xUnfetch(real(f), o, p);
+            };
+        }
+        shim->head.pMethods = &methods_;
+        return rc;
+    }
+
+    static inline sqlite3_vfs* base_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    static inline int failures_ = 0;
+    sqlite3_vfs vfs_{};
+};
+
+// A file that opened well and then fails a write for a reason of its own: the
+// store holds every value, so all of them go into the fresh file.
+TEST(SqliteStoreDamagedWhileOpen, AWriteTheFileRefusesMovesItAsideAndKeepsEveryValue) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    {
+        const DamagedWrites shim(0);
+        SqlitePreferenceStore store(quiet.log, file);
+        store.setInt("score", 500);
+        store.setInt("LevelsUnlockeds1", 3);
+        DamagedWrites::failNext(1);
+        store.setInt("score", 510);
+        EXPECT_EQ(DamagedWrites::failuresLeft(), 0) << "the shim saw no write";
+        EXPECT_TRUE(store.persistent());
+        store.setInt("carselection", 1);
+    }
+    const auto moved = movedAside(file);
+    ASSERT_EQ(moved.size(), 1u);
+    const auto errors = errorLines(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(mentions(errors[0], {file.string(), "damaged", "could not save \"score\" = 510",
+                                     moved[0].string(), "carried its 2 saved values"}))
+        << errors[0];
+    SqlitePreferenceStore again(quiet.log, file);
+    EXPECT_EQ(again.entries(), (Values{{"score", 510}, {"LevelsUnlockeds1", 3}, {"carselection", 1}}));
+    EXPECT_EQ(capture.errorCount(), 1u);
+}
+
 TEST(SqliteStoreDamagedNames, AsideNamesCarryTheTimeAndNeverRepeat) {
     TempDir dir;
     const fs::path file = dir / "prefs.sqlite3";
@@ -933,8 +1057,11 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
         store.setInt("LevelsUnlockeds1", 4);
     }
     std::int32_t lastReported = 0;
-    constexpr int kRounds = 50;
-    for (int round = 0; round < kRounds; ++round) {
+    // A few dozen kills in every run of the suite; scripts/kill-test asks for a thousand.
+    int rounds = 50;
+    if (const char* wanted = std::getenv("CONVOY_KILL_ROUNDS")) rounds = std::max(1, std::atoi(wanted));
+    int kills = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -971,9 +1098,12 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
         EXPECT_LE(stored, lastReported + 1);
         EXPECT_EQ(store.getInt("LevelsUnlockeds1"), 4);
         lastReported = stored;
+        ++kills;
         if (::testing::Test::HasFailure()) break;
     }
+    EXPECT_EQ(kills, rounds);
     EXPECT_TRUE(movedAside(file).empty());
+    std::printf("%d kills, %d acknowledged writes, none lost\n", kills, lastReported);
 }
 
 }  // namespace
