@@ -193,16 +193,16 @@ void dress(Json& object, std::string_view parentName, const std::string& parentP
 }
 
 /// What trees must keep clear of in a level: its roads (as segments) and the
-/// footprints of everything else it shows (as circles), in the level's space.
+/// footprints of everything else it shows, in the level's space.
 struct Clearances {
     struct Segment {
         double ax, az, bx, bz, halfWidth;
     };
-    struct Circle {
-        double x, z, radius;
+    struct Footprint {
+        double x, z, halfWidth, halfLength, yaw;  ///< yaw in radians
     };
     std::vector<Segment> roads;
-    std::vector<Circle> things;
+    std::vector<Footprint> things;
     double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
 
     void gather(const Json& object, double px, double pz, double parentYaw) {
@@ -228,7 +228,7 @@ struct Clearances {
                 minX = std::min({minX, x - dx, x + dx}), maxX = std::max({maxX, x - dx, x + dx});
                 minZ = std::min({minZ, z - dz, z + dz}), maxZ = std::max({maxZ, z - dz, z + dz});
             } else {
-                things.push_back({x, z, std::hypot(w, l) * 0.5});
+                things.push_back({x, z, w * 0.5, l * 0.5, yaw * std::numbers::pi / 180.0});
             }
         }
         if (object.contains("children"))
@@ -247,8 +247,14 @@ struct Clearances {
         return best;
     }
     bool clearOfThings(double x, double z, double margin) const {
-        for (const Circle& c : things)
-            if (std::hypot(x - c.x, z - c.z) < c.radius + margin) return false;
+        for (const Footprint& f : things) {
+            // Into the footprint's own axes: x across, z along.
+            const double dx = x - f.x, dz = z - f.z;
+            const double across = dx * std::cos(f.yaw) - dz * std::sin(f.yaw);
+            const double along = dx * std::sin(f.yaw) + dz * std::cos(f.yaw);
+            if (std::abs(across) < f.halfWidth + margin && std::abs(along) < f.halfLength + margin)
+                return false;
+        }
         return true;
     }
 };
