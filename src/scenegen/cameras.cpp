@@ -96,10 +96,17 @@ void placeCameras(Json& scene) {
         if (!camera) continue;
         const std::string name = object["name"].get<std::string>();
         const Placed& parent = all.count(placed.parent) ? all.at(placed.parent) : Placed{};
-        // The driving camera is placed by its script every frame; the menu's root cameras
-        // stand where the menu's tests pin them (over the turntable) until the 3D menu view
-        // is settled with the renderer.
-        if (placed.parent.empty()) continue;
+        // The driving camera is placed by its script every frame.
+        if (path == "/DriveCam") continue;
+        if (placed.parent.empty()) {
+            // The menu's own stand over what they show, where the menu expects them: they look
+            // straight down on it, z up the picture, as the flat map does.
+            if (path == "/MainCamera" || path == "/BackdropCamera") {
+                object["transform"]["rotation"] = Json::array({90, 0, 0});
+                cameraFields(object, path)["fov"] = 50;
+            }
+            continue;
+        }
         if (!placed.parent.empty() && parent.yaw != 0 && !isTruck(all, placed.parent))
             throw std::logic_error(path + ": cameras are placed in unturned groups or on trucks");
         const auto local = [&](Vec3 world) {
