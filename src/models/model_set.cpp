@@ -884,13 +884,18 @@ ModelForm craneArm(const ModelSpec& s) {
 }
 
 ModelForm pad(const ModelSpec& s) {
-    // Helipad (0), station platform (1), garage floor (2).
+    // Helipad (0, round), station platform (1), garage floor (2).
     Builder b;
     const vec3 z = s.size;
     const int kind = std::abs(s.variant) % 3;
     const float height = kind == 1 ? std::min(0.8f, z.y) : 0.08f;
-    b.add(box({z.x, height, z.z}, s.colour), vec3{0, height * 0.5f, 0},
-          kind == 1 ? Material::Solid : Material::Ground);
+    if (kind == 0) {  // round, as helipads are
+        b.add(cylinder(std::min(z.x, z.z) * 0.5f, height, s.colour, 40), vec3{0, height * 0.5f, 0},
+              Material::Ground);
+    } else {
+        b.add(box({z.x, height, z.z}, s.colour), vec3{0, height * 0.5f, 0},
+              kind == 1 ? Material::Solid : Material::Ground);
+    }
     if (kind == 0) {
         const float r = std::min(z.x, z.z) * 0.4f;
         b.add(torus(r, 0.05f, kYellow, 32, 4), turned(at({0, height, 0}), 90.0f, kX), Material::Ground);

@@ -73,7 +73,9 @@ void aim(Json& camera, const std::string& path, Vec3 eye, Vec3 target, double fo
 }
 
 bool isTruck(const std::map<std::string, Placed>& all, const std::string& path) {
-    const Json& object = *all.at(path).object;
+    const auto found = all.find(path);
+    if (found == all.end()) return false;  // a root has no truck to ride
+    const Json& object = *found->second.object;
     if (!object.contains("components")) return false;
     for (const Json& c : object["components"])
         if (c["type"] == "VehicleController") return true;
@@ -94,7 +96,17 @@ void placeCameras(Json& scene) {
         if (!camera) continue;
         const std::string name = object["name"].get<std::string>();
         const Placed& parent = all.count(placed.parent) ? all.at(placed.parent) : Placed{};
-        if (placed.parent.empty()) continue;  // the driving camera and the menu's own
+        // The driving camera is placed by its script every frame.
+        if (path == "/DriveCam") continue;
+        if (placed.parent.empty()) {
+            // The menu's own stand over what they show, where the menu expects them: they look
+            // straight down on it, z up the picture, as the flat map does.
+            if (path == "/MainCamera" || path == "/BackdropCamera") {
+                object["transform"]["rotation"] = Json::array({90, 0, 0});
+                cameraFields(object, path)["fov"] = 50;
+            }
+            continue;
+        }
         if (!placed.parent.empty() && parent.yaw != 0 && !isTruck(all, placed.parent))
             throw std::logic_error(path + ": cameras are placed in unturned groups or on trucks");
         const auto local = [&](Vec3 world) {

@@ -193,16 +193,16 @@ void dress(Json& object, std::string_view parentName, const std::string& parentP
 }
 
 /// What trees must keep clear of in a level: its roads (as segments) and the
-/// footprints of everything else it shows (as circles), in the level's space.
+/// footprints of everything else it shows, in the level's space.
 struct Clearances {
     struct Segment {
         double ax, az, bx, bz, halfWidth;
     };
-    struct Circle {
-        double x, z, radius;
+    struct Footprint {
+        double x, z, halfWidth, halfLength, yaw;  ///< yaw in radians
     };
     std::vector<Segment> roads;
-    std::vector<Circle> things;
+    std::vector<Footprint> things;
     double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
 
     void gather(const Json& object, double px, double pz, double parentYaw) {
@@ -217,7 +217,9 @@ struct Clearances {
             }
             if (t.contains("rotation")) yaw += t["rotation"][1].get<double>();
         }
-        if (const Json* shape = component(object, "Shape"); shape != nullptr) {
+        const Json* shape = component(object, "Shape");
+        if (shape == nullptr) shape = component(object, "Model");  // what the generator added itself
+        if (shape != nullptr) {
             const double w = (*shape)["fields"]["size"][0].get<double>();
             const double l = (*shape)["fields"]["size"][2].get<double>();
             const std::string name = object["name"].get<std::string>();
@@ -228,7 +230,7 @@ struct Clearances {
                 minX = std::min({minX, x - dx, x + dx}), maxX = std::max({maxX, x - dx, x + dx});
                 minZ = std::min({minZ, z - dz, z + dz}), maxZ = std::max({maxZ, z - dz, z + dz});
             } else {
-                things.push_back({x, z, std::hypot(w, l) * 0.5});
+                things.push_back({x, z, w * 0.5, l * 0.5, yaw * std::numbers::pi / 180.0});
             }
         }
         if (object.contains("children"))
@@ -247,8 +249,14 @@ struct Clearances {
         return best;
     }
     bool clearOfThings(double x, double z, double margin) const {
-        for (const Circle& c : things)
-            if (std::hypot(x - c.x, z - c.z) < c.radius + margin) return false;
+        for (const Footprint& f : things) {
+            // Into the footprint's own axes: x across, z along.
+            const double dx = x - f.x, dz = z - f.z;
+            const double across = dx * std::cos(f.yaw) - dz * std::sin(f.yaw);
+            const double along = dx * std::sin(f.yaw) + dz * std::cos(f.yaw);
+            if (std::abs(across) < f.halfWidth + margin && std::abs(along) < f.halfLength + margin)
+                return false;
+        }
         return true;
     }
 };
@@ -295,6 +303,52 @@ Node trees(const Json& level, unsigned seed) {
     return group;
 }
 
+Node fence(std::string name, double x, double z, double width, double length) {
+    Node n(std::move(name));
+    Component model("Model");
+    model.set("kind", "fence")
+        .set("size", Vec3{width, 1.4, length})
+        .set("colour", Rgba{linear(0.45), linear(0.36), linear(0.25), 1});
+    n.at(Vec2{x, z}).add(std::move(model));
+    return n;
+}
+
+/// A fence around a level's camp (its tents), open on the side nearest the road where the
+/// troops walk out to the truck. Nothing when the level has no tents.
+std::optional<Node> campFence(const Json& level, const Json& scenery) {
+    double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+    for (const Json& child : scenery.value("children", Json::array())) {
+        if (!startsWith(child["name"].get<std::string>(), "Tent")) continue;
+        const Json& p = child["transform"]["position"];
+        const Json& size = (*component(child, "Shape"))["fields"]["size"];
+        const double x = p[0].get<double>(), z = p[2].get<double>();
+        const double hw = size[0].get<double>() * 0.5, hl = size[2].get<double>() * 0.5;
+        minX = std::min(minX, x - hw), maxX = std::max(maxX, x + hw);
+        minZ = std::min(minZ, z - hl), maxZ = std::max(maxZ, z + hl);
+    }
+    if (minX > maxX) return std::nullopt;
+    constexpr double kMargin = 3;
+    minX -= kMargin, maxX += kMargin, minZ -= kMargin, maxZ += kMargin;
+    Clearances clear;
+    clear.gather(level, 0, 0, 0);
+    struct Side {
+        const char* name;
+        double x, z, width, length;
+    };
+    const double cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2, w = maxX - minX, l = maxZ - minZ;
+    const Side sides[] = {{"FenceWest", minX, cz, 0.2, l},
+                          {"FenceEast", maxX, cz, 0.2, l},
+                          {"FenceSouth", cx, minZ, w, 0.2},
+                          {"FenceNorth", cx, maxZ, w, 0.2}};
+    const Side* open = &sides[0];
+    for (const Side& side : sides)
+        if (clear.roadDistance(side.x, side.z) < clear.roadDistance(open->x, open->z)) open = &side;
+    Node group("CampFence");
+    for (const Side& side : sides)
+        if (&side != open) group.add(fence(side.name, side.x, side.z, side.width, side.length));
+    return group;
+}
+
 }  // namespace
 
 void plantTrees(Json& scene) {
@@ -304,6 +358,7 @@ void plantTrees(Json& scene) {
         if (!startsWith(name, "Level") || !root.contains("children")) continue;
         for (Json& child : root["children"]) {
             if (child["name"] != "Scenery" && child["name"] != "Harbour") continue;
+            if (auto fences = campFence(root, child)) child["children"].push_back(fences->toJson());
             child["children"].push_back(trees(root, seed++).toJson());
             break;
         }

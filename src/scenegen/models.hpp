@@ -12,7 +12,8 @@ namespace convoy::scenegen {
 /// with a `Shape` for which no model is chosen is an error naming its path.
 void addModels(Json& scene);
 
-/// Adds trees to each level's scenery, beside its roads and clear of everything else.
+/// Adds trees to each level's scenery, beside its roads and clear of everything else, and a
+/// fence around a camp.
 void plantTrees(Json& scene);
 
 /// Gives the scene's cut-scene, barrier and completion cameras a pose looking at what

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include "content/shipped_game.hpp"
 #include "engine/model.hpp"
@@ -121,6 +123,38 @@ TEST(ShippedSceneModels, EveryLevelDrawsEachPartOfEveryModelOnIt) {
         for (const auto& line : errors.lines())
             EXPECT_EQ(line.text.find("Model:"), std::string::npos) << "level " << level << ": " << line.text;
     }
+}
+
+TEST(ShippedSceneModels, TreesStandBesideTheRoadsNotOnThemOrInTheWater) {
+    ShippedGame game;
+    game.openLevel(0);
+    int trees = 0;
+    for (const auto& level : game.world.roots()) {
+        if (level->name().rfind("Level", 0) != 0) continue;
+        std::vector<const engine::Object*> keepOff;
+        game.world.forEachObject([&](engine::Object& o) {
+            const std::string& name = o.name();
+            const bool inLevel = o.path().rfind(level->path() + "/", 0) == 0;
+            if (inLevel && o.getComponent<engine::Shape>() != nullptr &&
+                (name.rfind("Road", 0) == 0 || name == "Quay" || name.rfind("Water", 0) == 0))
+                keepOff.push_back(&o);
+        });
+        game.world.forEachObject([&](engine::Object& tree) {
+            if (tree.parent() == nullptr || tree.parent()->name() != "Trees" ||
+                tree.path().rfind(level->path() + "/", 0) != 0)
+                return;
+            ++trees;
+            for (const engine::Object* area : keepOff) {
+                // The tree's trunk in the area's own space, against the area's footprint and a margin.
+                const glm::vec3 at = glm::inverse(area->transform().worldMatrix()) *
+                                     glm::vec4(tree.transform().position(), 1.0f);
+                const glm::vec3 size = area->getComponent<engine::Shape>()->size;
+                EXPECT_FALSE(std::abs(at.x) < size.x * 0.5f + 2.0f && std::abs(at.z) < size.z * 0.5f + 2.0f)
+                    << tree.path() << " stands on " << area->path();
+            }
+        });
+    }
+    EXPECT_GT(trees, 8 * 20);
 }
 
 /// Whether `target` is inside the view of `camera` (which looks along its own +z), at a
