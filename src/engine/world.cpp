@@ -141,7 +141,7 @@ void World::runFirstFrameSteps() {
             Component* c = startList_[i];
             if (c->started() || !c->isLive() || !c->object().activeInHierarchy()) continue;
             c->started_ = true;
-            noteStructureChanged();
+            noteStructureChanged(c->object());
             guarded([&] { c->start(); });
         }
         std::erase_if(awaitingStart_, [](const Component* c) { return c->started(); });
