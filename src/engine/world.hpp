@@ -152,6 +152,14 @@ private:
     std::vector<Component*> startList_;      // this pass's first-frame steps, in scene order
     std::vector<Component*> updateList_;     // started and active, in scene order
     bool updateListDirty_ = true;
+    // The update list's part under each root, walked again only where the tree changed.
+    struct RootPart {
+        const Object* root = nullptr;
+        bool walked = false;
+        std::uint64_t version = 0;
+        std::vector<Component*> started;
+    };
+    std::vector<RootPart> updateParts_;
     std::uint64_t structureVersion_ = 0;
     std::uint64_t everythingChangedAt_ = 0;
     std::vector<Object*> destroyList_;
