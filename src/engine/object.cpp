@@ -48,7 +48,7 @@ static bool inWorld(const Object& object) {
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    world_.noteStructureChanged();
+    world_.noteStructureChanged(*this);
     world_.noteActivation(*this, active);
     if (active && activeInHierarchy() && inWorld(*this)) awakeTree();
 }

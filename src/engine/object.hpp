@@ -88,6 +88,8 @@ private:
     std::string tag_ = "Untagged";
     bool active_ = true;
     bool destroyPending_ = false;
+    // On a root: the world's structure version when something below it last changed.
+    std::uint64_t structureStamp_ = 0;
     bool keepAcrossLoads_ = false;
     Object* parent_ = nullptr;
     Transform transform_{*this};

@@ -93,8 +93,19 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     std::vector<Collider*> colliders;
     std::uint64_t mark = 0;
 
-    // The last walk of the active scene, redone only when the world's structure changed.
+    // The last walk of the active scene, redone only when the world's structure
+    // changed, and then only under the roots where it changed: a panel switched
+    // on walks its own root, not the scene.
     std::uint64_t walkedVersion = ~std::uint64_t{0};
+    struct RootWalk {
+        const Object* root = nullptr;
+        bool walked = false;
+        std::uint64_t version = 0;  // the world's structure version when it was walked
+        std::vector<Component*> fixed;
+        std::vector<PhysicsBody*> bodies;
+        std::vector<Collider*> colliders;
+    };
+    std::vector<RootWalk> rootWalks;  // in the order of the world's roots
     std::vector<Component*> fixedList;
     std::vector<PhysicsBody*> seenBodies;
     std::vector<Collider*> seenColliders;
@@ -134,6 +145,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     }
 
     void collect();
+    void walk(RootWalk& into, Object& root);
     void sync();
     void syncBody(PhysicsBody& body);
     void createBody(PhysicsBody& body);
@@ -151,22 +163,54 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
 
 void PhysicsWorld::Impl::collect() {
     // Nothing switched, added, removed or started since the last walk: its lists still hold.
-    if (walkedVersion == world.structureVersion()) return;
-    walkedVersion = world.structureVersion();
+    const std::uint64_t version = world.structureVersion();
+    if (walkedVersion == version) return;
+    walkedVersion = version;
+    const auto& roots = world.roots();
+    // The roots themselves changed (a load, an adoption, a destroy): every root is walked again.
+    bool sameRoots = rootWalks.size() == roots.size();
+    for (std::size_t i = 0; sameRoots && i < roots.size(); ++i)
+        sameRoots = rootWalks[i].root == roots[i].get();
+    if (!sameRoots) {
+        rootWalks.resize(roots.size());
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            rootWalks[i].root = roots[i].get();
+            rootWalks[i].walked = false;
+        }
+    }
     fixedList.clear();
     seenBodies.clear();
     seenColliders.clear();
-    world.forEachActiveObject([&](Object& o) {
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        RootWalk& w = rootWalks[i];
+        if (!w.walked || world.structureVersionOf(*roots[i]) > w.version) walk(w, *roots[i]);
+        w.version = version;
+        fixedList.insert(fixedList.end(), w.fixed.begin(), w.fixed.end());
+        seenBodies.insert(seenBodies.end(), w.bodies.begin(), w.bodies.end());
+        seenColliders.insert(seenColliders.end(), w.colliders.begin(), w.colliders.end());
+    }
+}
+
+// One root's part of the walk: its objects active in the hierarchy, depth first.
+void PhysicsWorld::Impl::walk(RootWalk& into, Object& root) {
+    into.walked = true;
+    into.fixed.clear();
+    into.bodies.clear();
+    into.colliders.clear();
+    auto visit = [&](auto& self, Object& o) -> void {
+        if (!o.activeSelf()) return;
         for (const auto& c : o.components()) {
             if (!c->awoken()) continue;
-            if (c->started()) fixedList.push_back(c.get());
+            if (c->started()) into.fixed.push_back(c.get());
             if (auto* body = dynamic_cast<PhysicsBody*>(c.get())) {
-                seenBodies.push_back(body);
+                into.bodies.push_back(body);
             } else if (auto* collider = dynamic_cast<Collider*>(c.get())) {
-                seenColliders.push_back(collider);
+                into.colliders.push_back(collider);
             }
         }
-    });
+        for (const auto& child : o.children()) self(self, *child);
+    };
+    visit(visit, root);
 }
 
 // Makes the simulation match the walked scene. The walk's lists stay valid for
@@ -579,12 +623,14 @@ void PhysicsWorld::forget(PhysicsBody& body) {
     impl_->destroyBody(body);
     std::erase(impl_->bodies, &body);
     std::erase(impl_->seenBodies, &body);
+    for (auto& w : impl_->rootWalks) std::erase(w.bodies, &body);
 }
 
 void PhysicsWorld::forget(Collider& collider) {
     impl_->removeCollider(collider);
     std::erase(impl_->colliders, &collider);
     std::erase(impl_->seenColliders, &collider);
+    for (auto& w : impl_->rootWalks) std::erase(w.colliders, &collider);
     collider.syncMark_ = 0;
 }
 

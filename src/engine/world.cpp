@@ -141,7 +141,7 @@ void World::runFirstFrameSteps() {
             Component* c = startList_[i];
             if (c->started() || !c->isLive() || !c->object().activeInHierarchy()) continue;
             c->started_ = true;
-            noteStructureChanged();
+            noteStructureChanged(c->object());
             guarded([&] { c->start(); });
         }
         std::erase_if(awaitingStart_, [](const Component* c) { return c->started(); });
@@ -150,9 +150,28 @@ void World::runFirstFrameSteps() {
 
 void World::runUpdates() {
     if (updateListDirty_) {
+        // Only the roots under which something changed are walked again; a change
+        // of the roots themselves (a load, an adoption, a destroy) walks them all.
+        bool sameRoots = updateParts_.size() == roots_.size();
+        for (std::size_t i = 0; sameRoots && i < roots_.size(); ++i)
+            sameRoots = updateParts_[i].root == roots_[i].get();
+        if (!sameRoots) {
+            updateParts_.resize(roots_.size());
+            for (std::size_t i = 0; i < roots_.size(); ++i) {
+                updateParts_[i].root = roots_[i].get();
+                updateParts_[i].walked = false;
+            }
+        }
         updateList_.clear();
-        for (const auto& r : roots_) {
-            collectActive(*r, updateList_, [](const Component& c) { return c.started(); });
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            RootPart& part = updateParts_[i];
+            if (!part.walked || structureVersionOf(*roots_[i]) > part.version) {
+                part.started.clear();
+                collectActive(*roots_[i], part.started, [](const Component& c) { return c.started(); });
+                part.walked = true;
+            }
+            part.version = structureVersion_;
+            updateList_.insert(updateList_.end(), part.started.begin(), part.started.end());
         }
         updateListDirty_ = false;
     }

@@ -11,6 +11,8 @@
 // Within a phase objects go in scene order (depth first) and components in the
 // order they were added.
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -107,10 +109,25 @@ public:
     void noteStructureChanged() {
         updateListDirty_ = true;
         ++structureVersion_;
+        everythingChangedAt_ = structureVersion_;
+    }
+    /// Only what lies under `where`'s root changed (an active flag, a started
+    /// component), so lists kept per root need to redo that root alone.
+    void noteStructureChanged(Object& where) {
+        updateListDirty_ = true;
+        ++structureVersion_;
+        Object* root = &where;
+        while (root->parent_) root = root->parent_;
+        root->structureStamp_ = structureVersion_;
     }
     /// Changes whenever the tree, an active flag or the set of started components
     /// does; systems that keep lists of components rebuild them only then.
     std::uint64_t structureVersion() const { return structureVersion_; }
+    /// The structure version at which something under `root` last changed, the
+    /// tree of roots itself included.
+    std::uint64_t structureVersionOf(const Object& root) const {
+        return std::max(root.structureStamp_, everythingChangedAt_);
+    }
     void promoteToRoot(Object& object);
     std::unique_ptr<Object> detach(Object& object);
 
@@ -135,7 +152,16 @@ private:
     std::vector<Component*> startList_;      // this pass's first-frame steps, in scene order
     std::vector<Component*> updateList_;     // started and active, in scene order
     bool updateListDirty_ = true;
+    // The update list's part under each root, walked again only where the tree changed.
+    struct RootPart {
+        const Object* root = nullptr;
+        bool walked = false;
+        std::uint64_t version = 0;
+        std::vector<Component*> started;
+    };
+    std::vector<RootPart> updateParts_;
     std::uint64_t structureVersion_ = 0;
+    std::uint64_t everythingChangedAt_ = 0;
     std::vector<Object*> destroyList_;
     // Last, so objects go first and their components can still reach the rest.
     std::vector<std::unique_ptr<Object>> roots_;

@@ -84,6 +84,36 @@ TEST_F(Lifecycle, MomentsRunInSceneOrderAcrossFramesAndMidFrameActivation) {
     EXPECT_FALSE(n1.awoken());
 }
 
+// The update list is kept per root and walked again only under the root that
+// changed: the other roots' parts keep their place in scene order.
+TEST_F(Lifecycle, SwitchingUnderOneRootKeepsEveryRootsUpdatesInSceneOrder) {
+    Object& first = world.createObject("First");
+    probe(first, "F1");
+    Object& middle = world.createObject("Middle");
+    Object& panel = middle.createChild("Panel");
+    panel.setActive(false);
+    probe(panel, "P1");
+    probe(middle, "M1");
+    Object& last = world.createObject("Last");
+    probe(last, "L1");
+    frames(1);
+
+    const std::vector<std::string> hidden = {"F1 update", "M1 update", "L1 update"};
+    const std::vector<std::string> shown = {"F1 update", "M1 update", "P1 update", "L1 update"};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        panel.setActive(true);
+        journal.clear();
+        frames(1);
+        std::erase_if(journal.entries, [](const std::string& e) { return !e.ends_with("update"); });
+        EXPECT_EQ(journal.entries, shown);
+        panel.setActive(false);
+        journal.clear();
+        frames(1);
+        EXPECT_EQ(journal.entries, hidden);
+    }
+}
+
 TEST_F(Lifecycle, ActivatingAParentCreatesTheActivePartBelowItInsideTheCall) {
     Object& parent = world.createObject("Parent");
     parent.setActive(false);

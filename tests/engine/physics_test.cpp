@@ -702,6 +702,48 @@ TEST_F(PhysicsTest, FixedUpdateReachesOnlyStartedComponentsOfActiveObjects) {
     EXPECT_EQ(spawned->calls, 28);
 }
 
+// The lists are kept per root and redone only under the root that changed: what
+// the other roots hold must stay exactly as it was.
+TEST_F(PhysicsTest, AChangeUnderOneRootKeepsWhatTheOtherRootsHold) {
+    Object& levelA = world.createObject("LevelA");
+    Thing gate = marker("Gate", glm::vec3(0.0f), glm::vec3(2.0f), true, &levelA);
+    Object& levelB = world.createObject("LevelB");
+    Object& truckObject = world.createObject("Truck", &levelB);
+    truckObject.addComponent<PhysicsBody>();
+    auto& truckBox = truckObject.addComponent<BoxCollider>();
+    truckObject.setActive(false);
+    Object& panel = world.createObject("Panel");
+    auto& hook = panel.addComponent<FixedHook>();
+    run(2.0 / 60.0);
+    EXPECT_EQ(gate.listener->entries(), 0);
+    ASSERT_EQ(hook.calls, 2);
+
+    panel.setActive(false);
+    run(2.0 / 60.0);
+    EXPECT_EQ(hook.calls, 2);
+
+    truckObject.setActive(true);
+    run(2.0 / 60.0);
+    EXPECT_TRUE(truckBox.simulated());
+    EXPECT_EQ(gate.listener->entries(&truckBox), 1);
+
+    // Lost from a cached list, the gate would leave the overlap set and enter again.
+    panel.setActive(true);
+    run(2.0 / 60.0);
+    EXPECT_EQ(hook.calls, 4);
+    EXPECT_EQ(gate.listener->entries(), 1);
+
+    truckObject.setParent(&levelA);  // from one root to another
+    run(2.0 / 60.0);
+    levelB.destroy();
+    run(2.0 / 60.0);
+    EXPECT_TRUE(truckBox.simulated());
+    EXPECT_TRUE(gate.collider->simulated());
+    EXPECT_EQ(gate.listener->entries(), 1);
+    EXPECT_EQ(gate.listener->exits(), 0);
+    EXPECT_EQ(hook.calls, 8);
+}
+
 TEST_F(PhysicsTest, WhatFixedUpdateChangesCountsInThatStep) {
     Thing gate = marker("Gate", glm::vec3(0.0f));
     Thing t = truck("Truck", glm::vec3(-30.0f, 0.0f, 0.0f));
