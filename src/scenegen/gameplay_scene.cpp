@@ -13,6 +13,9 @@ namespace {
 
 using namespace troop_pickup;
 
+// What fits one line of the instruction card's text at its font size.
+constexpr std::size_t kInstructionLineChars = 56;
+
 Json play(const char* word) {
     return command(paths::kController, "GamePlayFunc", word);
 }
@@ -89,27 +92,58 @@ Node hud() {
     // Always on screen during play.
     h.add(button("PauseButton", "II", {1, 0, -70, 55, 90, 70}, {play("PAUSEGAME")}))
         .add(button("SkipButton", "SKIP", {1, 0, -210, 55, 150, 70}, {play("SKIP")}))
-        .add(label("MessageLabel", "", {0.5, 0.5, 0, -120, 800, 60}, 36))
-        .add(label("StartLabel", "", {0.5, 0.5, 0, -60, 800, 60}, 48));
+        // Top left, clear of the top banner; the level's name sits above it in its instruction panel.
+        .add(cashLabel("CashLabel", "/Canvas/Hud/CashLabel", {0, 0, 150, 62, 260, 36}, 26))
+        .add(label("MessageLabel", "", {0.5, 0.5, 0, -40, 800, 60}, 36))
+        .add(label("StartLabel", "", {0.5, 0.5, 0, 20, 800, 60}, 48));
     return h;
 }
 
+// Breaks `text` into lines of at most `width` characters at spaces: the UI
+// writes one line per newline and never wraps, so a long mission text would
+// run out of its card.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    return out + line;
+}
+
+// The level's instruction holds the whole card in its hint, so that OK (the
+// per-level skip control) takes all of it away; what stays in the clear panel
+// (the harbour's countdown) is part of the HUD. The card sits below the top
+// banner and left of the skip and pause controls, which stay pressable above it.
 Node instructionPanel(int index, const LevelDescription& level) {
-    Node p = panel(fmt::format("Instruction{}", index), {0.5, 0, 0, 75, 960, 130});
-    p.inactive().add(label("Title", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
-                           {0.5, 0, 0, 24, 900, 40}, 30));
-    // The per-level skip control: dismisses the hint, the title stays.
-    Node hint = panel(fmt::format("Hint{}", index), {0.5, 1, 0, -42, 940, 60}, colour::kClear);
-    hint.add(label("Text", level.instruction, {0.5, 0.5, -60, 0, 800, 50}, 22))
-        .add(button("OkButton", "OK", {1, 0.5, -45, 0, 70, 46}, {command(paths::kController, "SKIP")}));
-    p.add(std::move(hint));
+    Node p = panel(fmt::format("Instruction{}", index), kFullScreen, colour::kClear);
+    Node hint = panel(fmt::format("Hint{}", index), {0.5, 0, -40, 170, 880, 150}, colour::kPanelOpaque);
+    hint.add(label("Title", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
+                   {0.5, 0, 0, 26, 840, 40}, 30))
+        .add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, -45, 95, 750, 90}, 22))
+        .add(button("OkButton", "OK", {1, 0, -50, 95, 70, 46}, {command(paths::kController, "SKIP")}));
+    p.inactive()
+        .add(label("LevelName", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
+                   {0, 0, 200, 26, 360, 36}, 22))
+        .add(std::move(hint));
     for (const Node& extra : level.instructionExtras) p.add(extra);
     return p;
 }
 
 Node endPanel(std::string name, const char* title, std::vector<Node> buttons) {
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
-    Node frame = panel("Box", {0.5, 0.5, 0, 0, 640, 380});
+    // Left of the medium rectangle the pause, win and fail moments show at the
+    // bottom right, and opaque: a question is asked here, the game waits behind.
+    Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 380}, colour::kPanelOpaque);
     frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48)).add(std::move(buttons));
     p.inactive().add(std::move(frame));
     return p;

@@ -114,7 +114,8 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     root.add(std::move(finish));
 
     std::vector<Node> extras;
-    extras.push_back(label("Timer", "03:00", {1, 0, -70, 24, 120, 40}, 32));
+    // Under the pause and skip controls, clear of the top banner and the instruction card.
+    extras.push_back(label("Timer", "03:00", {1, 0, -110, 130, 160, 50}, 36));
     return {std::move(root), "Cross the harbour before the time runs out. Keep out of the water!",
             std::move(extras)};
 }

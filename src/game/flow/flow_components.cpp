@@ -2,6 +2,7 @@
 
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
 
@@ -42,6 +43,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("FAILED", &G::FAILED)
         .op("SKIP", &G::SKIP);
 
+    registry.add<CashDisplay>("CashDisplay").field("label", &CashDisplay::label);
     using M = MenuManager;
     registry.add<M>("MenuManager")
         .field("MENU_Panel", &M::MENU_Panel)

@@ -3,6 +3,7 @@
 #include "game/missions/animator_flag.hpp"
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
@@ -12,7 +13,10 @@ constexpr std::string_view kPipeFlag = "pipe";
 }  // namespace
 
 void TANKERSUPLY::start() {
-    startSequence("TANKERDELAY", TANKERDELAY());
+    playOpening(*this, "TANKERDELAY", TANKERDELAY(), [this] {
+        setAnimatorFlag(pipe, kPipeFlag, true);
+        TANKERDELAYEnd();
+    });
 }
 
 void TANKERSUPLY::onTriggerEnter(engine::Collider& other) {
@@ -32,7 +36,10 @@ engine::Sequence TANKERSUPLY::TANKERDELAY() {
 
     setAnimatorFlag(pipe, kPipeFlag, true);
     co_await engine::wait(4);
+    TANKERDELAYEnd();
+}
 
+void TANKERSUPLY::TANKERDELAYEnd() {
     drivingControls().show();
     lv1cam->setActive(false);
 }

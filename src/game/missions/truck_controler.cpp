@@ -5,6 +5,7 @@
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/boarding_scene.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_freeze.hpp"
 
@@ -22,7 +23,7 @@ void TRUCK_CONTROLER::start() {
         drivecam->setActive(true);
         stopAllSequences();
     }
-    startSequence("istdelay", istdelay());
+    playOpening(*this, "istdelay", istdelay(), [this] { istdelayEnd(); });
 }
 
 void TRUCK_CONTROLER::onTriggerEnter(engine::Collider& other) {
@@ -58,7 +59,10 @@ engine::Sequence TRUCK_CONTROLER::istdelay() {
     levelscutscene->setActive(true);
     drivingControls().hide();
     co_await engine::wait(kOpeningSeconds);
+    istdelayEnd();
+}
 
+void TRUCK_CONTROLER::istdelayEnd() {
     helicam->setActive(false);
     drivingControls().show();
 }
