@@ -94,6 +94,18 @@ Node hud() {
         .add(button("SkipButton", "SKIP", {1, 0, -210, 55, 150, 70}, {play("SKIP")}))
         // Top left, clear of the top banner; the level's name sits above it in its instruction panel.
         .add(cashLabel("CashLabel", "/Canvas/Hud/CashLabel", {0, 0, 150, 62, 260, 36}, 26))
+        .add(label("GainLabel", "", {0, 0, 330, 62, 100, 36}, 28))
+        // Bottom centre, between the steering and the pedal controls.
+        .add(label("PointerLabel", "", {0.5, 1, 0, -85, 260, 44}, 30))
+        .add(label("SpeedLabel", "", {0.5, 1, 0, -40, 220, 40}, 26));
+    Component feedback("PlayHud");
+    feedback.ref("gainText", "/Canvas/Hud/GainLabel")
+        .ref("speedText", "/Canvas/Hud/SpeedLabel")
+        .ref("pointerText", "/Canvas/Hud/PointerLabel")
+        .ref("earnedText", "/Canvas/WinPanel/Box/EarnedLabel")
+        .ref("winPanel", "/Canvas/WinPanel")
+        .set("markerLayer", kLayerTruckMarkers);
+    h.add(std::move(feedback))
         .add(label("MessageLabel", "", {0.5, 0.5, 0, -40, 800, 60}, 36))
         .add(label("StartLabel", "", {0.5, 0.5, 0, 20, 800, 60}, 48));
     return h;
@@ -139,12 +151,14 @@ Node instructionPanel(int index, const LevelDescription& level) {
     return p;
 }
 
-Node endPanel(std::string name, const char* title, std::vector<Node> buttons) {
+Node endPanel(std::string name, const char* title, std::vector<Node> buttons, std::vector<Node> extras = {}) {
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
     // Left of the medium rectangle the pause, win and fail moments show at the
     // bottom right, and opaque: a question is asked here, the game waits behind.
     Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 380}, colour::kPanelOpaque);
-    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48)).add(std::move(buttons));
+    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48))
+        .add(std::move(buttons))
+        .add(std::move(extras));
     p.inactive().add(std::move(frame));
     return p;
 }
@@ -168,7 +182,8 @@ Node panels(std::vector<LevelDescription>& levels) {
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
+                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
+                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)}));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})}));

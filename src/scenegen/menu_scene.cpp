@@ -76,13 +76,23 @@ Node exitQuestion() {
     return p;
 }
 
+// Above the locked truck's price: how much cash the player still lacks for it.
+Node shortfall() {
+    Component hint("GarageShortfall");
+    hint.ref("menu", "/MenuManager").ref("label", "/Canvas/GaragePanel/LockedText/LockedHint/Shortfall");
+    Node n = panel("LockedHint", {0.5, 0, 0, -25, 420, 40}, colour::kClear);
+    n.add(label("Shortfall", "", {0.5, 0.5, 0, 0, 420, 40}, 24)).add(std::move(hint));
+    return n;
+}
+
 Node garagePanel() {
     Node p = panel("GaragePanel", kFullScreen, colour::kClear);
     p.inactive();
     Node locked = panel("LockedText", {0.5, 0.5, 0, 170, 360, 90}, {0.45, 0.1, 0.08, 0.85});
     locked.inactive()
         .add(textLabel("LOCKED", 30))
-        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26));
+        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26))
+        .add(shortfall());
     // Titles sit below the top banner the menu always asks for.
     p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 125, 600, 80}, 56))
         .add(cashLabel("CashLabel", "/Canvas/GaragePanel/CashLabel", {1, 0, -170, 50, 300, 50}))

@@ -44,6 +44,16 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("SKIP", &G::SKIP);
 
     registry.add<CashDisplay>("CashDisplay").field("label", &CashDisplay::label);
+    registry.add<PlayHud>("PlayHud")
+        .field("gainText", &PlayHud::gainText)
+        .field("speedText", &PlayHud::speedText)
+        .field("pointerText", &PlayHud::pointerText)
+        .field("earnedText", &PlayHud::earnedText)
+        .field("winPanel", &PlayHud::winPanel)
+        .field("markerLayer", &PlayHud::markerLayer);
+    registry.add<GarageShortfall>("GarageShortfall")
+        .field("menu", &GarageShortfall::menu)
+        .field("label", &GarageShortfall::label);
     using M = MenuManager;
     registry.add<M>("MenuManager")
         .field("MENU_Panel", &M::MENU_Panel)
