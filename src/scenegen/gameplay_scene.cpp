@@ -104,8 +104,10 @@ Node hud() {
         .ref("pointerText", "/Canvas/Hud/PointerLabel")
         .ref("earnedText", "/Canvas/WinPanel/Box/EarnedLabel")
         .ref("winPanel", "/Canvas/WinPanel")
-        .set("markerLayer", kLayerTruckMarkers);
+        .set("markerLayer", kLayerTruckMarkers)
+        .ref("chime", "/Chime");
     h.add(std::move(feedback))
+        .add(Component("EngineSound"))
         .add(label("MessageLabel", "", {0.5, 0.5, 0, -40, 800, 60}, 36))
         .add(label("StartLabel", "", {0.5, 0.5, 0, 20, 800, 60}, 48));
     return h;
@@ -255,6 +257,7 @@ Json gameplayScene() {
     roots.push_back(sound("Click", "click"));
     roots.push_back(sound("Horn", "horn"));
     roots.push_back(sound("FailedSound", "failed"));
+    roots.push_back(sound("Chime", "chime"));
     roots.push_back(panels(levels));
     for (auto& level : levels) roots.push_back(std::move(level.root));
     // After the levels: its first frame needs the target that the opened level's

@@ -164,7 +164,7 @@ Node menuManager() {
         .ref("click", "/Click")
         .set("rang", 0);
     Node n("MenuManager");
-    n.add(std::move(m));
+    n.add(std::move(m)).add(Component("MenuMusic"));
     return n;
 }
 

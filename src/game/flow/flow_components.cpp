@@ -5,6 +5,7 @@
 #include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
+#include "game/flow/soundscape.hpp"
 
 namespace convoy::game {
 
@@ -50,7 +51,10 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("pointerText", &PlayHud::pointerText)
         .field("earnedText", &PlayHud::earnedText)
         .field("winPanel", &PlayHud::winPanel)
-        .field("markerLayer", &PlayHud::markerLayer);
+        .field("markerLayer", &PlayHud::markerLayer)
+        .field("chime", &PlayHud::chime);
+    registry.add<EngineSound>("EngineSound");
+    registry.add<MenuMusic>("MenuMusic").field("level", &MenuMusic::level);
     registry.add<GarageShortfall>("GarageShortfall")
         .field("menu", &GarageShortfall::menu)
         .field("label", &GarageShortfall::label);

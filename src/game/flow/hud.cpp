@@ -99,6 +99,7 @@ void PlayHud::update() {
     if (cash > lastCash_) {
         write(gainText, fmt::format("+{}", cash - lastCash_));
         gainLeft_ = kGainSeconds;
+        if (engine::AudioSource* bell = chime.tryGet()) bell->play();
     } else if (gainLeft_ > 0.0) {
         gainLeft_ -= world().time().deltaTime();
         if (gainLeft_ <= 0.0) write(gainText, "");

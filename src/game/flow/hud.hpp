@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/audio_source.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
@@ -54,7 +55,8 @@ public:
     engine::Ref<engine::TextLabel> pointerText;
     engine::Ref<engine::TextLabel> earnedText;  ///< on the win panel
     engine::Ref<engine::Object> winPanel;
-    std::int32_t markerLayer = 2;  ///< the collision layer of the markers the truck drives to
+    engine::Ref<engine::AudioSource> chime;  ///< rings with each payment
+    std::int32_t markerLayer = 2;            ///< the collision layer of the markers the truck drives to
 
 private:
     engine::Object* playerTruck();
