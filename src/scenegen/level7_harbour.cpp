@@ -47,7 +47,7 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     barrier.ref("trucks4", truck)
         .ref("cam4", level("Gate/GateCam"))
         .ref("policerods4", level("Gate/GateRod"));
-    Node harbourTruck = truckBody("HarbourTruck", "ARMY TRUCK", {0.34, 0.4, 0.26, 1});
+    Node harbourTruck = truckBody("HarbourTruck", "ARMY TRUCK", {0.92, 0.8, 0.55, 1});
     harbourTruck.add(std::move(barrier))
         .add(sensor("WaterSensor", "failedinwater", kLayerWaterSensor, {2.2, 5.6}))
         .add(sensor("GateSensor", "Player", kLayerGateSensor, {2.4, 6}));
