@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "scenario/monkey.hpp"
+#include "platform/sim/simulated_ad_network.hpp"
+#include "scenario/ad_overlap.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "scenario/trace.hpp"
@@ -25,7 +27,8 @@ namespace {
 using convoy::app::GameSession;
 
 // Runs one file; its failures go to `out`. True when it passed.
-bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, std::ostream& out) {
+bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, bool adOverlap,
+             std::ostream& out) {
     std::error_code status;
     const auto kind = std::filesystem::status(file, status).type();
     if (status || kind != std::filesystem::file_type::regular) {
@@ -59,6 +62,20 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
         runner.setCommandObserver(
             [&](const convoy::app::ScenarioCommand& c) { timeline->command(script.file, c.line, c.text()); });
     }
+    convoy::app::AdOverlapCheck overlaps;
+    if (adOverlap) {
+        runner.setStepCheck([&](const convoy::app::ScenarioCommand& c) {
+            // A developer's load leaves the new scene before its first frame,
+            // which no window ever draws: its first frame settles the banners.
+            if (c.word(0) == "load") return std::vector<std::string>{};
+            std::vector<convoy::app::ShownBanner> shown;
+            for (const auto& b : session.adNetwork().banners())
+                if (b.onScreen) shown.push_back({b.size, b.position});
+            auto lines = overlaps.check(session.world(), shown);
+            for (auto& line : lines) line = "ad overlap: " + line;
+            return lines;
+        });
+    }
     const auto result = runner.run();
     session.setFrameObserver(nullptr);
     timeline.reset();
@@ -72,11 +89,14 @@ int main(int argc, char** argv) {
     CLI::App cli{"Runs Convoy scenario files and checks their expectations."};
     std::vector<std::string> files;
     bool trace = false;
+    bool adOverlap = false;
     std::string assets;
     std::uint64_t monkeySeed = 0;
     int monkeySteps = 200;
     auto* filesOption = cli.add_option("files", files, "scenario files (.scn)");
     cli.add_flag("--trace", trace, "print the timeline of each run");
+    cli.add_flag("--ad-overlap", adOverlap,
+                 "after every command, fail when a banner on screen covers a pressable control or a label");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     auto* monkeyOption =
         cli.add_option("--monkey", monkeySeed,
@@ -108,7 +128,7 @@ int main(int argc, char** argv) {
     int passed = 0;
     int failed = 0;
     for (const auto& file : files) {
-        (runFile(file, assetsDir, trace, std::cout) ? passed : failed) += 1;
+        (runFile(file, assetsDir, trace, adOverlap, std::cout) ? passed : failed) += 1;
         std::cout.flush();
     }
     std::cout << fmt::format("{} passed, {} failed", passed, failed) << std::endl;

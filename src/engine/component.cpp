@@ -29,6 +29,10 @@ void Component::stopAllSequences() {
     world().scheduler().stopAll(*this);
 }
 
+bool Component::stopSequence(std::string_view name) {
+    return world().scheduler().stop(*this, name);
+}
+
 std::size_t Component::runningSequences() const {
     return world().scheduler().running(*this);
 }

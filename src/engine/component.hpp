@@ -48,6 +48,8 @@ public:
     void startSequence(std::string_view name, Sequence sequence);
     /// Ends every copy this component started; what they did stays done.
     void stopAllSequences();
+    /// Ends the running copies of the sequence `name`; true when one was running.
+    bool stopSequence(std::string_view name);
     std::size_t runningSequences() const;
 
     /// Runs the registered operation `name` after `delaySeconds` of scaled time.

@@ -110,6 +110,22 @@ void Scheduler::stopAll(const Component& owner) {
     }
 }
 
+bool Scheduler::stop(const Component& owner, std::string_view name) {
+    bool stopped = false;
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        Timer& t = slots_[i];
+        if (t.kind != Kind::Sequence || t.owner != &owner || t.name != name) continue;
+        if (t.state == State::Running) {
+            t.state = State::Cancelled;  // released once its step returns
+            stopped = true;
+        } else if (t.state == State::Waiting) {
+            release(i);
+            stopped = true;
+        }
+    }
+    return stopped;
+}
+
 std::size_t Scheduler::running(const Component& owner) const {
     return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const Timer& t) {
         return t.kind == Kind::Sequence && t.owner == &owner && t.state != State::Cancelled;

@@ -40,6 +40,8 @@ public:
     // Sequences
     void start(Component& owner, std::string_view name, Sequence sequence);
     void stopAll(const Component& owner);
+    /// Ends every copy of the sequence `name` that `owner` started; true when one was running.
+    bool stop(const Component& owner, std::string_view name);
     std::size_t running(const Component& owner) const;
     std::size_t runningTotal() const;
 

@@ -7,6 +7,12 @@
 
 namespace convoy::engine {
 
+DesignRect UIRect::placeIn(const DesignRect& parent) const {
+    const float cx = parent.x + anchor.x * parent.w + offset.x;
+    const float cy = parent.y + anchor.y * parent.h + offset.y;
+    return {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
+}
+
 bool Button::press() {
     if (!interactable || !object().activeInHierarchy()) return false;
     for (const CommandBinding& command : onClick) {

@@ -18,6 +18,25 @@ namespace convoy::engine {
 inline constexpr float kDesignWidth = 1280.0f;
 inline constexpr float kDesignHeight = 720.0f;
 
+/// A rectangle of the design area, y growing down.
+struct DesignRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+
+    float right() const { return x + w; }
+    float bottom() const { return y + h; }
+    /// Shares some area with `other` (touching edges do not count).
+    bool overlaps(const DesignRect& other) const {
+        return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
+    }
+    bool containsRect(const DesignRect& other) const {
+        return other.x >= x && other.y >= y && other.right() <= right() && other.bottom() <= bottom();
+    }
+    friend bool operator==(const DesignRect&, const DesignRect&) = default;
+};
+
 /// A screen rectangle: anchored at a fraction of the parent rectangle (0,0 top
 /// left, 1,1 bottom right), offset and sized in design pixels, centred on the anchor.
 class UIRect : public Component {
@@ -28,6 +47,10 @@ public:
     glm::vec3 offset{0.0f};
     glm::vec3 size{100.0f, 40.0f, 0.0f};
     Colour colour{0.1f, 0.1f, 0.1f, 0.8f};
+
+    /// Where this rect sits inside `parent`: anchored at a fraction of it, moved
+    /// by the offset, centred there; its size does not stretch with the parent.
+    DesignRect placeIn(const DesignRect& parent) const;
 };
 
 class TextLabel : public Component {

@@ -55,7 +55,17 @@ std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, 
             return (reed(311.0) + reed(370.0)) / 3.5 * envelope(t, kLength, 0.02, 0.08);
         });
     }
-    if (name == "failure") {
+    if (name == "chime") {
+        constexpr double kLength = 0.6;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // Two bell-like notes a fifth apart, the second a little later.
+            auto bell = [](double f, double at) {
+                return at < 0 ? 0.0 : std::sin(kTau * f * at) * std::exp(-at * 6.0);
+            };
+            return (bell(1046.5, t) + bell(1568.0, t - 0.09)) / 2.0 * envelope(t, kLength, 0.002, 0.05);
+        });
+    }
+    if (name == "failure" || name == "failed") {
         constexpr double kLength = 1.2;
         return render(kLength, sampleRate, channels, [](double t) {
             // A tone sliding down an octave: the phase is the integral of the falling frequency.

@@ -1,6 +1,7 @@
 #pragma once
-// The game's three sounds, made here rather than shipped: a short click for
-// buttons, a two-tone truck horn, and a falling tone for a failed mission.
+// The game's one-shot sounds, made here rather than shipped: a short click for
+// buttons, a two-tone truck horn, a falling tone for a failed mission and a
+// bright two-note chime for a payment.
 // Signed 16-bit samples, interleaved when there is more than one channel.
 
 #include <array>
@@ -10,7 +11,8 @@
 
 namespace convoy::desktop {
 
-inline constexpr std::array<std::string_view, 3> kClipNames = {"click", "horn", "failure"};
+// "failed" is the name the gameplay scene's fail sound asks for; "chime" rings when a checkpoint pays.
+inline constexpr std::array<std::string_view, 5> kClipNames = {"click", "horn", "failure", "failed", "chime"};
 
 /// The clip's samples at `sampleRate` for `channels` channels; empty for a name it does not know.
 std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, int channels);

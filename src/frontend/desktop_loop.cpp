@@ -89,10 +89,21 @@ bool DesktopLoop::shouldEnd() const {
     return app && app->quitRequested();
 }
 
+bool DesktopLoop::liftsResumeCover(const SDL_Event& event) {
+    if (!overlays_.resumeCover() || input_.inBackground()) return false;
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                       (event.type == SDL_KEYDOWN && !event.key.repeat) ||
+                       event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (press) overlays_.setResumeCover(false);
+    // The press that lifts the cover, and its release, are the cover's: nothing below is pressed.
+    return press || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERUP || event.type == SDL_KEYUP;
+}
+
 bool DesktopLoop::frame(double seconds, const Advance& advance) {
     const double step = std::clamp(seconds, 0.0, kMaxStep);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (liftsResumeCover(event)) continue;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == kDebugViewKey &&
             renderer_) {
             renderer_->setDebugDraw(!renderer_->debugDraw());
@@ -106,13 +117,24 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
         input_.setWindowSize(w, h);
     }
 
+    // In the background the game stands still, as a phone stops an app: no game
+    // time, physics, sequences, delayed calls or sound. Back again, it stays
+    // still under the window's cover until the player taps.
+    const bool away = input_.inBackground();
+    if (away && !wasAway_) overlays_.setResumeCover(true);
+    wasAway_ = away;
+    const bool held = away || overlays_.resumeCover();
+    if (audio_ && held != heldLast_) audio_->setPaused(held || world_.audio().paused());
+    heldLast_ = held;
+
     input_.update();
-    overlays_.advance(step);
+    if (!away) overlays_.advance(step);
+    // What lives outside the game (the ad network and the consent dialog) goes on.
     if (advance) advance(step);
-    world_.tick(step);
+    if (!held) world_.tick(step);
 
     if (renderer_) {
-        renderer_->advance(world_, step);
+        if (!held) renderer_->advance(world_, step);
         renderer_->draw(world_, overlays_, input_.uiState());
         SDL_RenderPresent(sdlRenderer_);
     }

@@ -72,12 +72,16 @@ public:
 
 private:
     bool shouldEnd() const;
+    /// Takes the press that lifts the "tap to continue" cover; true when it did.
+    bool liftsResumeCover(const SDL_Event& event);
 
     engine::World& world_;
     DesktopOptions options_;
     OverlayScreen overlays_;
     InputRouter input_;
     Clock clock_;
+    bool wasAway_ = false;
+    bool heldLast_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;

@@ -74,6 +74,8 @@ public:
     /// What the renderer shows of the input: focus and pressed buttons.
     UiState uiState() const;
     const engine::Object* focused() const;
+    /// The window is unfocused or minimised: the application is in the background.
+    bool inBackground() const { return paused_; }
 
     // --- The same moves, by hand (tests, scripted runs) -----------------------------------
     void pointerDown(std::int64_t id, glm::vec2 window);

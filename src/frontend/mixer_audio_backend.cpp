@@ -10,6 +10,7 @@
 
 #include "engine/log.hpp"
 #include "frontend/clip_synth.hpp"
+#include "frontend/loop_synth.hpp"
 
 namespace convoy::desktop {
 
@@ -35,6 +36,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
     Uint16 format = 0;
     Mix_QuerySpec(&backend->sampleRate_, &format, &backend->channels_);
     Mix_AllocateChannels(kMixChannels);
+    backend->loops_ = std::make_unique<LoopVoices>(backend->sampleRate_, backend->channels_);
+    Mix_SetPostMix(
+        [](void* voices, Uint8* stream, int bytes) {
+            static_cast<LoopVoices*>(voices)->mixInto(reinterpret_cast<std::int16_t*>(stream),
+                                                      bytes / static_cast<int>(sizeof(std::int16_t)));
+        },
+        backend->loops_.get());
     // The device may have settled on another rate or channel count; the format is kept at 16 bits.
     for (std::string_view name : kClipNames) {
         const std::vector<std::int16_t> samples =
@@ -49,6 +57,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, clip] : clips_) Mix_FreeChunk(clip.chunk);
     clips_.clear();
@@ -67,11 +76,27 @@ void MixerAudioBackend::play(std::string_view clip, float volume) {
     if (paused_) return;
     const int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
     if (channel < 0) return;  // every channel busy: the newest sound is the one to lose
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const float level = std::clamp(volume, 0.0f, 1.0f) * std::clamp(volumes_.effects, 0.0f, 1.0f) *
+                        std::clamp(volumes_.master, 0.0f, 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void MixerAudioBackend::setLoop(std::string_view loop, float level, float pitch) {
+    loops_->set(loop, level, pitch);
+}
+
+float MixerAudioBackend::loopLevel(std::string_view loop) const {
+    return loops_->level(loop);
+}
+
+void MixerAudioBackend::setVolumes(const engine::AudioVolumes& volumes) {
+    volumes_ = volumes;
+    loops_->setVolumes(volumes);
 }
 
 void MixerAudioBackend::setPaused(bool paused) {
     paused_ = paused;
+    loops_->setPaused(paused);
     if (paused) {
         Mix_Pause(-1);
     } else {

@@ -14,6 +14,10 @@
 
 struct Mix_Chunk;
 
+namespace convoy::desktop {
+struct LoopVoices;
+}
+
 namespace convoy::engine {
 class Log;
 }
@@ -31,11 +35,15 @@ public:
     /// A clip it does not know plays nothing.
     void play(std::string_view clip, float volume) override;
     void setPaused(bool paused) override;
+    /// "engine" (the truck: pitch follows speed) and "music" (the menu's quiet loop), made as they sound.
+    void setLoop(std::string_view loop, float level, float pitch) override;
+    void setVolumes(const engine::AudioVolumes& volumes) override;
 
     bool knows(std::string_view clip) const;
     /// Channels sounding or paused mid-clip now.
     int playingChannels() const;
     bool paused() const { return paused_; }
+    float loopLevel(std::string_view loop) const;
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
 
@@ -49,6 +57,9 @@ private:
     int sampleRate_ = 0;
     int channels_ = 0;
     bool paused_ = false;
+    engine::AudioVolumes volumes_;
+    // The loops are made on the audio thread, after the channels are mixed.
+    std::unique_ptr<LoopVoices> loops_;
 };
 
 /// The mixer when the device opens, else the silent backend, with a line in the log saying why.

@@ -99,6 +99,12 @@ void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox
     drawBanners(canvas, overlays, letterbox);
     drawFullScreen(canvas, overlays, letterbox);
     drawConsent(canvas, overlays, letterbox);
+    if (overlays.resumeCover()) {
+        const Letterbox& lb = letterbox;
+        canvas.fillRect(
+            Rect{0, 0, static_cast<float>(lb.windowWidth()), static_cast<float>(lb.windowHeight())}, kScrim);
+        canvas.text("TAP TO CONTINUE", lb.toWindow(glm::vec2(640, 360)), pixels(56, lb), kWhite);
+    }
 }
 
 }  // namespace convoy::desktop

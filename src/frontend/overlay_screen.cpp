@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ui.hpp"
+#include "platform/banner_geometry.hpp"
 
 namespace convoy::desktop {
 
@@ -17,28 +18,28 @@ constexpr float kChoiceWidth = 320.0f;
 constexpr float kChoiceHeight = 72.0f;
 constexpr float kChoiceMargin = 40.0f;
 
-Rect bannerRect(const BannerOverlay& banner) {
-    const float w = banner.widthDp > 0
-                        ? static_cast<float>(banner.widthDp) * OverlayScreen::kDesignPixelsPerDp
-                        : engine::kDesignWidth;
-    const float h = static_cast<float>(std::max(banner.heightDp, 1)) * OverlayScreen::kDesignPixelsPerDp;
-    const float left = 0.0f, centre = (engine::kDesignWidth - w) * 0.5f, right = engine::kDesignWidth - w;
-    const float top = 0.0f, bottom = engine::kDesignHeight - h;
-    switch (banner.position) {
+platform::AdPosition adPositionOf(BannerPosition position) {
+    switch (position) {
         case BannerPosition::Top:
-            return {centre, top, w, h};
+            return platform::AdPosition::Top;
         case BannerPosition::Bottom:
-            return {centre, bottom, w, h};
+            return platform::AdPosition::Bottom;
         case BannerPosition::TopLeft:
-            return {left, top, w, h};
+            return platform::AdPosition::TopLeft;
         case BannerPosition::TopRight:
-            return {right, top, w, h};
+            return platform::AdPosition::TopRight;
         case BannerPosition::BottomLeft:
-            return {left, bottom, w, h};
+            return platform::AdPosition::BottomLeft;
         case BannerPosition::BottomRight:
-            return {right, bottom, w, h};
+            return platform::AdPosition::BottomRight;
     }
-    return {centre, bottom, w, h};
+    return platform::AdPosition::Bottom;
+}
+
+// The same geometry the scenario runner's ad-overlap check measures.
+Rect bannerRect(const BannerOverlay& banner) {
+    const auto r = platform::bannerDesignRect(banner.widthDp, banner.heightDp, adPositionOf(banner.position));
+    return {r.x, r.y, r.w, r.h};
 }
 
 }  // namespace

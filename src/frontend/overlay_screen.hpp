@@ -17,6 +17,7 @@
 
 #include "frontend/overlay_model.hpp"
 #include "frontend/rect.hpp"
+#include "platform/banner_geometry.hpp"
 
 namespace convoy::desktop {
 
@@ -38,7 +39,7 @@ struct ConsentLayout {
 
 class OverlayScreen {
 public:
-    static constexpr float kDesignPixelsPerDp = 1.5f;
+    static constexpr float kDesignPixelsPerDp = platform::kDesignPixelsPerDp;
     enum class Choice { None, Accept, Refuse };
 
     explicit OverlayScreen(const OverlayModel& model) : model_(model) {}
@@ -70,6 +71,11 @@ public:
     bool moveFocus(int step);
     Choice consentFocus() const { return focus_; }
 
+    /// The window's own "tap to continue" cover, up after the game came back from the
+    /// background until the player taps or presses a key; the game stands still under it.
+    void setResumeCover(bool shown) { resumeCover_ = shown; }
+    bool resumeCover() const { return resumeCover_; }
+
 private:
     enum class Control { None, Close, Accept, Refuse, Swallowed };
     Control controlAt(glm::vec2 p) const;
@@ -80,6 +86,7 @@ private:
     double shownFor_ = 0.0;
     Control armed_ = Control::None;
     Choice focus_ = Choice::Accept;
+    bool resumeCover_ = false;
 };
 
 }  // namespace convoy::desktop

@@ -1,5 +1,6 @@
 #include "frontend/ui_layout.hpp"
 
+#include "driving/control_mode_view.hpp"
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
 #include "engine/ui.hpp"
@@ -9,27 +10,15 @@ namespace convoy::desktop {
 
 namespace {
 
-// Whether the control mode takes this object's driving control off the screen.
-bool hiddenByMode(const engine::Object& object, driving::MobileControlMode mode) {
-    if (object.getComponent<driving::SteeringWheel>())
-        return mode != driving::MobileControlMode::SteeringWheel;
-    if (const auto* drive = object.getComponent<driving::DriveButton>()) {
-        const bool steers = drive->action == "left" || drive->action == "right";
-        return steers && mode == driving::MobileControlMode::SteeringWheel;
-    }
-    return false;
-}
-
 void visit(engine::Object& object, int parent, const Rect& parentRect, driving::MobileControlMode mode,
            std::vector<UiElement>& out) {
     if (!object.activeSelf() || object.destroyPending()) return;
-    if (hiddenByMode(object, mode)) return;
+    if (!driving::shownInMode(object, mode)) return;
     int here = parent;
     Rect hereRect = parentRect;
     if (auto* rect = object.getComponent<engine::UIRect>()) {
-        const glm::vec2 at{parentRect.x + rect->anchor.x * parentRect.w + rect->offset.x,
-                           parentRect.y + rect->anchor.y * parentRect.h + rect->offset.y};
-        hereRect = Rect{at.x - rect->size.x * 0.5f, at.y - rect->size.y * 0.5f, rect->size.x, rect->size.y};
+        const auto placed = rect->placeIn({parentRect.x, parentRect.y, parentRect.w, parentRect.h});
+        hereRect = Rect{placed.x, placed.y, placed.w, placed.h};
         UiElement e;
         e.object = &object;
         e.rect = rect;

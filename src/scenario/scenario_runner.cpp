@@ -96,6 +96,9 @@ ScenarioResult ScenarioRunner::run() {
             current = &c;
             if (commandObserver_) commandObserver_(c);
             execute(c);
+            if (stepCheck_) {
+                for (const auto& line : stepCheck_(c)) fail(c, line);
+            }
         }
     } catch (const Stop&) {
         result_.stopped = true;

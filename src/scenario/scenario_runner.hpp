@@ -58,6 +58,11 @@ public:
         commandObserver_ = std::move(observer);
     }
 
+    /// Asked after every command that ran; each line it returns fails the run at that command.
+    void setStepCheck(std::function<std::vector<std::string>(const ScenarioCommand&)> check) {
+        stepCheck_ = std::move(check);
+    }
+
 private:
     friend struct ScenarioCommandTable;  // the handlers
     struct Stop {};                      // thrown to end the run after a command failed
@@ -87,6 +92,7 @@ private:
     GameSession& session_;
     ScenarioResult result_;
     std::function<void(const ScenarioCommand&)> commandObserver_;
+    std::function<std::vector<std::string>(const ScenarioCommand&)> stepCheck_;
     double step_ = 1.0 / 60.0;
     std::size_t logMark_ = 0;     // the first line an expect log/error may match
     std::size_t adCallMark_ = 0;  // facade calls already accounted for by expect adcalls

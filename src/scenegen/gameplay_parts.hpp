@@ -75,6 +75,7 @@ Node fallbackCamera(Vec2 at, double viewHeight);
 /// A barrier, boarding or completion camera: off until its script shows it.
 Node cutCamera(std::string name, Vec2 at, double viewHeight = 32);
 /// A truck body as the player drives it: tagged "Player", off until the placement puts it down.
+/// Player trucks are light and bright, so they stand out from the grass and the roads.
 Node truckBody(std::string name, std::string_view model, Rgba colour);
 /// A checkpoint paying cash once and bringing up `next`.
 Node checkpoint(std::string name, Vec2 at, Vec2 size, std::string_view next, bool startsActive);

@@ -14,6 +14,9 @@ namespace {
 
 using namespace troop_pickup;
 
+// What fits one line of the instruction card's text at its font size.
+constexpr std::size_t kInstructionLineChars = 56;
+
 Json play(const char* word) {
     return command(paths::kController, "GamePlayFunc", word);
 }
@@ -90,28 +93,75 @@ Node hud() {
     // Always on screen during play.
     h.add(button("PauseButton", "II", {1, 0, -70, 55, 90, 70}, {play("PAUSEGAME")}))
         .add(button("SkipButton", "SKIP", {1, 0, -210, 55, 150, 70}, {play("SKIP")}))
-        .add(label("MessageLabel", "", {0.5, 0.5, 0, -120, 800, 60}, 36))
-        .add(label("StartLabel", "", {0.5, 0.5, 0, -60, 800, 60}, 48));
+        // Top left, clear of the top banner; the level's name sits above it in its instruction panel.
+        .add(cashLabel("CashLabel", "/Canvas/Hud/CashLabel", {0, 0, 150, 62, 260, 36}, 26))
+        .add(label("GainLabel", "", {0, 0, 330, 62, 100, 36}, 28))
+        // Bottom centre, between the steering and the pedal controls.
+        .add(label("PointerLabel", "", {0.5, 1, 0, -85, 260, 44}, 30))
+        .add(label("SpeedLabel", "", {0.5, 1, 0, -40, 220, 40}, 26));
+    Component feedback("PlayHud");
+    feedback.ref("gainText", "/Canvas/Hud/GainLabel")
+        .ref("speedText", "/Canvas/Hud/SpeedLabel")
+        .ref("pointerText", "/Canvas/Hud/PointerLabel")
+        .ref("earnedText", "/Canvas/WinPanel/Box/EarnedLabel")
+        .ref("winPanel", "/Canvas/WinPanel")
+        .set("markerLayer", kLayerTruckMarkers)
+        .ref("chime", "/Chime");
+    h.add(std::move(feedback))
+        .add(Component("EngineSound"))
+        .add(label("MessageLabel", "", {0.5, 0.5, 0, -40, 800, 60}, 36))
+        .add(label("StartLabel", "", {0.5, 0.5, 0, 20, 800, 60}, 48));
     return h;
 }
 
+// Breaks `text` into lines of at most `width` characters at spaces: the UI
+// writes one line per newline and never wraps, so a long mission text would
+// run out of its card.
+std::string wrapped(std::string_view text, std::size_t width) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    return out + line;
+}
+
+// The level's instruction holds the whole card in its hint, so that OK (the
+// per-level skip control) takes all of it away; what stays in the clear panel
+// (the harbour's countdown) is part of the HUD. The card sits below the top
+// banner and left of the skip and pause controls, which stay pressable above it.
 Node instructionPanel(int index, const LevelDescription& level) {
-    Node p = panel(fmt::format("Instruction{}", index), {0.5, 0, 0, 75, 960, 130});
-    p.inactive().add(label("Title", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
-                           {0.5, 0, 0, 24, 900, 40}, 30));
-    // The per-level skip control: dismisses the hint, the title stays.
-    Node hint = panel(fmt::format("Hint{}", index), {0.5, 1, 0, -42, 940, 60}, colour::kClear);
-    hint.add(label("Text", level.instruction, {0.5, 0.5, -60, 0, 800, 50}, 22))
-        .add(button("OkButton", "OK", {1, 0.5, -45, 0, 70, 46}, {command(paths::kController, "SKIP")}));
-    p.add(std::move(hint));
+    Node p = panel(fmt::format("Instruction{}", index), kFullScreen, colour::kClear);
+    Node hint = panel(fmt::format("Hint{}", index), {0.5, 0, -40, 170, 880, 150}, colour::kPanelOpaque);
+    hint.add(label("Title", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
+                   {0.5, 0, 0, 26, 840, 40}, 30))
+        .add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, -45, 95, 750, 90}, 22))
+        .add(button("OkButton", "OK", {1, 0, -50, 95, 70, 46}, {command(paths::kController, "SKIP")}));
+    p.inactive()
+        .add(label("LevelName", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
+                   {0, 0, 200, 26, 360, 36}, 22))
+        .add(std::move(hint));
     for (const Node& extra : level.instructionExtras) p.add(extra);
     return p;
 }
 
-Node endPanel(std::string name, const char* title, std::vector<Node> buttons) {
+Node endPanel(std::string name, const char* title, std::vector<Node> buttons, std::vector<Node> extras = {}) {
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
-    Node frame = panel("Box", {0.5, 0.5, 0, 0, 640, 380});
-    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48)).add(std::move(buttons));
+    // Left of the medium rectangle the pause, win and fail moments show at the
+    // bottom right, and opaque: a question is asked here, the game waits behind.
+    Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 380}, colour::kPanelOpaque);
+    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48))
+        .add(std::move(buttons))
+        .add(std::move(extras));
     p.inactive().add(std::move(frame));
     return p;
 }
@@ -135,7 +185,8 @@ Node panels(std::vector<LevelDescription>& levels) {
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
+                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
+                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)}));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})}));
@@ -207,6 +258,7 @@ Json gameplayScene() {
     roots.push_back(sound("Click", "click"));
     roots.push_back(sound("Horn", "horn"));
     roots.push_back(sound("FailedSound", "failed"));
+    roots.push_back(sound("Chime", "chime"));
     roots.push_back(panels(levels));
     for (auto& level : levels) roots.push_back(std::move(level.root));
     // After the levels: its first frame needs the target that the opened level's

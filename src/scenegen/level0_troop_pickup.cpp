@@ -102,8 +102,10 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
     root.add(marker("Complete", std::string(tags::truck_controler::kCompletion), {40, 320}, {12, 8},
                     colour::kMarkerGoal));
 
-    return {
-        std::move(root), "Pick up the troops at the camp, pass the police barriers and reach the base.", {}};
+    return {std::move(root),
+            "Pick up the troops at the camp, pass the police barriers and reach the base. "
+            "Markers: blue pick-up, yellow barrier, purple checkpoint (cash), green finish.",
+            {}};
 }
 
 }  // namespace convoy::scenegen

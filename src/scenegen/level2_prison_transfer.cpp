@@ -30,7 +30,7 @@ LevelDescription prisonTransferLevel(const LevelPaths& level) {
         .ref("polrod1", level("Barriers/Rod1"))
         .ref("cams2", level("Barriers/Cam2"))
         .ref("polrod2", level("Barriers/Rod2"));
-    Node prisonTruck = truckBody("PrisonTruck", "PRISON TRUCK", {0.3, 0.32, 0.38, 1});
+    Node prisonTruck = truckBody("PrisonTruck", "PRISON TRUCK", {0.9, 0.9, 0.92, 1});
     prisonTruck.add(std::move(mission));
 
     Node root = levelRoot(level, truck);

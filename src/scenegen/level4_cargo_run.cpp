@@ -28,7 +28,7 @@ LevelDescription cargoRunLevel(const LevelPaths& level) {
         .ref("trucks52", truck)
         .ref("cam52", level("Barriers/Cam2"))
         .ref("policerods52", level("Barriers/Rod2"));
-    Node cargoTruck = truckBody("CargoTruck", "CARGO", {0.45, 0.35, 0.25, 1});
+    Node cargoTruck = truckBody("CargoTruck", "CARGO", {0.88, 0.68, 0.45, 1});
     cargoTruck.add(std::move(mission))
         .add(box("Cargo", {0, -1.2}, {2.2, 3.2}, {0.7, 0.55, 0.3, 1}, "CARGO", kDrawVehicles).inactive());
 

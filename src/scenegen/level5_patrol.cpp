@@ -24,7 +24,7 @@ LevelDescription patrolLevel(const LevelPaths& level) {
         .ref("trucks62", truck)
         .ref("cam62", level("Barriers/Cam2"))
         .ref("policerods62", level("Barriers/Rod2"));
-    Node patrolTruck = truckBody("PatrolTruck", "PATROL", {0.3, 0.38, 0.22, 1});
+    Node patrolTruck = truckBody("PatrolTruck", "PATROL", {0.92, 0.72, 0.35, 1});
     patrolTruck.add(std::move(mission));
 
     Node root = levelRoot(level, truck);

@@ -27,7 +27,7 @@ LevelDescription airSupportLevel(const LevelPaths& level) {
         .ref("policerods62", level("Barriers/Rod2"))
         .ref("army1", level("Helipad/Soldiers"))
         .ref("heli", level("Helipad/Helicopter"));
-    Node supportTruck = truckBody("SupportTruck", "SUPPORT", {0.36, 0.4, 0.3, 1});
+    Node supportTruck = truckBody("SupportTruck", "SUPPORT", {0.7, 0.85, 0.95, 1});
     supportTruck.add(std::move(mission));
 
     Node root = levelRoot(level, truck);

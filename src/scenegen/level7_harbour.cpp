@@ -50,7 +50,7 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     barrier.ref("trucks4", truck)
         .ref("cam4", level("Gate/GateCam"))
         .ref("policerods4", level("Gate/GateRod"));
-    Node harbourTruck = truckBody("HarbourTruck", "ARMY TRUCK", {0.34, 0.4, 0.26, 1});
+    Node harbourTruck = truckBody("HarbourTruck", "ARMY TRUCK", {0.92, 0.8, 0.55, 1});
     harbourTruck.add(std::move(barrier))
         .add(sensor("WaterSensor", std::string(tags::failure_zone::kInWater), kLayerWaterSensor, {2.2, 5.6}))
         .add(sensor("GateSensor", std::string(tags::kPlayer), kLayerGateSensor, {2.4, 6}));
@@ -120,7 +120,8 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     root.add(std::move(finish));
 
     std::vector<Node> extras;
-    extras.push_back(label("Timer", "03:00", {1, 0, -70, 24, 120, 40}, 32));
+    // Under the pause and skip controls, clear of the top banner and the instruction card.
+    extras.push_back(label("Timer", "03:00", {1, 0, -110, 130, 160, 50}, 36));
     return {std::move(root), "Cross the harbour before the time runs out. Keep out of the water!",
             std::move(extras)};
 }

@@ -60,17 +60,29 @@ Node mainMenu() {
         .add(button("RateButton", "RATE US", at(-30), {menuCommand("RATING")}))
         .add(button("MoreGamesButton", "MORE GAMES", at(50), {menuCommand("MOREGAMES")}))
         .add(button("PrivacyButton", "PRIVACY", at(130), {menuCommand("PRIVACY")}))
-        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}));
+        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}))
+        // Top right, clear of the top banner and of the rectangle "EXITGAME" shows below it.
+        .add(cashLabel("CashLabel", "/Canvas/MenuPanel/CashLabel", {1, 0, -170, 50, 300, 50}));
     return p;
 }
 
 Node exitQuestion() {
-    Node p = panel("ExitPanel", {0.5, 0.5, 0, 0, 620, 300});
+    // Left of the medium rectangle "EXITGAME" shows at the bottom right; opaque, as a question.
+    Node p = panel("ExitPanel", {0.5, 0.5, -225, 0, 620, 300}, colour::kPanelOpaque);
     p.inactive()
         .add(label("Question", "QUIT CONVOY?", {0.5, 0.5, 0, -60, 560, 80}, 40))
         .add(button("YesButton", "YES", {0.5, 0.5, -130, 70, 200, 64}, {menuCommand("YES")}))
         .add(button("NoButton", "NO", {0.5, 0.5, 130, 70, 200, 64}, {menuCommand("NO")}));
     return p;
+}
+
+// Above the locked truck's price: how much cash the player still lacks for it.
+Node shortfall() {
+    Component hint("GarageShortfall");
+    hint.ref("menu", "/MenuManager").ref("label", "/Canvas/GaragePanel/LockedText/LockedHint/Shortfall");
+    Node n = panel("LockedHint", {0.5, 0, 0, -25, 420, 40}, colour::kClear);
+    n.add(label("Shortfall", "", {0.5, 0.5, 0, 0, 420, 40}, 24)).add(std::move(hint));
+    return n;
 }
 
 Node garagePanel() {
@@ -79,9 +91,11 @@ Node garagePanel() {
     Node locked = panel("LockedText", {0.5, 0.5, 0, 170, 360, 90}, {0.45, 0.1, 0.08, 0.85});
     locked.inactive()
         .add(textLabel("LOCKED", 30))
-        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26));
-    p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 60, 600, 80}, 56))
-        .add(label("CashLabel", "", {1, 0, -170, 50, 300, 50}, 28))
+        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26))
+        .add(shortfall());
+    // Titles sit below the top banner the menu always asks for.
+    p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 125, 600, 80}, 56))
+        .add(cashLabel("CashLabel", "/Canvas/GaragePanel/CashLabel", {1, 0, -170, 50, 300, 50}))
         .add(button("LeftButton", "<", {0.5, 0.5, -480, 0, 110, 110},
                     {command(kMenu, "LIFTANDRIGHTBUTTONS", "LIFTBUTTON")}))
         .add(button("RightButton", ">", {0.5, 0.5, 480, 0, 110, 110},
@@ -97,7 +111,7 @@ Node garagePanel() {
 
 Node levelList() {
     Node p = panel("LevelPanel", kFullScreen, {0.06, 0.08, 0.06, 0.9});
-    p.inactive().add(label("LevelTitle", "SELECT LEVEL", {0.5, 0, 0, 60, 700, 80}, 56));
+    p.inactive().add(label("LevelTitle", "SELECT LEVEL", {0.5, 0, 0, 125, 700, 80}, 56));
     for (int i = 0; i < kLevelCount; ++i) {
         const double x = -450 + 300 * (i % 4);
         const double y = i < 4 ? -90 : 110;
@@ -150,7 +164,7 @@ Node menuManager() {
         .ref("click", "/Click")
         .set("rang", 0);
     Node n("MenuManager");
-    n.add(std::move(m));
+    n.add(std::move(m)).add(Component("MenuMusic"));
     return n;
 }
 
@@ -165,10 +179,11 @@ Json menuScene() {
     Node screen = canvas();
     screen.add(mainMenu()).add(garagePanel()).add(levelList()).add(exitQuestion());
     Node loading = panel("LoadingPanel", kFullScreen, {0.05, 0.06, 0.05, 1});
-    loading.inactive().add(label("LoadingLabel", "LOADING...", {0.5, 0.5, 0, 0, 600, 80}, 48));
-    // Frames the rectangle banner the loading screen asks for in the bottom-left corner.
-    Node advert = panel("AdPanel", {0, 1, 170, -150, 320, 270}, {0, 0, 0, 0.6});
-    advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 14, 300, 24}, 16));
+    // Right of the rectangle banner the loading screen asks for in the bottom-left corner.
+    loading.inactive().add(label("LoadingLabel", "LOADING...", {0.5, 0.5, 225, 0, 600, 80}, 48));
+    // Frames that banner (300x250 dp, 450x375 design pixels), its caption just above it.
+    Node advert = panel("AdPanel", {0, 1, 235, -200, 470, 400}, {0, 0, 0, 0.6});
+    advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 12, 300, 22}, 16));
     screen.add(std::move(loading)).add(std::move(advert));
 
     return sceneDocument("menu", {},

@@ -169,6 +169,14 @@ Node label(std::string name, std::string_view text, const Rect& r, int fontSize)
     return n;
 }
 
+Node cashLabel(std::string name, std::string_view path, const Rect& r, int fontSize) {
+    Component display("CashDisplay");
+    display.ref("label", path);
+    Node n = label(std::move(name), "", r, fontSize);
+    n.add(std::move(display));
+    return n;
+}
+
 Node button(std::string name, std::string_view text, const Rect& r, std::vector<Json> commands) {
     Component b("Button");
     Json list = Json::array();

@@ -50,8 +50,9 @@ inline constexpr Rgba kRodRed{0.85, 0.15, 0.12, 1};
 inline constexpr Rgba kMarkerBarrier{0.95, 0.75, 0.1, 0.35};
 inline constexpr Rgba kMarkerGoal{0.2, 0.9, 0.3, 0.35};
 inline constexpr Rgba kMarkerPickup{0.3, 0.6, 1.0, 0.35};
-inline constexpr Rgba kMarkerCheckpoint{1.0, 0.85, 0.2, 0.5};
+inline constexpr Rgba kMarkerCheckpoint{0.75, 0.35, 1.0, 0.5};  // not the barriers' yellow
 inline constexpr Rgba kPanel{0.08, 0.1, 0.08, 0.85};
+inline constexpr Rgba kPanelOpaque{0.08, 0.1, 0.08, 1};
 inline constexpr Rgba kButton{0.25, 0.35, 0.2, 0.95};
 inline constexpr Rgba kClear{0, 0, 0, 0};
 inline constexpr Rgba kWhite{1, 1, 1, 1};
@@ -103,5 +104,7 @@ Node panel(std::string name, const Rect& r, Rgba colour = colour::kPanel);
 Node label(std::string name, std::string_view text, const Rect& r, int fontSize = 28);
 /// A button that runs `commands` in order when pressed.
 Node button(std::string name, std::string_view text, const Rect& r, std::vector<Json> commands);
+/// A label that shows the saved cash, kept up to date by its CashDisplay; `path` is its own.
+Node cashLabel(std::string name, std::string_view path, const Rect& r, int fontSize = 28);
 
 }  // namespace convoy::scenegen

@@ -20,9 +20,9 @@ struct GarageTruck {
 
 /// In garage order, which is also the gameplay controller's truck order.
 inline constexpr GarageTruck kGarageTrucks[] = {
-    {"T1", "SUPPLY TRUCK", 0, "FREE", {0.36, 0.44, 0.24, 1}},
-    {"T2", "TROOP CARRIER", 400, "400", {0.46, 0.42, 0.3, 1}},
-    {"T3", "HEAVY HAULER", 1200, "1200", {0.3, 0.34, 0.36, 1}},
+    {"T1", "SUPPLY TRUCK", 0, "FREE", {0.86, 0.8, 0.52, 1}},
+    {"T2", "TROOP CARRIER", 400, "400", {0.92, 0.6, 0.25, 1}},
+    {"T3", "HEAVY HAULER", 1200, "1200", {0.55, 0.75, 0.95, 1}},
 };
 
 inline constexpr int kLevelCount = 8;

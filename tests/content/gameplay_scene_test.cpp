@@ -19,6 +19,7 @@
 #include "engine/collider.hpp"
 #include "engine/physics_body.hpp"
 #include "engine/physics_world.hpp"
+#include "engine/shape.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "game/utilities/countdown_display.hpp"
@@ -109,6 +110,32 @@ std::vector<Object*> routeMarkers(ShippedGame& game, int level) {
     };
     visit(game.at("/Level" + std::to_string(level)));
     return out;
+}
+
+// Brightness as the eye weighs it: what tells a truck from the grass at a glance.
+float luminance(const engine::Colour& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+TEST(GameplayScene, EveryLevelsTruckStandsOutFromTheGrassAndTheRoads) {
+    constexpr float kContrast = 0.25f;
+    constexpr int kRoadLayer = 1;  // the draw layer of roads, above the ground
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(level);
+        ShippedGame game;
+        game.openLevel(level);
+        game::TruckPlacement* placement = activePlacement(game);
+        ASSERT_NE(placement, nullptr);
+        const auto& truck = placement->placedTruck().getComponent<engine::Shape>()->colour;
+        const auto& grass = game.component<engine::Shape>("/Environment/Ground").colour;
+        EXPECT_GE(std::abs(luminance(truck) - luminance(grass)), kContrast);
+        game.world.forEachActiveObject([&](Object& o) {
+            const auto* shape = o.getComponent<engine::Shape>();
+            // The asphalt the truck drives on; lines, pads and piers are lighter marks on it.
+            if (!shape || shape->layer != kRoadLayer || o.name().find("Road") == std::string::npos) return;
+            EXPECT_GE(std::abs(luminance(truck) - luminance(shape->colour)), kContrast) << o.path();
+        });
+    }
 }
 
 TEST(GameplayScene, EveryLevelOpensReadyToDrive) {

@@ -57,6 +57,51 @@ TEST_F(DesktopLoopTest, TheWindowsEventsReachTheInput) {
     EXPECT_EQ(d.probe->words, std::vector<std::string>{"PAUSEGAME"});
 }
 
+// A delayed call that counts as the clock of a countdown would.
+class Ticker : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "Ticker";
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(DesktopLoopTest, InTheBackgroundTheGameStandsStillAndBackItWaitsForATap) {
+    auto& ticker = world.createObject("Ticker").addComponent<Ticker>();
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    ASSERT_TRUE(loop.frame(0.05));
+    const double before = world.time().unscaledTime();
+    const int updates = ticker.updates;
+
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.frame(0.05));
+    EXPECT_EQ(d.probe->pauses, std::vector<bool>{true}) << "the application pause is heard once";
+    EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before);
+    EXPECT_EQ(ticker.updates, updates);
+    EXPECT_TRUE(loop.overlays().resumeCover());
+
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(loop.frame(0.05));
+    EXPECT_EQ(d.probe->pauses, (std::vector<bool>{true, false}));
+    EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before) << "still under the cover";
+    EXPECT_TRUE(loop.overlays().resumeCover());
+
+    // The tap lifts the cover and is the cover's: Escape would have paused the game.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&key);
+    ASSERT_TRUE(loop.frame(0.05));
+    EXPECT_FALSE(loop.overlays().resumeCover());
+    EXPECT_TRUE(d.probe->words.empty());
+    EXPECT_NEAR(world.time().unscaledTime(), before + 0.05, 1e-9);
+    EXPECT_EQ(ticker.updates, updates + 1);
+}
+
 TEST_F(DesktopLoopTest, EndsOnQuitOrWhenTheGameAsksTheApplicationToQuit) {
     EXPECT_TRUE(loop.frame(1.0 / 60));
     d.app.quit();  // the menu's exit button

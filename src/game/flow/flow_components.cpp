@@ -2,8 +2,10 @@
 
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
+#include "game/flow/soundscape.hpp"
 
 namespace convoy::game {
 
@@ -42,6 +44,20 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("FAILED", &G::FAILED)
         .op("SKIP", &G::SKIP);
 
+    registry.add<CashDisplay>("CashDisplay").field("label", &CashDisplay::label);
+    registry.add<PlayHud>("PlayHud")
+        .field("gainText", &PlayHud::gainText)
+        .field("speedText", &PlayHud::speedText)
+        .field("pointerText", &PlayHud::pointerText)
+        .field("earnedText", &PlayHud::earnedText)
+        .field("winPanel", &PlayHud::winPanel)
+        .field("markerLayer", &PlayHud::markerLayer)
+        .field("chime", &PlayHud::chime);
+    registry.add<EngineSound>("EngineSound");
+    registry.add<MenuMusic>("MenuMusic").field("level", &MenuMusic::level);
+    registry.add<GarageShortfall>("GarageShortfall")
+        .field("menu", &GarageShortfall::menu)
+        .field("label", &GarageShortfall::label);
     using M = MenuManager;
     registry.add<M>("MenuManager")
         .field("MENU_Panel", &M::MENU_Panel)

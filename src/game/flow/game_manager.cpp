@@ -1,5 +1,7 @@
 #include "game/flow/game_manager.hpp"
 
+#include <utility>
+
 #include "ads/ads_facade.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/world.hpp"
@@ -78,6 +80,9 @@ void GameManager::GamePlayFunc(std::string btn) {
         drivecam->setActive(true);
         skipbtn->setActive(false);
         click->play();
+        // A skip that left the opening running kept the driving controls hidden
+        // until it ran out: the skip ends it, with the state its last step leaves.
+        endOpening();
     }
 }
 
@@ -120,6 +125,22 @@ void GameManager::FAILED() {
     ads.hideAdsBottomRightBanner();
     ads.showAdsRectangleBannerBottomRight();
     ads.showAdsInterstitial();
+}
+
+void GameManager::setOpening(engine::Component& owner, std::string sequence, std::function<void()> skipTo) {
+    openingOwner_ = &owner;
+    openingSequence_ = std::move(sequence);
+    openingSkip_ = std::move(skipTo);
+}
+
+bool GameManager::endOpening() {
+    engine::Component* owner = openingOwner_.tryGet();
+    auto skipTo = std::exchange(openingSkip_, nullptr);
+    openingOwner_ = nullptr;
+    if (!owner || !skipTo || !owner->stopSequence(openingSequence_)) return false;
+    world().log().info("Opening skipped");
+    skipTo();
+    return true;
 }
 
 void GameManager::SKIP() {

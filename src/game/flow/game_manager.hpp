@@ -4,6 +4,7 @@
 // failing and pausing do to the screen, time, audio, progress and ads.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
     void Win();
     void FAILED();
     void SKIP();
+
+    /// The opened level's opening: `owner` plays it as its sequence `sequence`,
+    /// and `skipTo` leaves what the sequence's remaining steps would have left.
+    void setOpening(engine::Component& owner, std::string sequence, std::function<void()> skipTo);
+    /// Stops the opening if it still plays and applies its end state; true when it did.
+    bool endOpening();
 
     // Scene fields, in declaration order.
     engine::RefArray<engine::Object> LEVELS;             ///< one root per level
@@ -58,6 +65,10 @@ public:
 
 private:
     void nextLevel();
+
+    engine::Ref<engine::Component> openingOwner_;
+    std::string openingSequence_;
+    std::function<void()> openingSkip_;
 };
 
 }  // namespace convoy::game

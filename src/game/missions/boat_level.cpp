@@ -1,9 +1,14 @@
 #include "game/missions/boat_level.hpp"
 
+#include "game/missions/opening.hpp"
+
 namespace convoy::game {
 
 void boatlvlv::start() {
-    startSequence("boatlvldelay", boatlvldelay());
+    playOpening(*this, "boatlvldelay", boatlvldelay(), [this] {
+        eni->setActive(false);
+        boatlvldelayEnd();
+    });
 }
 
 engine::Sequence boatlvlv::boatlvldelay() {
@@ -14,7 +19,10 @@ engine::Sequence boatlvlv::boatlvldelay() {
 
     eni->setActive(false);
     co_await engine::wait(12);
+    boatlvldelayEnd();
+}
 
+void boatlvlv::boatlvldelayEnd() {
     drivingControls().show();
     stationboat->setActive(true);
     boatinwater->setActive(false);

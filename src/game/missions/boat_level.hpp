@@ -27,6 +27,7 @@ public:
 
 private:
     engine::Sequence boatlvldelay();  // the opening
+    void boatlvldelayEnd();           // what its last step leaves
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };
 

@@ -18,7 +18,16 @@ engine::Sequence l5::l5delay() {
     p1->setActive(false);
     p2->setActive(false);
     co_await engine::wait(3);
+    l5delayEnd();
+}
 
+void l5::l5delaySkip() {
+    p1->setActive(false);
+    p2->setActive(false);
+    l5delayEnd();
+}
+
+void l5::l5delayEnd() {
     fadin->setActive(false);
     stationbcm->setActive(false);
     boxintruck->setActive(true);

@@ -34,6 +34,8 @@ public:
 
 private:
     engine::Sequence l5delay() override;
+    void l5delaySkip() override;
+    void l5delayEnd();
 };
 
 }  // namespace convoy::game

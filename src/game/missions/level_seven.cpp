@@ -12,7 +12,16 @@ engine::Sequence l7::l5delay() {
     army1->setActive(false);
     setAnimatorFlag(heli, "heli", true);
     co_await engine::wait(5);
+    l5delayEnd();
+}
 
+void l7::l5delaySkip() {
+    army1->setActive(false);
+    setAnimatorFlag(heli, "heli", true);
+    l5delayEnd();
+}
+
+void l7::l5delayEnd() {
     heli->setActive(false);
     stationbcm->setActive(false);
     drivingControls().show();

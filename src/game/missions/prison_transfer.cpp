@@ -4,6 +4,7 @@
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
 #include "game/missions/marker_tags.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_freeze.hpp"
 
@@ -16,7 +17,7 @@ constexpr double kOpeningSeconds = 18.2;  // the opening cut scene's length
 void leveltwopresionor::start() {
     cutscneCamera->setActive(true);
     drivingControls().hide();
-    startSequence("l2delay", l2delay());
+    playOpening(*this, "l2delay", l2delay(), [this] { l2delayEnd(); });
 }
 
 const TriggerRoutes<leveltwopresionor>& leveltwopresionor::triggerRoutes() {
@@ -47,7 +48,10 @@ void leveltwopresionor::onTriggerEnter(engine::Collider& other) {
 
 engine::Sequence leveltwopresionor::l2delay() {
     co_await engine::wait(kOpeningSeconds);
+    l2delayEnd();
+}
 
+void leveltwopresionor::l2delayEnd() {
     // Whatever the pick-up has done with the driving camera meanwhile.
     cutscneCamera->setActive(false);
     drivingControls().show();

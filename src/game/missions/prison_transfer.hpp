@@ -27,6 +27,7 @@ public:
     static const TriggerRoutes<leveltwopresionor>& triggerRoutes();
 
     engine::Sequence l2delay();  ///< ends the opening 18.2 s in
+    void l2delayEnd();           ///< what the opening leaves when it ends
     engine::Sequence rod1();     ///< barrier pass of the first rod ("rod3")
     engine::Sequence rod2();     ///< barrier pass of the second rod ("rod3")
 

@@ -3,12 +3,13 @@
 #include "game/missions/animator_flag.hpp"
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
 
 void StationLevel::start() {
-    startSequence("l5delay", l5delay());
+    playOpening(*this, "l5delay", l5delay(), [this] { l5delaySkip(); });
 }
 
 void StationLevel::onTriggerEnter(engine::Collider& other) {

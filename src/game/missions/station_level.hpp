@@ -46,6 +46,8 @@ protected:
 
     /// The level's opening; its first step hides the driving controls.
     virtual engine::Sequence l5delay() = 0;
+    /// What the opening's remaining steps leave: the skip control applies it at once.
+    virtual void l5delaySkip() = 0;
 
     engine::Sequence firstBarrier() const;
     engine::Sequence secondBarrier() const;

@@ -4,6 +4,7 @@
 #include "game/missions/barrier_pass.hpp"
 #include "game/missions/level_finish.hpp"
 #include "game/missions/marker_tags.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 
 namespace convoy::game {
@@ -13,7 +14,10 @@ constexpr std::string_view kPipeFlag = "pipe";
 }  // namespace
 
 void TANKERSUPLY::start() {
-    startSequence("TANKERDELAY", TANKERDELAY());
+    playOpening(*this, "TANKERDELAY", TANKERDELAY(), [this] {
+        setAnimatorFlag(pipe, kPipeFlag, true);
+        TANKERDELAYEnd();
+    });
 }
 
 const TriggerRoutes<TANKERSUPLY>& TANKERSUPLY::triggerRoutes() {
@@ -39,7 +43,10 @@ engine::Sequence TANKERSUPLY::TANKERDELAY() {
 
     setAnimatorFlag(pipe, kPipeFlag, true);
     co_await engine::wait(4);
+    TANKERDELAYEnd();
+}
 
+void TANKERSUPLY::TANKERDELAYEnd() {
     drivingControls().show();
     lv1cam->setActive(false);
 }

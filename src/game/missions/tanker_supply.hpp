@@ -39,6 +39,7 @@ public:
 
 private:
     engine::Sequence TANKERDELAY();  // the opening
+    void TANKERDELAYEnd();           // what its last step leaves
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };
 

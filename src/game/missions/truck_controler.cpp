@@ -6,6 +6,7 @@
 #include "game/missions/boarding_scene.hpp"
 #include "game/missions/level_finish.hpp"
 #include "game/missions/marker_tags.hpp"
+#include "game/missions/opening.hpp"
 #include "game/missions/trigger_route.hpp"
 #include "game/missions/truck_freeze.hpp"
 
@@ -23,7 +24,7 @@ void TRUCK_CONTROLER::start() {
         drivecam->setActive(true);
         stopAllSequences();
     }
-    startSequence("istdelay", istdelay());
+    playOpening(*this, "istdelay", istdelay(), [this] { istdelayEnd(); });
 }
 
 const TriggerRoutes<TRUCK_CONTROLER>& TRUCK_CONTROLER::triggerRoutes() {
@@ -68,7 +69,10 @@ engine::Sequence TRUCK_CONTROLER::istdelay() {
     levelscutscene->setActive(true);
     drivingControls().hide();
     co_await engine::wait(kOpeningSeconds);
+    istdelayEnd();
+}
 
+void TRUCK_CONTROLER::istdelayEnd() {
     helicam->setActive(false);
     drivingControls().show();
 }

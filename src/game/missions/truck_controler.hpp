@@ -47,6 +47,7 @@ public:
 
 private:
     engine::Sequence istdelay();  // the opening cut scene
+    void istdelayEnd();           // what the opening leaves when it ends
     engine::Sequence l1delay();   // the boarding scene
     DrivingControls drivingControls() const { return {drivecam, gas, brak, lft, rt}; }
 };

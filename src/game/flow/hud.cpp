@@ -1,0 +1,139 @@
+#include "game/flow/hud.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "driving/vehicle_controller.hpp"
+#include "engine/collider.hpp"
+#include "engine/shape.hpp"
+#include "engine/world.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "platform/preference_store.hpp"
+
+namespace convoy::game {
+
+std::string CashDisplay::textFor(std::int32_t cash) {
+    return fmt::format("CASH {}", cash);
+}
+
+void CashDisplay::show() {
+    auto* prefs = world().services().find<platform::PreferenceStore>();
+    engine::TextLabel* target = label.tryGet();
+    if (!prefs || !target) return;
+    // Written every frame from the store, so a purchase or a checkpoint shows at once.
+    std::string text = textFor(prefs->getInt(kCashKey));
+    if (target->getText() != text) target->setText(std::move(text));
+}
+
+namespace {
+
+std::int32_t savedCash(engine::World& world) {
+    auto* prefs = world.services().find<platform::PreferenceStore>();
+    return prefs ? prefs->getInt(kCashKey) : 0;
+}
+
+void write(const engine::Ref<engine::TextLabel>& label, std::string text) {
+    if (engine::TextLabel* l = label.tryGet(); l && l->getText() != text) l->setText(std::move(text));
+}
+
+template <class Visit>
+void eachActive(engine::Object& object, const Visit& visit) {
+    if (!object.activeSelf() || object.destroyPending()) return;
+    visit(object);
+    for (const auto& child : object.children()) eachActive(*child, visit);
+}
+
+}  // namespace
+
+void PlayHud::start() {
+    startCash_ = lastCash_ = savedCash(world());
+    write(gainText, "");
+}
+
+std::string_view PlayHud::arrowFor(float dx, float dz) {
+    static constexpr std::string_view kArrows[8] = {"\u2191", "\u2197", "\u2192", "\u2198",
+                                                    "\u2193", "\u2199", "\u2190", "\u2196"};
+    // Clockwise from north, in eighths of a turn.
+    const double turn = std::atan2(static_cast<double>(dx), static_cast<double>(dz)) / (2.0 * M_PI);
+    const long eighth = std::lround(turn * 8.0);
+    return kArrows[static_cast<std::size_t>(((eighth % 8) + 8) % 8)];
+}
+
+engine::Object* PlayHud::playerTruck() {
+    if (engine::Object* t = truck_.tryGet(); t && t->activeInHierarchy()) return t;
+    truck_ = nullptr;
+    for (const auto& root : world().roots()) {
+        eachActive(*root, [&](engine::Object& o) {
+            if (!truck_.tryGet() && o.tag() == "Player" && o.getComponent<driving::VehicleController>())
+                truck_ = &o;
+        });
+    }
+    return truck_.tryGet();
+}
+
+engine::Object* PlayHud::nearestMarker(const glm::vec3& from) {
+    engine::Object* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& root : world().roots()) {
+        eachActive(*root, [&](engine::Object& o) {
+            const auto* collider = o.getComponent<engine::Collider>();
+            const auto* shape = o.getComponent<engine::Shape>();
+            // A marker is a see-through trigger on the truck's marker layer.
+            if (!collider || !collider->isTrigger() || collider->layer != markerLayer || !shape ||
+                shape->colour.a >= 1.0f)
+                return;
+            const glm::vec3 at = o.transform().position();
+            const float d = std::hypot(at.x - from.x, at.z - from.z);
+            if (!best || d < bestDistance) {
+                best = &o;
+                bestDistance = d;
+            }
+        });
+    }
+    return best;
+}
+
+void PlayHud::update() {
+    const std::int32_t cash = savedCash(world());
+    if (cash > lastCash_) {
+        write(gainText, fmt::format("+{}", cash - lastCash_));
+        gainLeft_ = kGainSeconds;
+        if (engine::AudioSource* bell = chime.tryGet()) bell->play();
+    } else if (gainLeft_ > 0.0) {
+        gainLeft_ -= world().time().deltaTime();
+        if (gainLeft_ <= 0.0) write(gainText, "");
+    }
+    lastCash_ = cash;
+
+    if (engine::Object* panel = winPanel.tryGet(); panel && panel->activeInHierarchy())
+        write(earnedText, fmt::format("EARNED {}", cash - startCash_));
+
+    engine::Object* truck = playerTruck();
+    if (!truck) {
+        write(speedText, "");
+        write(pointerText, "");
+        return;
+    }
+    const auto* vehicle = truck->getComponent<driving::VehicleController>();
+    write(speedText, fmt::format("{:.0f} km/h", std::abs(vehicle->forwardSpeed()) * 3.6f));
+    const glm::vec3 at = truck->transform().position();
+    engine::Object* marker = nearestMarker(at);
+    if (!marker) {
+        write(pointerText, "");
+        return;
+    }
+    const glm::vec3 to = marker->transform().position();
+    const float dx = to.x - at.x, dz = to.z - at.z;
+    write(pointerText, fmt::format("{} {:.0f} m", arrowFor(dx, dz), std::hypot(dx, dz)));
+}
+
+void GarageShortfall::update() {
+    MenuManager* m = menu.tryGet();
+    if (!m || m->CarIndex < 0 || static_cast<std::size_t>(m->CarIndex) >= m->CARPRICENO.size()) return;
+    const std::int32_t missing = m->CARPRICENO[static_cast<std::size_t>(m->CarIndex)] - savedCash(world());
+    write(label,
+          missing > 0 ? fmt::format("{} MORE CASH NEEDED", missing) : std::string("YOU CAN AFFORD IT"));
+}
+
+}  // namespace convoy::game

@@ -1,0 +1,68 @@
+#include "game/flow/soundscape.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driving/vehicle_controller.hpp"
+#include "engine/audio.hpp"
+#include "engine/world.hpp"
+
+namespace convoy::game {
+
+namespace {
+
+engine::Object* findPlayerTruck(engine::Object& object) {
+    if (!object.activeSelf() || object.destroyPending()) return nullptr;
+    if (object.tag() == "Player" && object.getComponent<driving::VehicleController>()) return &object;
+    for (const auto& child : object.children()) {
+        if (engine::Object* found = findPlayerTruck(*child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+float EngineSound::levelFor(float speed, float throttle) {
+    const float pace = std::clamp(std::abs(speed) / kTopSpeed, 0.0f, 1.0f);
+    // Idles quietly, grows with the load and a little with the pace.
+    return 0.3f + 0.45f * std::clamp(throttle, 0.0f, 1.0f) + 0.25f * pace;
+}
+
+float EngineSound::pitchFor(float speed, float throttle) {
+    const float pace = std::clamp(std::abs(speed) / kTopSpeed, 0.0f, 1.0f);
+    return 1.0f + 1.4f * pace + 0.25f * std::clamp(throttle, 0.0f, 1.0f);
+}
+
+void EngineSound::update() {
+    engine::Object* truck = truck_.tryGet();
+    if (!truck || !truck->activeInHierarchy()) {
+        truck = nullptr;
+        for (const auto& root : world().roots()) {
+            if ((truck = findPlayerTruck(*root))) break;
+        }
+        truck_ = truck;
+    }
+    auto& backend = world().audio().backend();
+    if (!truck) {
+        backend.setLoop("engine", 0.0f, 1.0f);
+        return;
+    }
+    const auto* vehicle = truck->getComponent<driving::VehicleController>();
+    const float speed = vehicle->forwardSpeed();
+    const float throttle = vehicle->appliedInputs().throttle;
+    backend.setLoop("engine", levelFor(speed, throttle), pitchFor(speed, throttle));
+}
+
+void EngineSound::onDestroy() {
+    world().audio().backend().setLoop("engine", 0.0f, 1.0f);
+}
+
+void MenuMusic::start() {
+    world().audio().backend().setLoop("music", level, 1.0f);
+}
+
+void MenuMusic::onDestroy() {
+    world().audio().backend().setLoop("music", 0.0f, 1.0f);
+}
+
+}  // namespace convoy::game

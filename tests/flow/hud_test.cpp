@@ -1,0 +1,69 @@
+// The HUD's display-only feedback: the cash labels, the "+N" of a payment, what
+// the level earned on the win panel, and the arrow toward the next marker.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui.hpp"
+#include "game/flow/hud.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "support/game_world.hpp"
+
+namespace convoy::game {
+namespace {
+
+TEST(HudArrow, PointsTheWayTheMapShowsIt) {
+    struct Case {
+        float dx, dz;
+        std::string_view arrow;
+    };
+    // North up on the map: +z is up the screen, +x is right.
+    const Case cases[] = {{0, 10, "\u2191"},  {10, 10, "\u2197"},   {10, 0, "\u2192"},    {10, -10, "\u2198"},
+                          {0, -10, "\u2193"}, {-10, -10, "\u2199"}, {-10, 0, "\u2190"},   {-10, 10, "\u2196"},
+                          {1, 10, "\u2191"},  {-1, 10, "\u2191"},   {0.5f, -10, "\u2193"}};
+    for (const Case& c : cases) EXPECT_EQ(PlayHud::arrowFor(c.dx, c.dz), c.arrow) << c.dx << "," << c.dz;
+}
+
+class HudFixture : public ::testing::Test {
+protected:
+    engine::TextLabel& label(const char* name) {
+        return g.world.createObject(name).addComponent<engine::TextLabel>();
+    }
+    testing::GameWorld g;
+};
+
+TEST_F(HudFixture, CashLabelsFollowTheSavedCashAndThePaymentsShowForAWhile) {
+    g.prefs.setInt(kCashKey, 120);
+    auto& cashText = label("Cash");
+    auto& gainText = label("Gain");
+    auto& earnedText = label("Earned");
+    engine::Object& win = g.world.createObject("WinPanel");
+    win.setActive(false);
+    auto& cash = g.world.createObject("CashDisplay").addComponent<CashDisplay>();
+    cash.label = &cashText;
+    auto& hud = g.world.createObject("Hud").addComponent<PlayHud>();
+    hud.gainText = &gainText;
+    hud.earnedText = &earnedText;
+    hud.winPanel = &win;
+
+    g.frames(1);
+    EXPECT_EQ(cashText.getText(), "CASH 120");
+    EXPECT_EQ(gainText.getText(), "");
+
+    g.prefs.setInt(kCashKey, 130);  // a checkpoint pays
+    g.frames(1);
+    EXPECT_EQ(cashText.getText(), "CASH 130");
+    EXPECT_EQ(gainText.getText(), "+10");
+    g.run(PlayHud::kGainSeconds - 0.2);
+    EXPECT_EQ(gainText.getText(), "+10");
+    g.run(0.4);
+    EXPECT_EQ(gainText.getText(), "");
+
+    g.prefs.setInt(kCashKey, 150);
+    win.setActive(true);
+    g.frames(1);
+    EXPECT_EQ(earnedText.getText(), "EARNED 30") << "all the level paid since it opened";
+    EXPECT_EQ(g.prefs.getInt(kCashKey), 150) << "display only";
+}
+
+}  // namespace
+}  // namespace convoy::game

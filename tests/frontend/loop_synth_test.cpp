@@ -1,0 +1,82 @@
+// The loops made on the audio thread: silent until asked, louder and higher as
+// the game says, scaled by the volumes, and still while paused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frontend/loop_synth.hpp"
+
+namespace convoy::desktop {
+namespace {
+
+constexpr int kRate = 8000;
+
+struct Heard {
+    double rms = 0.0;
+    int crossings = 0;  // sign changes: a higher pitch crosses zero more often
+};
+
+// A second of sound after `settle` seconds have let the voice ease to its level.
+Heard listen(LoopVoices& voices, double settle = 0.5) {
+    std::vector<std::int16_t> buffer(static_cast<std::size_t>(kRate * settle) * 2, 0);
+    voices.mixInto(buffer.data(), static_cast<int>(buffer.size()));
+    buffer.assign(static_cast<std::size_t>(kRate) * 2, 0);
+    voices.mixInto(buffer.data(), static_cast<int>(buffer.size()));
+    Heard h;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < buffer.size(); i += 2) {
+        sum += static_cast<double>(buffer[i]) * buffer[i];
+        if (i >= 2 && (buffer[i] < 0) != (buffer[i - 2] < 0)) ++h.crossings;
+        EXPECT_EQ(buffer[i], buffer[i + 1]) << "both channels carry the same sound";
+    }
+    h.rms = std::sqrt(sum / (buffer.size() / 2.0));
+    return h;
+}
+
+TEST(LoopVoices, TheEngineFollowsItsLevelAndPitch) {
+    LoopVoices voices(kRate, 2);
+    EXPECT_EQ(listen(voices).rms, 0.0) << "nothing plays until asked";
+
+    voices.set("engine", 0.3f, 1.0f);
+    const Heard idle = listen(voices);
+    voices.set("engine", 0.9f, 1.0f);
+    const Heard loud = listen(voices);
+    voices.set("engine", 0.9f, 2.5f);
+    const Heard high = listen(voices);
+    EXPECT_GT(idle.rms, 0.0);
+    EXPECT_GT(loud.rms, idle.rms * 2.0);
+    EXPECT_GT(high.crossings, loud.crossings * 2);
+
+    voices.set("engine", 0.0f, 1.0f);
+    EXPECT_LT(listen(voices, 1.0).rms, 1.0) << "level 0 silences it";
+    voices.set("horn", 1.0f, 1.0f);
+    EXPECT_LT(listen(voices).rms, 1.0) << "an unknown loop plays nothing";
+}
+
+TEST(LoopVoices, VolumesScaleTheirOwnLoopsAndAPauseStopsThem) {
+    LoopVoices voices(kRate, 2);
+    voices.set("music", 1.0f, 1.0f);
+    const double music = listen(voices).rms;
+    ASSERT_GT(music, 0.0);
+    voices.setVolumes({1.0f, 0.0f, 1.0f});
+    EXPECT_LT(listen(voices, 1.0).rms, 1.0) << "music volume 0";
+    voices.setVolumes({1.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(listen(voices, 1.0).rms, music, music * 0.2) << "the effects volume leaves the music alone";
+
+    voices.set("music", 0.0f, 1.0f);
+    voices.set("engine", 1.0f, 1.0f);
+    EXPECT_LT(listen(voices, 1.0).rms, 1.0) << "effects volume 0 silences the engine";
+    voices.setVolumes({0.5f, 1.0f, 1.0f});
+    const double half = listen(voices, 1.0).rms;
+    voices.setVolumes({1.0f, 1.0f, 1.0f});
+    const double full = listen(voices, 1.0).rms;
+    EXPECT_NEAR(half, full * 0.5, full * 0.05) << "master scales";
+
+    voices.setPaused(true);
+    EXPECT_EQ(listen(voices).rms, 0.0);
+}
+
+}  // namespace
+}  // namespace convoy::desktop
