@@ -60,7 +60,8 @@ engine::Colour fade(const engine::Colour& colour, float factor) {
     return {colour.r, colour.g, colour.b, std::clamp(colour.a * factor, 0.0f, 1.0f)};
 }
 
-Canvas::Canvas(GlyphAtlas& atlas) : atlas_(atlas), program_("the 2D canvas", kVertex, kFragment) {
+Canvas::Canvas(GlyphAtlas& atlas, ShaderDialect dialect)
+    : atlas_(atlas), program_("the 2D canvas", kVertex, kFragment, dialect) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);

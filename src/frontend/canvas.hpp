@@ -26,8 +26,8 @@ enum class TextAlign { Centre, Left };
 
 class Canvas {
 public:
-    /// Needs a current GL context; `atlas` stays the caller's and must outlive this.
-    explicit Canvas(GlyphAtlas& atlas);
+    /// Needs a current GL context of `dialect`; `atlas` stays the caller's and must outlive this.
+    explicit Canvas(GlyphAtlas& atlas, ShaderDialect dialect = kBuildDialect);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;

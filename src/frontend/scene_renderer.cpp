@@ -224,10 +224,10 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer()
-    : lit_("the lit meshes", kMeshVertex, kMeshFragment),
-      depth_("the shadow map", kDepthVertex, kDepthFragment),
-      sky_("the sky", kSkyVertex, kSkyFragment),
+SceneRenderer::SceneRenderer(ShaderDialect dialect)
+    : lit_("the lit meshes", kMeshVertex, kMeshFragment, dialect),
+      depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
+      sky_("the sky", kSkyVertex, kSkyFragment, dialect),
       u_(litUniforms(lit_)) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);

@@ -49,8 +49,8 @@ class SceneRenderer {
 public:
     static constexpr int kShadowMapSize = 2048;
 
-    /// Needs a current GL context; throws std::runtime_error when a shader does not build.
-    SceneRenderer();
+    /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
+    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
