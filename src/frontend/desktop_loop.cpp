@@ -120,6 +120,22 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     return !shouldEnd();
 }
 
+bool DesktopLoop::present(double seconds) {
+    const double step = std::clamp(seconds, 0.0, kMaxStep);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input_.handle(event);
+    if (shouldEnd() || !renderer_) return false;
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    input_.setWindowSize(w, h);
+    overlays_.advance(step);
+    SDL_GL_MakeCurrent(window_, glContext_);
+    renderer_->advance(world_, step);
+    renderer_->draw(world_, overlays_, input_.uiState(), w, h);
+    SDL_GL_SwapWindow(window_);
+    return !shouldEnd();
+}
+
 void DesktopLoop::drawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);

@@ -64,6 +64,10 @@ public:
     void run(const Advance& advance = {});
     /// One frame of `seconds` (capped); false once the loop should end.
     bool frame(double seconds, const Advance& advance = {});
+    /// Shows a frame someone else has ticked the world for (a scenario played in the window): the
+    /// window's events are handled and the frame drawn, `seconds` later than the last; false once
+    /// the loop should end.
+    bool present(double seconds);
     /// Replaces the real clock (tests step it by hand).
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
