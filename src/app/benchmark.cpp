@@ -34,7 +34,7 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 struct Samples {
-    std::vector<double> frame, cpu;
+    std::vector<double> frame, cpu, build;
     long long drawCalls = 0;
 };
 
@@ -45,8 +45,10 @@ void report(std::ostream& out, const BenchmarkOptions& options, const std::strin
     out << fmt::format("frames drawn: {}\n", s.frame.size());
     out << fmt::format("frame time: median {:.2f} ms ({:.0f} fps), 99th percentile {:.2f} ms\n", median,
                        median > 0.0 ? 1000.0 / median : 0.0, percentile(s.frame, 0.99) * 1000.0);
-    out << fmt::format("CPU to build and submit a frame: median {:.3f} ms, 99th percentile {:.3f} ms\n",
-                       percentile(s.cpu, 0.5) * 1000.0, percentile(s.cpu, 0.99) * 1000.0);
+    out << fmt::format(
+        "CPU to build and submit a frame: median {:.3f} ms, 99th percentile {:.3f} ms (building alone: median "
+        "{:.3f} ms)\n",
+        percentile(s.cpu, 0.5) * 1000.0, percentile(s.cpu, 0.99) * 1000.0, percentile(s.build, 0.5) * 1000.0);
     out << fmt::format(
         "draw calls a frame: {:.1f}\n",
         s.frame.empty() ? 0.0 : static_cast<double>(s.drawCalls) / static_cast<double>(s.frame.size()));
@@ -98,6 +100,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
             last = now;
             const auto& stats = loop.renderer()->lastFrame();
             samples.cpu.push_back(stats.buildSeconds + stats.submitSeconds);
+            samples.build.push_back(stats.buildSeconds);
             samples.drawCalls += stats.drawCalls;
         }
         report(out, options,
@@ -118,6 +121,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         samples.frame.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         const auto& stats = frame.renderer().lastFrame();
         samples.cpu.push_back(stats.buildSeconds + stats.submitSeconds);
+        samples.build.push_back(stats.buildSeconds);
         samples.drawCalls += stats.drawCalls;
     }
     report(out, options, fmt::format("headless ({})", desktop::HeadlessGl::shared().description()), samples);

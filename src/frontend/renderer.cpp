@@ -1,7 +1,7 @@
 #include "frontend/renderer.hpp"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <stdexcept>
 
@@ -26,9 +26,18 @@ const engine::Colour kBars{0.0f, 0.0f, 0.0f, 1.0f};
 // Seen on the flat map where no shape covers the ground: the scenes lay their own ground over it.
 const engine::Colour kBareGround{0.16f, 0.18f, 0.16f, 1.0f};
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// CPU time of this thread: a software GL rasterises on threads of its own and makes this one wait
+// for them at a resolve, and neither is what building and submitting a frame costs the game.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+double secondsSince(double start) {
+    return Clock::now() - start;
 }
 
 struct PixelRect {

@@ -44,7 +44,7 @@ struct RenderOptions {
 /// What the last frame cost.
 struct FrameStats {
     double buildSeconds = 0.0;   ///< CPU: collecting, sorting and batching the frame
-    double submitSeconds = 0.0;  ///< CPU: issuing the GL calls (the GL's own work may go on after)
+    double submitSeconds = 0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
     int drawCalls = 0;
     int instances = 0;
 };

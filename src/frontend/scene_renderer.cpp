@@ -99,14 +99,14 @@ float sunVisible(vec3 n) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     // Slopes facing away from the sun need more bias than faces toward it.
     float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, -uSunDirection), 0.0, 1.0));
+    // Four taps half a texel off the centre, each a filtered 2x2 compare: together a smooth 3x3
+    // texel footprint, a soft edge for the price of four lookups.
     float lit = 0.0;
-    // 3x3 taps, each a filtered 2x2 compare: a soft edge a few texels wide.
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            lit += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z - bias));
-        }
-    }
-    return lit / 9.0;
+    lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, s.z - bias));
+    return lit * 0.25;
 }
 
 float hash(vec2 p) {

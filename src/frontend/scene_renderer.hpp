@@ -47,7 +47,7 @@ struct Lighting {
 
 class SceneRenderer {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;  // a phone's budget; 0.14 m a texel over the radius
 
     /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
     explicit SceneRenderer(ShaderDialect dialect = kBuildDialect);
