@@ -1,8 +1,8 @@
 #include "frontend/renderer.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -145,8 +145,10 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
     canvas.clip(&area);
     if (map) {
         canvas.fillRect(area, kBareGround);
-        drawWorld(canvas, world, GroundProjection(letterbox, camera_.frame()), letterbox.scale(),
-                  options_.debugDraw);
+        const GroundProjection projection(letterbox, camera_.frame());
+        drawWorld(canvas, world, projection, letterbox.scale(), options_.debugDraw);
+        // What the 3D view shows now (a chase view is not any camera object's own pose), in white.
+        if (options_.debugDraw) drawFrustum(canvas, projection, camera_.pose(), {1.0f, 1.0f, 1.0f, 0.9f});
     } else if (options_.miniMap && camera_.chasing()) {
         drawMiniMap(canvas, world, letterbox, kMiniMapArea);
     }

@@ -43,8 +43,9 @@ struct RenderOptions {
 
 /// What the last frame cost.
 struct FrameStats {
-    double buildSeconds = 0.0;   ///< CPU: collecting, sorting and batching the frame
-    double submitSeconds = 0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
+    double buildSeconds = 0.0;  ///< CPU: collecting, sorting and batching the frame
+    double submitSeconds =
+        0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
     int drawCalls = 0;
     int instances = 0;
 };

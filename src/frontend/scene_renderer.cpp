@@ -64,7 +64,10 @@ void main() {
         p.y += 0.06 * sin(p.x * 0.35 + uTime * 1.3) + 0.05 * sin(p.z * 0.27 - uTime * 1.1);
     }
     vWorld = p.xyz;
-    vNormal = transpose(inverse(mat3(world))) * aNormal;
+    // The world matrix itself turns the normal: exact for turns and uniform scales, and for the
+    // per-axis scales of stretched blocks on their faces; an inverse per vertex costs more than the
+    // rare slanted face under a stretch is worth.
+    vNormal = mat3(world) * aNormal;
     vColour = aColour * aTint;
     vLight = uLight * p;
     gl_Position = uViewProjection * p;

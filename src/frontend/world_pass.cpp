@@ -102,9 +102,10 @@ private:
     engine::Colour colour_{1, 1, 1, 1};
 };
 
-// What a camera sees, laid on the ground: its four edge rays out to where they meet the ground
-// (or a fixed reach when they look above it), joined at the far end.
-void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewPose& pose) {
+}  // namespace
+
+void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewPose& pose,
+                 const engine::Colour& colour) {
     constexpr float kReach = 120.0f;
     const float tanY = std::tan(glm::radians(pose.fov) * 0.5f);
     const float tanX = tanY * engine::kDesignWidth / engine::kDesignHeight;
@@ -120,10 +121,12 @@ void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewP
     }
     const glm::vec2 eye = projection.toWindow({pose.eye.x, pose.eye.z});
     for (int i = 0; i < 4; ++i) {
-        canvas.line(eye, ends[i], 1.5f, fade(kCameraFrameColour, 0.8f));
-        canvas.line(ends[i], ends[(i + 1) % 4], 1.5f, fade(kCameraFrameColour, 0.8f));
+        canvas.line(eye, ends[i], 1.5f, colour);
+        canvas.line(ends[i], ends[(i + 1) % 4], 1.5f, colour);
     }
 }
+
+namespace {
 
 void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& projection) {
     ProjectedGuides guides(canvas, projection);
@@ -139,7 +142,7 @@ void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& pr
                 canvas.outlineRect(
                     Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
                     kCameraFrameColour, 2.0f);
-                drawFrustum(canvas, projection, cameraPose(*cam));
+                drawFrustum(canvas, projection, cameraPose(*cam), fade(kCameraFrameColour, 0.8f));
             }
         }
     });

@@ -38,6 +38,11 @@ private:
     float pixelsPerUnit_;
 };
 
+/// What a camera at `pose` sees, laid on the ground: its four edge rays out to where they meet the
+/// ground (or 120 units when they look above it), joined at the far end.
+void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewPose& pose,
+                 const engine::Colour& colour);
+
 /// `labels` false leaves the shapes' labels out (the mini-map is too small for them).
 void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
                bool debugDraw, bool labels = true);
