@@ -10,10 +10,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "desktop_world.hpp"
+#include "driving/driving_camera.hpp"
+#include "engine/collider.hpp"
 #include "frontend/camera_view.hpp"
 #include "frontend/canvas.hpp"
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/headless_gl.hpp"
+#include "frontend/mini_map.hpp"
 #include "frontend/scene_renderer.hpp"
 #include "models/mesh_builder.hpp"
 
@@ -276,6 +279,35 @@ TEST_F(WorldFrameTest, ACameraSwitchChangesTheViewAndEasesIntoIt) {
     EXPECT_GT(difference(midway, before), 2);  // on its way: neither the old view nor the new
     EXPECT_GT(difference(midway, after), 2);
     EXPECT_EQ(cameraPose(other).eye, frame.renderer().cameraView().pose().eye);
+}
+
+TEST_F(WorldFrameTest, WhileDrivingANorthUpMiniMapShowsTheTruckAndTheNextMarker) {
+    const auto mapPixels = [](const Image& image, const engine::Colour& colour, glm::vec2 at) {
+        return testing::find(image, colour, Rect{at.x - 12, at.y - 12, 24, 24}, 40).count;
+    };
+    const Letterbox lb(1280, 720);
+    const Rect map = lb.toWindow(kMiniMapArea);
+    const engine::Colour white{1, 1, 1, 1}, yellow{1.0f, 0.85f, 0.1f, 1};
+    // A marker 30 units north of the truck: a see-through disc on a trigger.
+    auto& marker = d.shape("Marker", {0.2f, 0.9f, 0.3f, 0.35f}, {6, 1, 6}, 2);
+    marker.kind = "circle";
+    marker.object().transform().localPosition = {0, 0, 30};
+    marker.object().addComponent<engine::BoxCollider>().trigger = true;
+    const glm::vec2 markerOnMap = map.centre() - glm::vec2(0, 30 * map.h / kMiniMapSpan);
+
+    // A cut-scene camera: no map.
+    const Image cut = d.render(1280, 720, RenderOptions{});
+    EXPECT_LT(mapPixels(cut, white, map.centre()), 5);
+
+    d.camera->object().addComponent<driving::DrivingCamera>().target = d.truck->object();
+    const Image driving = d.render(1280, 720, RenderOptions{});
+    EXPECT_GT(mapPixels(driving, white, map.centre()), 20);  // the truck's arrow in the middle
+    EXPECT_GT(mapPixels(driving, yellow, markerOnMap), 20);  // the marker north of it
+    // Far away, the marker shows as an arrow on the map's top edge instead.
+    marker.object().transform().localPosition = {0, 0, 400};
+    const Image far = d.render(1280, 720, RenderOptions{});
+    EXPECT_LT(mapPixels(far, yellow, markerOnMap), 5);
+    EXPECT_GT(testing::find(far, yellow, Rect{map.x, map.y, map.w, 30}, 40).count, 20);
 }
 
 struct UiCase {
