@@ -422,6 +422,8 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     ++stats_.drawCalls;
 
     glEnable(GL_DEPTH_TEST);
+    // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -151,6 +151,24 @@ TEST_F(SceneRendererTest, ANearerObjectHidesOneBehindItWhateverTheDrawOrder) {
     EXPECT_GT(greenPixels(draw({ground(), nearRed, farGreen})), 100);
 }
 
+TEST_F(SceneRendererTest, LookingNorthEastIsOnTheRightAndUpIsUp) {
+    // As on the map: +x to the right of a view along +z, +y at the top.
+    pose = ViewPose::lookingAt({0, 2, -15}, {0, 2, 0}, 55.0f);
+    const Image image = draw({ground(), block({5, 4, 0}, {2, 2, 2}, {0.9f, 0.05f, 0.05f, 1})});
+    int right = 0, left = 0, top = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb c = rgbAt(image, x, y);
+            if (c.r <= 2 * c.g + 30) continue;
+            (x > kWidth / 2 ? right : left) += 1;
+            top += y < kHeight / 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(right, 100);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, right);  // all of it above the middle: it floats higher than the eye
+}
+
 struct ShadowCase {
     const char* name;
     models::Material material;
