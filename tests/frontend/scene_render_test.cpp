@@ -169,6 +169,28 @@ TEST_F(SceneRendererTest, LookingNorthEastIsOnTheRightAndUpIsUp) {
     EXPECT_EQ(top, right);  // all of it above the middle: it floats higher than the eye
 }
 
+TEST_F(SceneRendererTest, ASceneCameraTurnedByPitchAndYawLooksDownThatWay) {
+    // A camera turned [30, 90, 0] as a scene file gives it: 30 degrees down, facing +x (east), so the
+    // south (-z) is on the right of the picture.
+    testing::GameWorld g;
+    engine::Object& o = g.world.createObject("Cam");
+    o.transform().localPosition = {0, 6, 0};
+    o.transform().rotateLocalEuler({30, 90, 0});
+    pose = cameraPose(o.addComponent<engine::Camera>());
+    EXPECT_LT(glm::length(pose.forward() - glm::vec3(std::cos(glm::radians(30.0f)), -0.5f, 0)), 1e-4f);
+    const glm::vec3 ahead{6 / std::tan(glm::radians(30.0f)), 0,
+                          0};  // where the middle of the view meets the ground
+    const glm::vec2 middle = project(ahead);
+    EXPECT_NEAR(middle.x, kWidth / 2.0f, 1.0f);
+    EXPECT_NEAR(middle.y, kHeight / 2.0f, 1.0f);
+    EXPECT_GT(project(ahead + glm::vec3(0, 0, -3)).x, kWidth / 2.0f + 10);  // south: right
+    EXPECT_LT(project(ahead + glm::vec3(0, 0, 3)).x, kWidth / 2.0f - 10);   // north: left
+    const Image image =
+        draw({ground(), block(ahead + glm::vec3(0, 0.5f, -3), {1, 1, 1}, {0.9f, 0.05f, 0.05f, 1})});
+    const Rgb red = at(image, ahead + glm::vec3(0, 1.0f, -3));
+    EXPECT_GT(red.r, 2 * red.g);
+}
+
 struct ShadowCase {
     const char* name;
     models::Material material;
