@@ -18,7 +18,7 @@ if(TARGET convoy-scenario)
   if(convoy_scenario_files)
     add_test(NAME scenario.build
              COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target convoy-scenario)
-    set_tests_properties(scenario.build PROPERTIES FIXTURES_SETUP convoy_scenario_binary)
+    set_tests_properties(scenario.build PROPERTIES FIXTURES_SETUP convoy_scenario_binary RESOURCE_LOCK convoy_build_folder)
 
     foreach(file ${convoy_scenario_files})
       get_filename_component(name ${file} NAME)

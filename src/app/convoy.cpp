@@ -16,6 +16,7 @@
 #include "session/game_session.hpp"
 
 #if CONVOY_HAS_DESKTOP
+#include "app/benchmark.hpp"
 #include "app/desktop_game.hpp"
 #endif
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     std::string screenshot;
     double at = 0.0;
     bool debugDraw = false;
+    double benchmark = 0.0;
+    bool window = false;
     cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
     cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
     cli.add_option("--level", level, "the level the demo plays (0-7)")->check(CLI::Range(0, 7));
@@ -91,6 +94,10 @@ int main(int argc, char** argv) {
                                    convoy::app::kMaxScenarioSeconds, text);
             },
             "SECONDS"));
+    cli.add_option("--benchmark", benchmark,
+                   "play --level on the autopilot for this many seconds and print frame times")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--window", window, "with --scenario: play it in a window, every frame drawn");
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     try {
         cli.parse(argc, argv);
@@ -110,6 +117,22 @@ int main(int argc, char** argv) {
     options.echoLog = !headless || !trace;
 
 #if CONVOY_HAS_DESKTOP
+    if (benchmark > 0.0) {
+        options.echoLog = false;
+        options.dataDir.reset();
+        convoy::app::GameSession session(options);
+        convoy::app::BenchmarkOptions run;
+        run.seconds = benchmark;
+        run.level = level;
+        run.window = !headless && displayAvailable();
+        return convoy::app::runBenchmark(session, run, std::cout);
+    }
+    if (window && !scenario.empty()) {
+        // The scenario's expectations hold as in a headless run: the same services, only drawn.
+        options.echoLog = false;
+        convoy::app::GameSession session(options);
+        return convoy::app::runScenarioInWindow(session, scenario, std::cout);
+    }
     if (!screenshot.empty()) {
         options.echoLog = false;
         convoy::app::GameSession session(options);
@@ -127,6 +150,11 @@ int main(int argc, char** argv) {
     }
     (void)debugDraw;
     (void)at;
+    (void)window;
+    if (benchmark > 0.0) {
+        std::cerr << "convoy: this build has no renderer for --benchmark\n";
+        return 2;
+    }
 #endif
     if (!headless && !displayAvailable()) {
         std::cerr << "convoy: no display found; playing the headless demo (pass --headless to say so)\n";

@@ -103,6 +103,48 @@ int runDesktopGame(GameSession& session, bool debugDraw) {
     return 0;
 }
 
+int runScenarioInWindow(GameSession& session, const std::string& scenario, std::ostream& out) {
+    std::ifstream in(scenario);
+    if (!in) {
+        out << scenario << ": cannot read the scenario file\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScenarioError> errors;
+    const auto script = parseScenario(scenario, text.str(), errors);
+    for (const auto& e : errors) out << e.text() << "\n";
+    if (!errors.empty()) {
+        out << "0 passed, 1 failed" << std::endl;
+        return 1;
+    }
+    OverlayBridge overlays(session);
+    desktop::DesktopOptions options;
+    options.vsync = false;  // the scenario sets the pace, not the display
+    options.sound = false;
+    desktop::DesktopLoop loop(session.world(), overlays.model(), options);
+    std::string error;
+    if (!loop.open(error)) {
+        out << "convoy: cannot open a window: " << error << "\n";
+        return 1;
+    }
+    double last = session.world().time().unscaledTime();
+    long long shown = 0;
+    session.setFrameObserver([&] {
+        overlays.refresh();
+        const double now = session.world().time().unscaledTime();
+        loop.present(now - last);
+        last = now;
+        ++shown;
+    });
+    const auto result = ScenarioRunner(script, session).run();
+    session.setFrameObserver(nullptr);
+    for (const auto& f : result.failures) out << f << "\n";
+    out << fmt::format("{} frames shown in the window", shown) << "\n";
+    out << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
+    return result.passed() && shown > 0 ? 0 : 1;
+}
+
 int renderScreenshot(GameSession& session, const std::string& path, double seconds,
                      const std::string& scenario, bool debugDraw) {
     OverlayBridge overlays(session);

@@ -6,6 +6,7 @@
 // closes and answers.
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "frontend/overlay_model.hpp"
@@ -30,6 +31,10 @@ private:
 
 /// Plays in a window until the player quits; the process's exit status.
 int runDesktopGame(GameSession& session, bool debugDraw);
+
+/// Plays a scenario file in a window, each of its frames drawn as it happens; the exit status as
+/// for a headless run ("N passed, N failed" on `out`).
+int runScenarioInWindow(GameSession& session, const std::string& scenario, std::ostream& out);
 
 /// Plays `seconds` headless (the scenario's commands first, when one is given,
 /// advancing time as they say) and writes the frame to `path`; the exit status.

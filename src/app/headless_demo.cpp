@@ -81,6 +81,27 @@ private:
 
 }  // namespace
 
+bool enterLevelOnAutopilot(GameSession& session, int level, std::ostream& out) {
+    DemoPlayer player(session, out);
+    if (!session.loadScene(0)) return false;
+    if (!player.waitFor([&] { return session.world().scenes().activeIndex() == 1; }, 60.0)) {
+        out << "never reached the menu\n";
+        return false;
+    }
+    if (!player.press("START") || !player.press("SELECTIONBUTTON") || !player.press(std::to_string(level)))
+        return false;
+    if (!player.waitFor([&] { return session.world().scenes().activeIndex() == 2; }, 10.0)) {
+        out << fmt::format("level {} never opened\n", level);
+        return false;
+    }
+    player.frame();
+    if (auto problem = session.startAutopilot(); !problem.empty()) {
+        out << problem << "\n";
+        return false;
+    }
+    return true;
+}
+
 int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostream& out) {
     std::optional<Trace> trace;
     if (options.trace) {

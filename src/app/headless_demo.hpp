@@ -17,6 +17,11 @@ struct DemoOptions {
     bool trace = true;
 };
 
+/// Boots to the menu, chooses `level` from the level list (it must be open) and starts the autopilot
+/// on it, a frame of `step` seconds at a time through `frame`; false, with why on `out`, when it
+/// cannot.
+bool enterLevelOnAutopilot(GameSession& session, int level, std::ostream& out);
+
 /// Plays the demo; 0 when the level was won, 1 otherwise.
 int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostream& out);
 

@@ -2,31 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
-#include <vector>
 
-#include <SDL.h>
-
-#include "frontend/text_cache.hpp"
+#include "frontend/glyph_atlas.hpp"
 
 namespace convoy::desktop {
 
 namespace {
 
-Uint8 channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
 }
+)";
 
-SDL_Color toSdl(const engine::Colour& c) {
-    return SDL_Color{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+constexpr const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uAtlas;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
 }
+)";
 
 // Whole pixels, edges rounded: rects that share an edge neither overlap nor leave a gap, and a
 // fill lines up with a clip of the same rect.
-SDL_Rect snapped(const Rect& r) {
-    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    const int x1 = static_cast<int>(std::lround(r.right())), y1 = static_cast<int>(std::lround(r.bottom()));
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+struct Snapped {
+    float x0, y0, x1, y1;
+};
+Snapped snapped(const Rect& r) {
+    return {std::round(r.x), std::round(r.y), std::round(r.right()), std::round(r.bottom())};
 }
 
 // Enough segments that a circle looks round at its size, few enough for hundreds a frame.
@@ -45,29 +60,103 @@ engine::Colour fade(const engine::Colour& colour, float factor) {
     return {colour.r, colour.g, colour.b, std::clamp(colour.a * factor, 0.0f, 1.0f)};
 }
 
+Canvas::Canvas(GlyphAtlas& atlas, ShaderDialect dialect)
+    : atlas_(atlas), program_("the 2D canvas", kVertex, kFragment, dialect) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+    program_.use();
+    glUniform1i(program_.uniform("uAtlas"), 0);
+    viewportUniform_ = program_.uniform("uViewport");
+    atlas_.setBeforeReset([this] { flush(); });
+}
+
+Canvas::~Canvas() {
+    atlas_.setBeforeReset(nullptr);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void Canvas::begin(int width, int height) {
+    width_ = width;
+    height_ = height;
+    drawCalls_ = 0;
+    vertices_.clear();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Canvas::flush() {
+    if (vertices_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    // Alpha kept as coverage: an opaque frame stays opaque whatever is blended over it.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    glUniform2f(viewportUniform_, static_cast<float>(width_), static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
 void Canvas::clear(const engine::Colour& colour) {
-    const SDL_Color c = toSdl(colour);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Canvas::clip(const Rect* rect) {
+    flush();
     if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const SDL_Rect r = snapped(*rect);
-    SDL_RenderSetClipRect(renderer_, &r);
+    const Snapped s = snapped(*rect);
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(static_cast<GLint>(s.x0), static_cast<GLint>(static_cast<float>(height_) - s.y1),
+              static_cast<GLsizei>(std::max(s.x1 - s.x0, 0.0f)),
+              static_cast<GLsizei>(std::max(s.y1 - s.y0, 0.0f)));
+}
+
+Canvas::Vertex Canvas::solid(glm::vec2 p, const engine::Colour& c) const {
+    const glm::vec2 uv = atlas_.whiteUv();
+    return Vertex{p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a};
+}
+
+void Canvas::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
 }
 
 void Canvas::fillRect(const Rect& rect, const engine::Colour& colour) {
     if (colour.a <= 0.0f || rect.w <= 0.0f || rect.h <= 0.0f) return;
-    const SDL_Color c = toSdl(colour);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    const SDL_Rect r = snapped(rect);
-    SDL_RenderFillRect(renderer_, &r);
+    const Snapped s = snapped(rect);
+    if (s.x1 <= s.x0 || s.y1 <= s.y0) return;
+    const Vertex a = solid({s.x0, s.y0}, colour), b = solid({s.x1, s.y0}, colour),
+                 c = solid({s.x1, s.y1}, colour), d = solid({s.x0, s.y1}, colour);
+    triangle(a, b, c);
+    triangle(a, c, d);
 }
 
 void Canvas::outlineRect(const Rect& rect, const engine::Colour& colour, float thickness) {
@@ -80,50 +169,37 @@ void Canvas::outlineRect(const Rect& rect, const engine::Colour& colour, float t
 
 void Canvas::fillPolygon(std::span<const glm::vec2> corners, const engine::Colour& colour) {
     if (corners.size() < 3 || colour.a <= 0.0f) return;
-    const SDL_Color c = toSdl(colour);
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(corners.size());
-    for (const glm::vec2& p : corners)
-        vertices.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{0, 0}});
-    std::vector<int> indices;
-    indices.reserve((corners.size() - 2) * 3);
-    for (int i = 1; i + 1 < static_cast<int>(corners.size()); ++i)
-        indices.insert(indices.end(), {0, i, i + 1});
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    const Vertex first = solid(corners[0], colour);
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+        triangle(first, solid(corners[i], colour), solid(corners[i + 1], colour));
 }
 
 void Canvas::fillCircle(glm::vec2 centre, float radius, const engine::Colour& colour) {
-    if (radius <= 0.0f) return;
+    if (radius <= 0.0f || colour.a <= 0.0f) return;
     const int n = segmentsFor(radius);
-    std::vector<glm::vec2> corners;
-    corners.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    const Vertex c = solid(centre, colour);
+    Vertex previous = solid(centre + glm::vec2(radius, 0.0f), colour);
+    for (int i = 1; i <= n; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-        corners.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+        const Vertex next = solid(centre + radius * glm::vec2(std::cos(a), std::sin(a)), colour);
+        triangle(c, previous, next);
+        previous = next;
     }
-    fillPolygon(corners, colour);
 }
 
 void Canvas::ring(glm::vec2 centre, float radius, float thickness, const engine::Colour& colour) {
     if (radius <= 0.0f || colour.a <= 0.0f) return;
     const float inner = std::max(radius - std::max(thickness, 1.0f), 0.0f);
     const int n = segmentsFor(radius);
-    const SDL_Color c = toSdl(colour);
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
     for (int i = 0; i < n; ++i) {
-        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-        const glm::vec2 d{std::cos(a), std::sin(a)};
-        const glm::vec2 outerP = centre + d * radius;
-        const glm::vec2 innerP = centre + d * inner;
-        vertices.push_back(SDL_Vertex{SDL_FPoint{outerP.x, outerP.y}, c, SDL_FPoint{0, 0}});
-        vertices.push_back(SDL_Vertex{SDL_FPoint{innerP.x, innerP.y}, c, SDL_FPoint{0, 0}});
-        const int o = 2 * i, nextO = 2 * ((i + 1) % n);
-        indices.insert(indices.end(), {o, o + 1, nextO, nextO, o + 1, nextO + 1});
+        const float a0 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+        const float a1 = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(n);
+        const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
+        const Vertex o0 = solid(centre + d0 * radius, colour), i0 = solid(centre + d0 * inner, colour);
+        const Vertex o1 = solid(centre + d1 * radius, colour), i1 = solid(centre + d1 * inner, colour);
+        triangle(o0, i0, o1);
+        triangle(o1, i0, i1);
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
 }
 
 void Canvas::line(glm::vec2 from, glm::vec2 to, float thickness, const engine::Colour& colour) {
@@ -137,16 +213,35 @@ void Canvas::line(glm::vec2 from, glm::vec2 to, float thickness, const engine::C
 
 void Canvas::text(std::string_view text, glm::vec2 at, int pixelSize, const engine::Colour& colour,
                   TextAlign align) {
-    if (colour.a <= 0.0f) return;
-    const TextImage image = text_.get(text, pixelSize);
-    if (!image.texture) return;
-    const SDL_Color c = toSdl(colour);
-    SDL_SetTextureColorMod(image.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(image.texture, c.a);
-    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
-    const float x = align == TextAlign::Centre ? at.x - w * 0.5f : at.x;
-    const SDL_FRect dst{std::round(x), std::round(at.y - h * 0.5f), w, h};
-    SDL_RenderCopyF(renderer_, image.texture, nullptr, &dst);
+    if (colour.a <= 0.0f || text.empty()) return;
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const float skip = static_cast<float>(atlas_.lineSkip(pixelSize));
+    if (skip <= 0.0f) return;  // no font
+    float top = std::round(at.y - skip * static_cast<float>(lines.size()) * 0.5f);
+    for (std::string_view line : lines) {
+        float width = 0.0f;
+        const std::vector<PlacedGlyph> glyphs = atlas_.setLine(line, pixelSize, width);
+        const float left = std::round(align == TextAlign::Centre ? at.x - width * 0.5f : at.x);
+        for (const PlacedGlyph& p : glyphs) {
+            const Glyph& g = p.glyph;
+            const float x0 = left + p.x, y0 = top;
+            const float x1 = x0 + static_cast<float>(g.width), y1 = y0 + static_cast<float>(g.height);
+            const Vertex a{x0, y0, g.uv0.x, g.uv0.y, colour.r, colour.g, colour.b, colour.a};
+            const Vertex b{x1, y0, g.uv1.x, g.uv0.y, colour.r, colour.g, colour.b, colour.a};
+            const Vertex c{x1, y1, g.uv1.x, g.uv1.y, colour.r, colour.g, colour.b, colour.a};
+            const Vertex d{x0, y1, g.uv0.x, g.uv1.y, colour.r, colour.g, colour.b, colour.a};
+            triangle(a, b, c);
+            triangle(a, c, d);
+        }
+        top += skip;
+    }
 }
 
 }  // namespace convoy::desktop

@@ -1,29 +1,41 @@
 #pragma once
-// The few drawing primitives every pass needs, in window pixels: filled and
+// The few drawing primitives every 2D pass needs, in window pixels: filled and
 // outlined rectangles, polygons, circles and rings, and tinted text. Colours
-// are the engine's (0..1 floats) and blend by their alpha.
+// are the engine's (0..1 floats, as shown on screen) and blend by their alpha.
+// Everything is batched into one vertex buffer and sent in as few draw calls
+// as the clip changes allow: fills sample the glyph atlas's white corner, so
+// text and shapes share one texture and one program.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/colour.hpp"
+#include "frontend/gl/gl.hpp"
+#include "frontend/gl_program.hpp"
 #include "frontend/rect.hpp"
-
-struct SDL_Renderer;
 
 namespace convoy::desktop {
 
-class TextCache;
+class GlyphAtlas;
 
 enum class TextAlign { Centre, Left };
 
 class Canvas {
 public:
-    Canvas(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {}
+    /// Needs a current GL context of `dialect`; `atlas` stays the caller's and must outlive this.
+    explicit Canvas(GlyphAtlas& atlas, ShaderDialect dialect = kBuildDialect);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
-    SDL_Renderer* sdl() const { return renderer_; }
+    /// Starts drawing into the bound framebuffer of `width` x `height` pixels (y down from the top).
+    void begin(int width, int height);
+    /// Sends what is still batched.
+    void flush();
 
     void clear(const engine::Colour& colour);
     /// Limits drawing to `rect` (window pixels); null lifts the limit.
@@ -36,13 +48,29 @@ public:
     void fillCircle(glm::vec2 centre, float radius, const engine::Colour& colour);
     void ring(glm::vec2 centre, float radius, float thickness, const engine::Colour& colour);
     void line(glm::vec2 from, glm::vec2 to, float thickness, const engine::Colour& colour);
-    /// One line of text at `pixelSize`, centred on `at` (or starting there, vertically centred).
+    /// `text` at `pixelSize`, centred on `at` (or starting there, vertically centred); a newline
+    /// starts a new line. Every string on screen goes through here, so a translation can sit in front.
     void text(std::string_view text, glm::vec2 at, int pixelSize, const engine::Colour& colour,
               TextAlign align = TextAlign::Centre);
 
+    /// Draw calls sent since `begin`.
+    int drawCalls() const { return drawCalls_; }
+
 private:
-    SDL_Renderer* renderer_;
-    TextCache& text_;
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    void triangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    Vertex solid(glm::vec2 p, const engine::Colour& colour) const;
+
+    GlyphAtlas& atlas_;
+    GlProgram program_;
+    GLuint vao_ = 0, vbo_ = 0;
+    GLint viewportUniform_ = -1;
+    std::vector<Vertex> vertices_;
+    int width_ = 0, height_ = 0;
+    int drawCalls_ = 0;
 };
 
 /// A colour with its red, green and blue scaled by `factor` (alpha kept).

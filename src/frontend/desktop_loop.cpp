@@ -12,11 +12,6 @@
 namespace convoy::desktop {
 
 namespace {
-void keepSoftwareFramebuffer() {
-    // At default priority: a hint set in the environment still wins.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-}
-
 double performanceSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -33,8 +28,9 @@ DesktopLoop::DesktopLoop(engine::World& world, const OverlayModel& overlay, Desk
 DesktopLoop::~DesktopLoop() {
     if (audio_) world_.audio().setBackend(nullptr);
     audio_.reset();
+    if (glContext_) SDL_GL_MakeCurrent(window_, glContext_);
     renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (glContext_) SDL_GL_DeleteContext(glContext_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
@@ -46,34 +42,38 @@ bool DesktopLoop::open(std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D world has its own depth buffer
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, SDL_WINDOW_RESIZABLE);
+                               options_.width, options_.height, flags);
     if (!window_) {
         error = fmt::format("cannot open a window: {}", SDL_GetError());
         return false;
     }
-    // The software renderer draws straight into the window's surface; left to itself SDL would copy that
-    // surface through a GL texture, which only adds work (and loads the whole GL stack for it).
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (driver && SDL_strcasecmp(driver, "software") == 0) keepSoftwareFramebuffer();
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!sdlRenderer_) {
-        keepSoftwareFramebuffer();
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!sdlRenderer_) {
-        error = fmt::format("cannot draw in the window: {}", SDL_GetError());
+    glContext_ = SDL_GL_CreateContext(window_);
+    if (!glContext_) {
+        error = fmt::format("cannot draw in the window: no OpenGL 3.3 core context: {}", SDL_GetError());
         return false;
     }
-    renderer_ = std::make_unique<Renderer>(sdlRenderer_, options_.render);
+    SDL_GL_MakeCurrent(window_, glContext_);
+    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    try {
+        renderer_ = std::make_unique<Renderer>(options_.render);
+    } catch (const std::exception& e) {
+        error = fmt::format("cannot draw in the window: {}", e.what());
+        return false;
+    }
     if (!renderer_->textAvailable()) {
         world_.log().error(
             fmt::format("cannot open the font {}: text is not drawn", options_.render.fontPath));
     }
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    drawableSize(w, h);
     input_.setWindowSize(w, h);
     if (options_.sound) {
         audio_ = makeAudioBackend(world_.log());
@@ -111,9 +111,9 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
         input_.handle(event);
     }
     if (shouldEnd()) return false;
-    if (sdlRenderer_) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    int w = 0, h = 0;
+    if (window_) {
+        drawableSize(w, h);
         input_.setWindowSize(w, h);
     }
 
@@ -134,11 +134,33 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     if (!held) world_.tick(step);
 
     if (renderer_) {
+        SDL_GL_MakeCurrent(window_, glContext_);
         if (!held) renderer_->advance(world_, step);
-        renderer_->draw(world_, overlays_, input_.uiState());
-        SDL_RenderPresent(sdlRenderer_);
+        renderer_->draw(world_, overlays_, input_.uiState(), w, h);
+        SDL_GL_SwapWindow(window_);
     }
     return !shouldEnd();
+}
+
+bool DesktopLoop::present(double seconds) {
+    const double step = std::clamp(seconds, 0.0, kMaxStep);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) input_.handle(event);
+    if (shouldEnd() || !renderer_) return false;
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    input_.setWindowSize(w, h);
+    overlays_.advance(step);
+    SDL_GL_MakeCurrent(window_, glContext_);
+    renderer_->advance(world_, step);
+    renderer_->draw(world_, overlays_, input_.uiState(), w, h);
+    SDL_GL_SwapWindow(window_);
+    return !shouldEnd();
+}
+
+void DesktopLoop::drawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 void DesktopLoop::run(const Advance& advance) {

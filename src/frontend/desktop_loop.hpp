@@ -8,6 +8,9 @@
 //
 // F3 turns the debug view (colliders, paths, camera frames) on and off.
 //
+// The window draws with GL 3.3 core through its own context (4x multisampling
+// is the renderer's, in its own target, so the window asks for none).
+//
 // It owns the window, the renderer, the input router, the overlay screen and
 // the sound backend it gives the world; the world and the overlay model stay
 // the caller's and must outlive it.
@@ -21,7 +24,6 @@
 #include "frontend/renderer.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
 
 namespace convoy::engine {
 class World;
@@ -38,6 +40,7 @@ struct DesktopOptions {
     std::string title = "Convoy";
     RenderOptions render;
     bool vsync = true;
+    bool resizable = true;
     bool sound = true;  ///< false: the world keeps its silent backend
 };
 
@@ -61,6 +64,10 @@ public:
     void run(const Advance& advance = {});
     /// One frame of `seconds` (capped); false once the loop should end.
     bool frame(double seconds, const Advance& advance = {});
+    /// Shows a frame someone else has ticked the world for (a scenario played in the window): the
+    /// window's events are handled and the frame drawn, `seconds` later than the last; false once
+    /// the loop should end.
+    bool present(double seconds);
     /// Replaces the real clock (tests step it by hand).
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
@@ -68,6 +75,8 @@ public:
     InputRouter& input() { return input_; }
     OverlayScreen& overlays() { return overlays_; }
     Renderer* renderer() { return renderer_.get(); }
+    /// The window's drawable size in pixels.
+    void drawableSize(int& width, int& height) const;
     engine::AudioBackend* audio() { return audio_.get(); }
 
 private:
@@ -83,7 +92,7 @@ private:
     bool wasAway_ = false;
     bool heldLast_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
+    void* glContext_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<engine::AudioBackend> audio_;
     bool videoStarted_ = false;

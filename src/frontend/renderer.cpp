@@ -1,52 +1,164 @@
 #include "frontend/renderer.hpp"
 
-#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "engine/world.hpp"
 #include "frontend/canvas.hpp"
 #include "frontend/letterbox.hpp"
+#include "frontend/mini_map.hpp"
 #include "frontend/overlay_pass.hpp"
 #include "frontend/overlay_screen.hpp"
+#include "frontend/scene_renderer.hpp"
 #include "frontend/ui_layout.hpp"
 #include "frontend/world_pass.hpp"
+#include "models/draw_list.hpp"
+#include "models/scene_models.hpp"
 
 namespace convoy::desktop {
 
 namespace {
 const engine::Colour kBars{0.0f, 0.0f, 0.0f, 1.0f};
-// Seen where no shape covers the ground: the scenes lay their own ground over it.
+// Seen on the flat map where no shape covers the ground: the scenes lay their own ground over it.
 const engine::Colour kBareGround{0.16f, 0.18f, 0.16f, 1.0f};
+
+// CPU time of this thread: a software GL rasterises on threads of its own and makes this one wait
+// for them at a resolve, and neither is what building and submitting a frame costs the game.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+double secondsSince(double start) {
+    return Clock::now() - start;
+}
+
+struct PixelRect {
+    int x0, y0, x1, y1;  // rows from the top
+};
+// The same rounding as the canvas's clip, so the world and the UI agree on the area's edges.
+PixelRect pixels(const Rect& r) {
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+            static_cast<int>(std::lround(r.right())), static_cast<int>(std::lround(r.bottom()))};
+}
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, RenderOptions options)
-    : renderer_(renderer), options_(std::move(options)), text_(renderer, options_.fontPath) {}
+Renderer::Renderer(RenderOptions options)
+    : options_(std::move(options)),
+      atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
+      canvas_(std::make_unique<Canvas>(*atlas_)),
+      scene_(std::make_unique<SceneRenderer>()),
+      models_(std::make_unique<models::SceneModels>()) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples_ = std::clamp(options_.samples, 0, static_cast<int>(most));
+}
+
+Renderer::~Renderer() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColour_) glDeleteRenderbuffers(1, &sceneColour_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+}
 
 void Renderer::advance(engine::World& world, double seconds) {
     camera_.update(world, seconds);
+    time_ += std::max(seconds, 0.0);
     advanced_ = true;
 }
 
-void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state) {
+void Renderer::ensureTarget(int width, int height) {
+    if (sceneFbo_ && width == targetWidth_ && height == targetHeight_) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColour_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+    const GLsizei s = samples_ > 1 ? samples_ : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error(fmt::format("cannot make a {}x{} target for the 3D world", width, height));
+}
+
+void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
+    const PixelRect p = pixels(area);
+    const int w = std::max(p.x1 - p.x0, 1), h = std::max(p.y1 - p.y0, 1);
+    const auto start = Clock::now();
+    models_->collect(world, items_);
+    const ViewPose& pose = camera_.pose();
+    SceneView view;
+    view.view = pose.viewMatrix();
+    view.projection = pose.projection(static_cast<float>(w) / static_cast<float>(h));
+    view.eye = pose.eye;
+    view.focus = pose.focus();
+    stats_.buildSeconds += secondsSince(start);
+
+    const auto submit = Clock::now();
+    ensureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
+    // Resolve the samples into the design area of the frame (GL's rows count from the bottom).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - h, p.x0 + w, height - p.y0, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    stats_.submitSeconds += secondsSince(submit);
+    stats_.drawCalls += scene_->stats().drawCalls;
+    stats_.instances = scene_->stats().instances;
+}
+
+void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
+                    int height, GLuint framebuffer) {
     // A frame drawn before any time passed (a screenshot) shows the view camera as it is.
     if (!advanced_) advance(world, 0.0);
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
 
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Letterbox letterbox(w, h);
-    Canvas canvas(renderer_, text_);
-    canvas.clip(nullptr);
+    const Letterbox letterbox(width, height);
+    const Rect area = letterbox.area();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    Canvas& canvas = *canvas_;
+    canvas.begin(width, height);
     canvas.clear(kBars);
 
-    const Rect area = letterbox.area();
+    const bool map = options_.debugDraw || options_.view == WorldView::Map;
+    if (!map) drawScene(world, area, height, framebuffer);
+
+    const auto build = Clock::now();
+    canvas.begin(width, height);
     canvas.clip(&area);
-    canvas.fillRect(area, kBareGround);
-    drawWorld(canvas, world, GroundProjection(letterbox, camera_.frame()), letterbox.scale(),
-              options_.debugDraw);
+    if (map) {
+        canvas.fillRect(area, kBareGround);
+        const GroundProjection projection(letterbox, camera_.frame());
+        drawWorld(canvas, world, projection, letterbox.scale(), options_.debugDraw);
+        // What the 3D view shows now (a chase view is not any camera object's own pose), in white.
+        if (options_.debugDraw) drawFrustum(canvas, projection, camera_.pose(), {1.0f, 1.0f, 1.0f, 0.9f});
+    } else if (options_.miniMap && camera_.chasing()) {
+        drawMiniMap(canvas, world, letterbox, kMiniMapArea);
+    }
     drawUi(canvas, layoutUi(world, drivingMode(world)), letterbox, state);
     // The overlays are the device's, not the game's: a full-screen ad covers the bars too.
     canvas.clip(nullptr);
     drawOverlays(canvas, overlays, letterbox);
-    text_.endFrame();
+    canvas.flush();
+    stats_.buildSeconds += secondsSince(build);
+    stats_.drawCalls += canvas.drawCalls();
 }
 
 }  // namespace convoy::desktop

@@ -1,52 +1,101 @@
 #pragma once
-// Draws one frame of a world into an SDL renderer, at whatever size its output
-// is: black bars around the letterboxed design area; inside it the world from
-// above through the (eased) view camera, the user interface, and the ad and
-// consent overlays on top.
+// Draws one frame of a world with GL into a framebuffer of whatever size:
+// black bars around the letterboxed design area; inside it the 3D world through
+// the (eased) view camera, the mini-map while driving, the user interface, and
+// the ad and consent overlays on top. The F3 debug view swaps the 3D world for
+// the flat map with every collider, trigger, path and camera frustum on it.
 
+#include <memory>
 #include <string>
 
 #include "frontend/camera_view.hpp"
-#include "frontend/text_cache.hpp"
+#include "frontend/gl/gl.hpp"
+#include "frontend/glyph_atlas.hpp"
 #include "frontend/ui_pass.hpp"
-
-struct SDL_Renderer;
+#include "models/draw_list.hpp"
 
 namespace convoy::engine {
 class World;
 }
+namespace convoy::models {
+class SceneModels;
+}
 
 namespace convoy::desktop {
 
+class Canvas;
 class OverlayScreen;
+class SceneRenderer;
+
+/// How the world inside the design area is shown.
+enum class WorldView {
+    Perspective,  ///< the 3D world through the view camera
+    Map,          ///< the flat map from above (what the debug view draws on)
+};
 
 struct RenderOptions {
     std::string fontPath = kDefaultFontPath;
-    bool debugDraw = false;  ///< colliders, paths and camera frames over the world
+    bool debugDraw = false;  ///< the flat map with colliders, paths and camera frustums
+    WorldView view = WorldView::Perspective;
+    bool miniMap = true;  ///< the north-up corner map while a driving camera is the view
+    int samples = 4;      ///< multisampling of the 3D world, as far as the GL offers it
 };
+
+/// What the last frame cost.
+struct FrameStats {
+    double buildSeconds = 0.0;  ///< CPU: collecting, sorting and batching the frame
+    double submitSeconds =
+        0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
+    int drawCalls = 0;
+    int instances = 0;
+};
+
+/// Where the mini-map sits, in design pixels.
+inline constexpr Rect kMiniMapArea{16.0f, 150.0f, 190.0f, 190.0f};
 
 class Renderer {
 public:
-    /// `renderer` stays the caller's and must outlive this.
-    explicit Renderer(SDL_Renderer* renderer, RenderOptions options = {});
+    /// Needs a current GL 3.3 (or ES 3.0) context, which must stay current while this is used and
+    /// destroyed. Throws std::runtime_error when a shader does not build.
+    explicit Renderer(RenderOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    /// Real time has passed: the view moves on toward the view camera.
+    /// Real time has passed: the view moves on toward the view camera, the water on with it.
     void advance(engine::World& world, double seconds);
-    /// Draws the frame; it is on screen after the caller presents it.
-    void draw(engine::World& world, const OverlayScreen& overlays, const UiState& state = {});
+    /// Draws the frame into `framebuffer` (0: the window's) of `width` x `height` pixels; it is on
+    /// screen after the caller swaps.
+    void draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
+              int height, GLuint framebuffer = 0);
 
     const CameraView& cameraView() const { return camera_; }
     void setDebugDraw(bool on) { options_.debugDraw = on; }
     bool debugDraw() const { return options_.debugDraw; }
     /// False when the font could not be opened: the frame is drawn without text.
-    bool textAvailable() { return text_.fontAvailable(); }
+    bool textAvailable() { return atlas_->fontAvailable(); }
+    const FrameStats& lastFrame() const { return stats_; }
+    /// The samples the 3D world is drawn with (0 or 1: none).
+    int samples() const { return samples_; }
 
 private:
-    SDL_Renderer* renderer_;
+    void drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer);
+    void ensureTarget(int width, int height);
+
     RenderOptions options_;
-    TextCache text_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<models::SceneModels> models_;
+    models::DrawList items_;  // kept from frame to frame so its storage is reused
     CameraView camera_;
     bool advanced_ = false;
+    double time_ = 0.0;
+    FrameStats stats_;
+    int samples_ = 0;
+    // The 3D world's own target: multisampled colour and depth at the design area's size.
+    GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
 };
 
 }  // namespace convoy::desktop

@@ -1,12 +1,13 @@
 #include "frontend/screenshot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include "engine/world.hpp"
+#include "frontend/headless_gl.hpp"
 #include "frontend/png_writer.hpp"
 
 namespace convoy::desktop {
@@ -43,26 +44,28 @@ std::uint32_t packOpaque(const engine::Colour& c) {
 }
 
 OffscreenFrame::OffscreenFrame(const OverlayModel& overlay, int width, int height, RenderOptions options)
-    : width_(width), height_(height), overlays_(overlay) {
+    : width_(width), height_(height), gl_(HeadlessGl::shared()), overlays_(overlay) {
     if (width <= 0 || height <= 0)
         throw std::runtime_error(fmt::format("cannot draw a {}x{} frame", width, height));
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        throw std::runtime_error(
-            fmt::format("cannot make a {}x{} surface: {}", width, height, SDL_GetError()));
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &colour_);
+        throw std::runtime_error(fmt::format("cannot make a {}x{} frame to draw in", width, height));
     }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        SDL_FreeSurface(surface_);
-        throw std::runtime_error(fmt::format("cannot make a software renderer: {}", SDL_GetError()));
-    }
-    frame_ = std::make_unique<Renderer>(renderer_, std::move(options));
+    frame_ = std::make_unique<Renderer>(std::move(options));
 }
 
 OffscreenFrame::~OffscreenFrame() {
-    frame_.reset();  // its text textures belong to the renderer
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
+    gl_.makeCurrent();
+    frame_.reset();  // its GL objects belong to the headless context
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
 }
 
 void OffscreenFrame::advance(engine::World& world, double seconds) {
@@ -70,15 +73,33 @@ void OffscreenFrame::advance(engine::World& world, double seconds) {
     frame_->advance(world, seconds);
 }
 
+void OffscreenFrame::draw(engine::World& world) {
+    gl_.makeCurrent();
+    frame_->draw(world, overlays_, {}, width_, height_, fbo_);
+}
+
 Image OffscreenFrame::capture(engine::World& world) {
-    frame_->draw(world, overlays_);
+    draw(world);
     Image image{
         width_, height_,
         std::vector<std::uint8_t>(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)};
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width_ * 4) !=
-        0) {
-        throw std::runtime_error(fmt::format("cannot read the frame back: {}", SDL_GetError()));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only the read's own errors count below
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (glGetError() != GL_NO_ERROR) throw std::runtime_error("cannot read the frame back");
+    // GL's rows start at the bottom; images here start at the top. Frames are opaque.
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* a = image.rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * row;
+        std::copy_n(a, row, swap.data());
+        std::copy_n(b, row, a);
+        std::copy_n(swap.data(), row, b);
     }
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
 

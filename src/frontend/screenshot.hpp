@@ -1,6 +1,8 @@
 #pragma once
-// Frames drawn without a window: into a memory surface with SDL's software
-// renderer, as pixels for tests or as a PNG file for `--screenshot`.
+// Frames drawn without a window: with the headless GL context into a
+// framebuffer object, read back as pixels for tests or written as a PNG file
+// for `--screenshot`. The renderer is the window's, so the image is the one the
+// window shows.
 
 #include <cstdint>
 #include <functional>
@@ -9,15 +11,14 @@
 #include <vector>
 
 #include "engine/colour.hpp"
+#include "frontend/gl/gl.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/renderer.hpp"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace convoy::desktop {
 
 struct OverlayModel;
+class HeadlessGl;
 
 /// An RGBA image, rows top to bottom.
 struct Image {
@@ -37,7 +38,7 @@ std::uint32_t packOpaque(const engine::Colour& colour);
 /// when asked.
 class OffscreenFrame {
 public:
-    /// Throws std::runtime_error when SDL cannot make the surface or the renderer.
+    /// Throws std::runtime_error when there is no headless GL or the frame cannot be made.
     OffscreenFrame(const OverlayModel& overlay, int width, int height, RenderOptions options = {});
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
@@ -47,16 +48,19 @@ public:
     void advance(engine::World& world, double seconds);
     /// The frame as it stands now.
     Image capture(engine::World& world);
+    /// Draws the frame without reading it back (what a benchmark times).
+    void draw(engine::World& world);
+    Renderer& renderer() { return *frame_; }
 
 private:
     int width_, height_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    HeadlessGl& gl_;
+    GLuint fbo_ = 0, colour_ = 0;
     OverlayScreen overlays_;
     std::unique_ptr<Renderer> frame_;
 };
 
-/// Draws one frame of `world` at `width` x `height`; throws std::runtime_error when SDL cannot.
+/// Draws one frame of `world` at `width` x `height`; throws std::runtime_error when it cannot.
 Image renderToImage(engine::World& world, const OverlayModel& overlay, int width, int height,
                     const RenderOptions& options = {});
 

@@ -102,6 +102,32 @@ private:
     engine::Colour colour_{1, 1, 1, 1};
 };
 
+}  // namespace
+
+void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewPose& pose,
+                 const engine::Colour& colour) {
+    constexpr float kReach = 120.0f;
+    const float tanY = std::tan(glm::radians(pose.fov) * 0.5f);
+    const float tanX = tanY * engine::kDesignWidth / engine::kDesignHeight;
+    const glm::vec3 f = pose.forward(), u = pose.up(), r = glm::cross(u, f);
+    glm::vec2 ends[4];
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 ray = glm::normalize(f + r * (corners[i].x * tanX) + u * (corners[i].y * tanY));
+        float t = kReach;
+        if (ray.y < -1e-3f) t = std::min(t, -pose.eye.y / ray.y);
+        const glm::vec3 hit = pose.eye + ray * std::max(t, 0.0f);
+        ends[i] = projection.toWindow({hit.x, hit.z});
+    }
+    const glm::vec2 eye = projection.toWindow({pose.eye.x, pose.eye.z});
+    for (int i = 0; i < 4; ++i) {
+        canvas.line(eye, ends[i], 1.5f, colour);
+        canvas.line(ends[i], ends[(i + 1) % 4], 1.5f, colour);
+    }
+}
+
+namespace {
+
 void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& projection) {
     ProjectedGuides guides(canvas, projection);
     world.forEachActiveObject([&](engine::Object& o) {
@@ -116,6 +142,7 @@ void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& pr
                 canvas.outlineRect(
                     Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
                     kCameraFrameColour, 2.0f);
+                drawFrustum(canvas, projection, cameraPose(*cam), fade(kCameraFrameColour, 0.8f));
             }
         }
     });
@@ -139,7 +166,7 @@ glm::vec2 GroundProjection::toGround(glm::vec2 window) const {
 }
 
 void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
-               bool debugDraw) {
+               bool debugDraw, bool labels) {
     std::vector<Placed> shapes;
     world.forEachActiveObject([&](engine::Object& o) {
         for (const auto& c : o.components()) {
@@ -154,7 +181,7 @@ void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& pro
     // Labels after every shape, so a road drawn later never hides a truck's name.
     const int px = std::max(1, static_cast<int>(std::lround(kLabelPixels * uiScale)));
     for (const Placed& p : shapes) {
-        if (p.shape->label.empty()) continue;
+        if (!labels || p.shape->label.empty()) continue;
         const glm::vec2 at = projection.toWindow(groundPose(p.shape->object()).centre);
         canvas.text(p.shape->label, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow);
         canvas.text(p.shape->label, at, px, kLabelColour);

@@ -5,7 +5,7 @@
 // top. Vehicles get a windscreen band at their front so their heading shows;
 // see-through circles (markers, checkpoint rings) get a solid rim. With the
 // debug view on, every component's guides (colliders, paths) and every camera's
-// frame are drawn over it.
+// frame and frustum are drawn over it.
 
 #include <glm/vec2.hpp>
 
@@ -24,6 +24,9 @@ class Canvas;
 class GroundProjection {
 public:
     GroundProjection(const Letterbox& letterbox, const ViewFrame& view);
+    /// `viewCentre` (ground) at `screenCentre` (window pixels), `pixelsPerUnit` to the ground unit.
+    GroundProjection(glm::vec2 screenCentre, glm::vec2 viewCentre, float pixelsPerUnit)
+        : screenCentre_(screenCentre), viewCentre_(viewCentre), pixelsPerUnit_(pixelsPerUnit) {}
 
     glm::vec2 toWindow(glm::vec2 ground) const;
     glm::vec2 toGround(glm::vec2 window) const;
@@ -35,7 +38,13 @@ private:
     float pixelsPerUnit_;
 };
 
+/// What a camera at `pose` sees, laid on the ground: its four edge rays out to where they meet the
+/// ground (or 120 units when they look above it), joined at the far end.
+void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewPose& pose,
+                 const engine::Colour& colour);
+
+/// `labels` false leaves the shapes' labels out (the mini-map is too small for them).
 void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
-               bool debugDraw);
+               bool debugDraw, bool labels = true);
 
 }  // namespace convoy::desktop

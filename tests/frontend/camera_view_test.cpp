@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "driving/driving_camera.hpp"
 #include "frontend/camera_view.hpp"
 #include "support/game_world.hpp"
 
@@ -103,6 +106,79 @@ TEST_F(CameraViewTest, WithoutACameraTheViewStaysWhereItWas) {
     view.update(g.world, 0.1);
     EXPECT_TRUE(view.blending());
     EXPECT_LT(view.frame().centre.x, 25.0f);
+}
+
+// --- The 3D view ----------------------------------------------------------------------------------
+
+TEST_F(CameraViewTest, TheThreeDViewIsTheCamerasPoseAndEasesLikeTheMap) {
+    engine::Camera& drive = camera("Drive", {0, 30, 0}, 40);
+    const ViewPose down = ViewPose::lookingAt({0, 30, 0}, {0, 0, 10}, 55);
+    drive.object().transform().localRotation = down.orientation;
+    drive.fov = 40.0f;
+    view.update(g.world, 0.016);
+    EXPECT_EQ(view.pose().eye, glm::vec3(0, 30, 0));
+    EXPECT_FLOAT_EQ(view.pose().fov, 40.0f);
+    EXPECT_LT(glm::length(view.pose().forward() - down.forward()), 1e-5f);
+
+    engine::Camera& heli = camera("Heli", {60, 80, 30}, 100, 1);
+    heli.object().transform().localRotation = ViewPose::lookingAt({60, 80, 30}, {0, 0, 0}, 55).orientation;
+    view.update(g.world, CameraView::kBlendSeconds / 2);
+    // Halfway in time is halfway in place: smoothstep is symmetric.
+    EXPECT_LT(glm::length(view.pose().eye - glm::vec3(30, 55, 15)), 1e-3f);
+    EXPECT_FLOAT_EQ(view.pose().fov, (40.0f + 55.0f) / 2);
+    view.update(g.world, CameraView::kBlendSeconds / 2);
+    EXPECT_EQ(view.pose().eye, glm::vec3(60, 80, 30));
+    EXPECT_FALSE(view.chasing());
+}
+
+TEST_F(CameraViewTest, ADrivingCameraIsShownAsAChaseViewBehindAndAboveItsTarget) {
+    engine::Object& truck = g.world.createObject("Truck");
+    truck.transform().localPosition = {10, 0, 20};
+    engine::Camera& drive = camera("DriveCam", {10, 30, 20}, 40);
+    auto& follow = drive.object().addComponent<driving::DrivingCamera>();
+    follow.target = truck;
+    view.update(g.world, 0.0);
+    ASSERT_TRUE(view.chasing());
+    const ViewPose& pose = view.pose();
+    // Heading +z: behind is -z, above is +y, and it looks ahead over the truck.
+    EXPECT_NEAR(pose.eye.x, 10.0f, 1e-4f);
+    EXPECT_LT(pose.eye.z, 20.0f - 5.0f);
+    EXPECT_GT(pose.eye.y, 2.0f);
+    EXPECT_GT(pose.forward().z, 0.8f);
+    EXPECT_LT(pose.forward().y, 0.0f);
+    // The camera object itself is left where the game put it.
+    EXPECT_EQ(drive.object().transform().position(), glm::vec3(10, 30, 20));
+
+    // Driving on at 20 m/s: it trails the truck smoothly (no jump in one frame) and settles further back.
+    const float atRest = 20.0f - pose.eye.z;
+    float lastEye = pose.eye.z;
+    for (int i = 0; i < 180; ++i) {
+        truck.transform().localPosition.z += 20.0f / 60.0f;
+        view.update(g.world, 1.0 / 60.0);
+        EXPECT_LT(view.pose().eye.z - lastEye, 20.0f / 60.0f * 2.0f) << "frame " << i;
+        lastEye = view.pose().eye.z;
+    }
+    // Pulled back by its speed, and trailing its aim by the distance its easing takes to close.
+    const float lag = 20.0f * ChaseView::kFollowSeconds;
+    EXPECT_NEAR(view.pose().eye.z,
+                truck.transform().position().z - atRest - 20.0f * ChaseView::kPullBack - lag, 1.5f);
+    EXPECT_NEAR(view.pose().forward().x, 0.0f, 1e-3f);
+
+    // Turned to face +x, the view swings round behind it.
+    truck.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    for (int i = 0; i < 120; ++i) view.update(g.world, 1.0 / 60.0);
+    EXPECT_LT(view.pose().eye.x, truck.transform().position().x - 5.0f);
+    EXPECT_GT(view.pose().forward().x, 0.8f);
+}
+
+TEST_F(CameraViewTest, AChaseViewJumpsWithATeleportedTruckInsteadOfFlyingAcross) {
+    engine::Object& truck = g.world.createObject("Truck");
+    engine::Camera& drive = camera("DriveCam", {0, 30, 0}, 40);
+    drive.object().addComponent<driving::DrivingCamera>().target = truck;
+    view.update(g.world, 0.0);
+    truck.transform().localPosition = {0, 0, 500};  // put back at a checkpoint far away
+    view.update(g.world, 1.0 / 60.0);
+    EXPECT_GT(view.pose().eye.z, 480.0f);
 }
 
 }  // namespace

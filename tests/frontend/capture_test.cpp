@@ -37,6 +37,7 @@ TEST_F(CaptureTest, PlaysTheWorldForTheTimeAskedAndAdvancesTheCallerFirst) {
     std::vector<std::uint64_t> framesWhenAdvanced;
     CaptureRun run;
     run.seconds = 0.5;
+    run.options = testing::DesktopWorld::flatMap();
     run.advance = [&](double step) {
         EXPECT_DOUBLE_EQ(step, 1.0 / 60.0);
         framesWhenAdvanced.push_back(d.world.time().frameCount());
@@ -68,6 +69,7 @@ TEST_F(CaptureTest, ACameraSwitchIsCaughtMidwayThroughItsEase) {
         run.seconds = m.seconds;
         run.width = 320;
         run.height = 180;
+        run.options = testing::DesktopWorld::flatMap();
         run.advance = [&](double) { cut.setActive(true); };
         playAndCapture(w.world, w.overlay, path, run);
 

@@ -143,7 +143,15 @@ public:
         return e ? e->bounds.centre() : glm::vec2(-1000, -1000);
     }
 
-    desktop::Image render(int width = 1280, int height = 720, const desktop::RenderOptions& options = {}) {
+    /// The flat map instead of the 3D world: there every pixel of a shape has the shape's own colour,
+    /// which is what the 2D checks here look for. The 3D world has its own tests.
+    static desktop::RenderOptions flatMap() {
+        desktop::RenderOptions options;
+        options.view = desktop::WorldView::Map;
+        return options;
+    }
+    desktop::Image render(int width = 1280, int height = 720,
+                          const desktop::RenderOptions& options = flatMap()) {
         return desktop::renderToImage(world, overlay, width, height, options);
     }
 

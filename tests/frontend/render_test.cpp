@@ -1,5 +1,7 @@
-// Frames drawn headless with the software renderer, read back as pixels and
-// checked for what the player would see.
+// Frames drawn headless through EGL, read back as pixels and checked for what
+// the player would see: the flat map (where a shape's pixels have its colour),
+// the user interface and the overlays. The 3D world is checked in
+// scene_render_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -396,7 +398,7 @@ TEST_F(RenderTest, TheDebugViewOutlinesCollidersThatHaveNoShape) {
     box.trigger = true;
     box.size = {4, 1, 4};
     const Image plain = d.render();
-    RenderOptions debug;
+    RenderOptions debug = testing::DesktopWorld::flatMap();
     debug.debugDraw = true;
     const Image guided = d.render(1280, 720, debug);
     // The collider's outline: changed pixels on a 4-unit square around (10, 0).
@@ -422,7 +424,7 @@ TEST_F(RenderTest, TheDebugViewOutlinesCollidersThatHaveNoShape) {
 
 TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
     const auto path = std::filesystem::path(CONVOY_BINARY_DIR) / "render_test_shot.png";
-    renderToPng(world, d.overlay, path.string(), 320, 180);
+    renderToPng(world, d.overlay, path.string(), 320, 180, testing::DesktopWorld::flatMap());
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
@@ -440,7 +442,7 @@ TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
 }
 
 TEST_F(RenderTest, AMissingFontDrawsTheFrameWithoutText) {
-    RenderOptions noFont;
+    RenderOptions noFont = testing::DesktopWorld::flatMap();
     noFont.fontPath = "/nonexistent-convoy-dir/font.ttf";
     const Image image = d.render(1280, 720, noFont);
     EXPECT_EQ(find(image, {1, 1, 1, 1}, Rect{600, 330, 80, 60}, 40).count, 0);  // no label

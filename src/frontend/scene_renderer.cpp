@@ -1,0 +1,476 @@
+#include "frontend/scene_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+namespace convoy::desktop {
+
+namespace {
+
+constexpr int kFloatsPerInstance = 20;  // the world matrix, then the tint
+
+// Material numbers as the shaders see them; anything the shaders do not know is drawn as Solid.
+int materialCode(models::Material m) {
+    switch (m) {
+        case models::Material::Glass:
+            return 1;
+        case models::Material::Glow:
+            return 2;
+        case models::Material::Water:
+            return 3;
+        case models::Material::Ground:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+bool castsShadow(models::Material m) {
+    return materialCode(m) == 0;
+}
+bool blended(models::Material m) {
+    const int c = materialCode(m);
+    return c == 1 || c == 2;
+}
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aWorld0;
+layout(location = 4) in vec4 aWorld1;
+layout(location = 5) in vec4 aWorld2;
+layout(location = 6) in vec4 aWorld3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProjection;
+uniform mat4 uLight;
+uniform int uMaterial;
+uniform float uTime;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec4 vLight;
+void main() {
+    mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+    vec4 p = world * vec4(aPosition, 1.0);
+    if (uMaterial == 3) {
+        // Swell where the surface has vertices; the ripples themselves are in the normals.
+        p.y += 0.06 * sin(p.x * 0.35 + uTime * 1.3) + 0.05 * sin(p.z * 0.27 - uTime * 1.1);
+    }
+    vWorld = p.xyz;
+    // The world matrix itself turns the normal: exact for turns and uniform scales, and for the
+    // per-axis scales of stretched blocks on their faces; an inverse per vertex costs more than the
+    // rare slanted face under a stretch is worth.
+    vNormal = mat3(world) * aNormal;
+    vColour = aColour * aTint;
+    vLight = uLight * p;
+    gl_Position = uViewProjection * p;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec4 vLight;
+uniform int uMaterial;
+uniform float uTime;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColour;
+uniform float uFogDistance;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColour;
+
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+float sunVisible(vec3 n) {
+    vec3 s = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    // Slopes facing away from the sun need more bias than faces toward it.
+    float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, -uSunDirection), 0.0, 1.0));
+    // Four taps half a texel off the centre, each a filtered 2x2 compare: together a smooth 3x3
+    // texel footprint, a soft edge for the price of four lookups.
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, s.z - bias));
+    lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, s.z - bias));
+    return lit * 0.25;
+}
+
+float hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+void main() {
+    vec3 albedo = vColour.rgb;
+    float alpha = vColour.a;
+    if (uMaterial == 2) {
+        // Markers and lights shine by themselves; only the fog reaches them.
+        float d = length(vWorld - uEye);
+        float fog = 1.0 - exp(-(d / uFogDistance) * (d / uFogDistance));
+        fragColour = vec4(toSrgb(mix(albedo, uFogColour, fog)), alpha);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    if (uMaterial == 3) {
+        vec2 q = vWorld.xz;
+        float t = uTime;
+        vec2 slope = 0.10 * vec2(cos(q.x * 0.9 + t * 1.7), cos(q.y * 0.7 - t * 1.3))
+                   + 0.06 * vec2(cos((q.x + q.y) * 1.9 + t * 2.3), cos((q.x - q.y) * 1.6 - t * 2.1));
+        n = normalize(vec3(-slope.x, 1.0, -slope.y));
+        albedo *= 0.9 + 0.2 * noise(q * 0.15 + vec2(t * 0.05, 0.0));
+    } else if (uMaterial == 4) {
+        // A little unevenness so wide fields do not read as one flat sheet.
+        albedo *= 0.88 + 0.16 * noise(vWorld.xz * 0.18) + 0.06 * noise(vWorld.xz * 1.3);
+    }
+    float sun = max(dot(n, -uSunDirection), 0.0) * sunVisible(n);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 colour = albedo * (ambient + uSunColour * sun);
+    if (uMaterial == 1 || uMaterial == 3) {
+        vec3 v = normalize(uEye - vWorld);
+        vec3 h = normalize(v - uSunDirection);
+        float power = uMaterial == 1 ? 64.0 : 90.0;
+        colour += uSunColour * pow(max(dot(n, h), 0.0), power) * (uMaterial == 1 ? 0.8 : 0.6) * sun;
+        // Glass and water pick up the sky at grazing angles.
+        float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+        colour = mix(colour, uFogColour, fresnel * 0.5);
+    }
+    float d = length(vWorld - uEye);
+    float fog = 1.0 - exp(-(d / uFogDistance) * (d / uFogDistance));
+    fragColour = vec4(toSrgb(mix(colour, uFogColour, fog)), alpha);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aWorld0;
+layout(location = 4) in vec4 aWorld1;
+layout(location = 5) in vec4 aWorld2;
+layout(location = 6) in vec4 aWorld3;
+uniform mat4 uLight;
+void main() {
+    gl_Position = uLight * (mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(1.0);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole viewport, from the vertex number alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+out vec4 fragColour;
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 colour = mix(uHorizon, uZenith, pow(up, 0.55));
+    // Below the horizon the haze of the distant ground.
+    colour = dir.y < 0.0 ? mix(uHorizon, uHorizon * 0.8, clamp(-dir.y * 4.0, 0.0, 1.0)) : colour;
+    // A bright glow around the sun.
+    colour += vec3(1.0, 0.9, 0.7) * pow(max(dot(dir, -uSunDirection), 0.0), 64.0) * 0.6;
+    fragColour = vec4(toSrgb(colour), 1.0);
+}
+)";
+
+SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
+    return {p.uniform("uViewProjection"), p.uniform("uLight"),       p.uniform("uMaterial"),
+            p.uniform("uTime"),           p.uniform("uEye"),         p.uniform("uSunDirection"),
+            p.uniform("uSunColour"),      p.uniform("uSkyAmbient"),  p.uniform("uGroundAmbient"),
+            p.uniform("uFogColour"),      p.uniform("uFogDistance"), p.uniform("uShadowTexel"),
+            p.uniform("uShadowMap")};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(ShaderDialect dialect)
+    : lit_("the lit meshes", kMeshVertex, kMeshFragment, dialect),
+      depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
+      sky_("the sky", kSkyVertex, kSkyFragment, dialect),
+      u_(litUniforms(lit_)) {
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear with compare: each tap is already a 2x2 filtered test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+void SceneRenderer::upload(const models::MeshLibrary& library) {
+    while (meshes_.size() < library.size()) {
+        const models::Mesh& mesh = library.mesh(static_cast<models::MeshId>(meshes_.size()));
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(models::Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(models::Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(models::Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(models::Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(models::Vertex, colour)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        // The per-instance attributes: their pointers are set for each batch (the run's offset).
+        for (GLuint a = 3; a <= 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        meshes_.push_back(g);
+    }
+}
+
+void SceneRenderer::buildBatches(const models::DrawList& items) {
+    order_.resize(items.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // Opaque first (so blended things see what is behind them), then by material and mesh: every
+    // run of one mesh in one material is one call.
+    const auto key = [&](std::uint32_t i) {
+        const auto& it = items[i];
+        const std::uint64_t pass = blended(it.material) ? 1 : 0;
+        return (pass << 40) | (static_cast<std::uint64_t>(materialCode(it.material)) << 32) | it.mesh;
+    };
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    instanceData_.resize(items.size() * kFloatsPerInstance);
+    batches_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const models::DrawItem& it = items[order_[k]];
+        float* out = instanceData_.data() + k * kFloatsPerInstance;
+        std::copy_n(glm::value_ptr(it.world), 16, out);
+        std::copy_n(glm::value_ptr(it.tint), 4, out + 16);
+        if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
+        if (!batches_.empty() && batches_.back().mesh == it.mesh &&
+            materialCode(batches_.back().material) == materialCode(it.material) &&
+            batches_.back().first + batches_.back().count == k) {
+            ++batches_.back().count;
+        } else {
+            batches_.push_back({it.material, it.mesh, k, 1});
+        }
+    }
+}
+
+void SceneRenderer::drawBatch(const Batch& batch) {
+    const GpuMesh& m = meshes_[batch.mesh];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto stride = static_cast<GLsizei>(kFloatsPerInstance * sizeof(float));
+    const std::size_t base = batch.first * kFloatsPerInstance * sizeof(float);
+    for (GLuint a = 0; a < 5; ++a) {
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
+    ++stats_.drawCalls;
+}
+
+glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
+    const glm::vec3 dir = glm::normalize(lighting_.sunDirection);
+    const float r = lighting_.shadowRadius;
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(view.focus - dir * 200.0f, view.focus, up);
+    glm::mat4 projection = glm::ortho(-r, r, -r, r, 1.0f, 400.0f);
+    // Whole texels: as the focus slides the map moves by texels, so shadow edges do not crawl.
+    const glm::mat4 m = projection * lightView;
+    const glm::vec4 origin = m * glm::vec4(0, 0, 0, 1) * (static_cast<float>(kShadowMapSize) * 0.5f);
+    const glm::vec2 snapped = glm::round(glm::vec2(origin));
+    const glm::vec2 shift = (snapped - glm::vec2(origin)) * (2.0f / static_cast<float>(kShadowMapSize));
+    projection[3][0] += shift.x;
+    projection[3][1] += shift.y;
+    return projection * lightView;
+}
+
+void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawList& items,
+                         const SceneView& view, double seconds, int x, int y, int width, int height) {
+    stats_ = {};
+    upload(library);
+    buildBatches(items);
+    stats_.instances = static_cast<int>(items.size());
+    stats_.batches = static_cast<int>(batches_.size());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const glm::mat4 light = lightMatrix(view);
+    const auto time = static_cast<float>(std::fmod(seconds, 3600.0));
+
+    // The shadow map: what casts, seen from the sun.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes and open parts cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
+    for (const Batch& b : batches_) {
+        if (castsShadow(b.material)) drawBatch(b);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    const glm::mat4 viewProjection = view.projection * view.view;
+    // The sky first, behind everything, without touching depth.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
+    glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
+    const glm::vec3 sunDir = glm::normalize(lighting_.sunDirection);
+    glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    glEnable(GL_DEPTH_TEST);
+    // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise seen from outside in the scene's own axes; the view is
+    // left-handed (+x to the right looking along +z), which mirrors that winding on screen.
+    glFrontFace(GL_CW);
+    lit_.use();
+    const LitUniforms& u = u_;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.light, 1, GL_FALSE, glm::value_ptr(light));
+    glUniform1f(u.time, time);
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u.sunDirection, 1, glm::value_ptr(sunDir));
+    glUniform3fv(u.sunColour, 1, glm::value_ptr(lighting_.sunColour));
+    glUniform3fv(u.skyAmbient, 1, glm::value_ptr(lighting_.skyAmbient));
+    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(lighting_.groundAmbient));
+    glUniform3fv(u.fogColour, 1, glm::value_ptr(lighting_.horizon));
+    glUniform1f(u.fogDistance, lighting_.fogDistance);
+    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+    glUniform1i(u.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    int material = -1;
+    bool blending = false;
+    for (const Batch& b : batches_) {
+        if (blended(b.material) && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);  // a see-through thing shows its far side too
+        }
+        if (materialCode(b.material) != material) {
+            material = materialCode(b.material);
+            glUniform1i(u.material, material);
+        }
+        drawBatch(b);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace convoy::desktop

@@ -1,0 +1,100 @@
+#pragma once
+// The 3D world of one frame, forward shaded: a sky gradient behind everything,
+// then every draw item lit by the sun (with one shadow map, filtered for soft
+// edges) and by a sky/ground ambient, faded into the horizon's colour with
+// distance, and written out sRGB-encoded. Meshes go to GPU buffers the first
+// time they are seen and stay there (a library's ids only grow); items are
+// sorted by material and mesh, and each run of one mesh is one instanced call.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "frontend/gl/gl.hpp"
+#include "frontend/gl_program.hpp"
+#include "models/draw_list.hpp"
+#include "models/mesh_library.hpp"
+
+namespace convoy::desktop {
+
+/// Where the frame is seen from.
+struct SceneView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::vec3 focus{0.0f};  ///< the ground point the shadow map is centred on
+};
+
+struct SceneStats {
+    int drawCalls = 0;  ///< both passes
+    int batches = 0;    ///< runs of one (material, mesh) in the colour pass
+    int instances = 0;
+};
+
+/// The light and the air; the defaults are the game's one time of day.
+struct Lighting {
+    glm::vec3 sunDirection{-0.45f, -0.80f, -0.38f};  ///< the way the light travels
+    glm::vec3 sunColour{1.05f, 0.98f, 0.88f};
+    glm::vec3 skyAmbient{0.34f, 0.40f, 0.50f};
+    glm::vec3 groundAmbient{0.20f, 0.18f, 0.14f};
+    glm::vec3 zenith{0.16f, 0.33f, 0.68f};
+    glm::vec3 horizon{0.62f, 0.72f, 0.84f};  ///< also the fog's colour, so far things melt into the sky
+    float fogDistance = 320.0f;              ///< where the fog has taken about two thirds
+    float shadowRadius = 70.0f;              ///< ground units the shadow map covers around the focus
+};
+
+class SceneRenderer {
+public:
+    static constexpr int kShadowMapSize = 1024;  // a phone's budget; 0.14 m a texel over the radius
+
+    /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
+    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Draws into the bound framebuffer, whose viewport is `width` x `height` at (x, y); it must
+    /// have a depth buffer. `seconds` moves the water.
+    void draw(const models::MeshLibrary& library, const models::DrawList& items, const SceneView& view,
+              double seconds, int x, int y, int width, int height);
+
+    const SceneStats& stats() const { return stats_; }
+    Lighting& lighting() { return lighting_; }
+    std::size_t uploadedMeshes() const { return meshes_.size(); }
+
+    struct LitUniforms {
+        GLint viewProjection, light, material, time, eye, sunDirection, sunColour, skyAmbient, groundAmbient,
+            fogColour, fogDistance, shadowTexel, shadowMap;
+    };
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Batch {
+        models::Material material;
+        models::MeshId mesh;
+        std::size_t first, count;
+    };
+    void upload(const models::MeshLibrary& library);
+    void buildBatches(const models::DrawList& items);
+    void drawBatch(const Batch& batch);
+    glm::mat4 lightMatrix(const SceneView& view) const;
+
+    Lighting lighting_;
+    GlProgram lit_, depth_, sky_;
+    LitUniforms u_;
+    std::vector<GpuMesh> meshes_;
+    GLuint instanceBuffer_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint shadowTexture_ = 0, shadowFbo_ = 0;
+    std::vector<float> instanceData_;
+    std::vector<std::uint32_t> order_;
+    std::vector<Batch> batches_;
+    SceneStats stats_;
+};
+
+}  // namespace convoy::desktop
