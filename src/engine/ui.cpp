@@ -3,9 +3,21 @@
 #include <fmt/format.h>
 
 #include "engine/component_registry.hpp"
+#include "engine/shape.hpp"
+#include "engine/text_catalogue.hpp"
 #include "engine/world.hpp"
 
 namespace convoy::engine {
+
+std::string_view TextLabel::displayText() const {
+    if (const auto* catalogue = world().services().find<TextCatalogue>()) return catalogue->translate(text);
+    return text;
+}
+
+std::string_view Shape::displayLabel() const {
+    if (const auto* catalogue = world().services().find<TextCatalogue>()) return catalogue->translate(label);
+    return label;
+}
 
 bool Button::press() {
     if (!interactable || !object().activeInHierarchy()) return false;

@@ -8,6 +8,7 @@
 #include "engine/world.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 #include "platform/application_services.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -52,6 +53,7 @@ bool DesktopLoop::open(std::string& error) {
         error = fmt::format("cannot open a window: {}", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, options_.minimumWidth, options_.minimumHeight);
     // The software renderer draws straight into the window's surface; left to itself SDL would copy that
     // surface through a GL texture, which only adds work (and loads the whole GL stack for it).
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -107,6 +109,9 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     }
 
     input_.update();
+    if (audio_) {
+        if (const auto* settings = world_.services().find<platform::Settings>()) volumes_.follow(*settings);
+    }
     overlays_.advance(step);
     if (advance) advance(step);
     world_.tick(step);
@@ -126,6 +131,10 @@ void DesktopLoop::run(const Advance& advance) {
         const double step = now - last;
         last = now;
         if (!frame(step, advance)) break;
+        if (options_.maxFramesPerSecond > 0) {
+            const double left = 1.0 / options_.maxFramesPerSecond - (clock_() - now);
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frontend/input_router.hpp"
+#include "frontend/mixer_volumes.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/renderer.hpp"
 
@@ -39,6 +40,13 @@ struct DesktopOptions {
     RenderOptions render;
     bool vsync = true;
     bool sound = true;  ///< false: the world keeps its silent backend
+    /// Frames are paced to at most this many a second (0: as fast as drawn). Vsync
+    /// paces a GL window, but a software renderer presents at once, so an idle
+    /// menu would otherwise take a whole core.
+    int maxFramesPerSecond = 60;
+    /// Below this the design area's smallest text (16 design pixels) drops under 10 pixels.
+    int minimumWidth = 800;
+    int minimumHeight = 450;
 };
 
 class DesktopLoop {
@@ -82,6 +90,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<engine::AudioBackend> audio_;
+    MixerVolumes volumes_;
     bool videoStarted_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "scenegen/gameplay_parts.hpp"
 #include "scenegen/scenes.hpp"
+#include "scenegen/settings_panel.hpp"
 
 namespace convoy::scenegen {
 
@@ -107,10 +108,14 @@ Node instructionPanel(int index, const LevelDescription& level) {
     return p;
 }
 
-Node endPanel(std::string name, const char* title, std::vector<Node> buttons) {
+Node endPanel(std::string name, const char* title, std::vector<Node> buttons, const char* cue = "") {
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
     Node frame = panel("Box", {0.5, 0.5, 0, 0, 640, 380});
-    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48)).add(std::move(buttons));
+    Node heading("Title");
+    Component text = textLabel(title, 48);
+    if (*cue) text.set("cue", cue);  // a win and a failure differ by more than their colour
+    heading.add(uiRect({0.5, 0, 0, 60, 600, 70}, colour::kClear)).add(std::move(text));
+    frame.add(std::move(heading)).add(std::move(buttons));
     p.inactive().add(std::move(frame));
     return p;
 }
@@ -125,19 +130,24 @@ Node panels(std::vector<LevelDescription>& levels) {
     screen.add(panel("Fade", kFullScreen, {0, 0, 0, 0.75}).inactive());
     const Rect left{0.5, 0.5, -150, 60, 260, 70}, right{0.5, 0.5, 150, 60, 260, 70},
         low{0.5, 0.5, 0, 145, 260, 70};
-    screen.add(endPanel("PausePanel", "PAUSED",
-                        {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
-                         button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
+    screen.add(endPanel(
+        "PausePanel", "PAUSED",
+        {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
+         button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
+         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")}),
+         button("SettingsButton", "SETTINGS", {0.5, 0.5, 0, -35, 260, 60}, {openSettingsCommand()})}));
     // The last level switches the next-level button off (its NoNextLevel object);
     // a "NEXTLEVEL" that comes anyway leads back to the menu.
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
+                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
+                        "win"));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})}));
+                         button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})},
+                        "fail"));
+    screen.add(settingsPanel());
     return screen;
 }
 
@@ -207,6 +217,7 @@ Json gameplayScene() {
     roots.push_back(sound("Horn", "horn"));
     roots.push_back(sound("FailedSound", "failed"));
     roots.push_back(panels(levels));
+    roots.push_back(settingsMenu("/Canvas/PausePanel", "/Click"));
     for (auto& level : levels) roots.push_back(std::move(level.root));
     // After the levels: its first frame needs the target that the opened level's
     // placement gives it, and first frames run in scene order.

@@ -6,6 +6,7 @@
 
 #include "scenegen/props.hpp"
 #include "scenegen/scenes.hpp"
+#include "scenegen/settings_panel.hpp"
 
 namespace convoy::scenegen {
 
@@ -60,7 +61,8 @@ Node mainMenu() {
         .add(button("RateButton", "RATE US", at(-30), {menuCommand("RATING")}))
         .add(button("MoreGamesButton", "MORE GAMES", at(50), {menuCommand("MOREGAMES")}))
         .add(button("PrivacyButton", "PRIVACY", at(130), {menuCommand("PRIVACY")}))
-        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}));
+        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}))
+        .add(button("SettingsButton", "SETTINGS", {0, 1, 150, -50, 240, 64}, {openSettingsCommand()}));
     return p;
 }
 
@@ -169,12 +171,13 @@ Json menuScene() {
     // Frames the rectangle banner the loading screen asks for in the bottom-left corner.
     Node advert = panel("AdPanel", {0, 1, 170, -150, 320, 270}, {0, 0, 0, 0.6});
     advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 14, 300, 24}, 16));
-    screen.add(std::move(loading)).add(std::move(advert));
+    screen.add(std::move(loading)).add(std::move(advert)).add(settingsPanel());
 
     return sceneDocument("menu", {},
                          {menuManager(), camera("MainCamera", 10, {0, 0}, 60),
                           // Under the others: the turntable's view whenever no other camera is on.
-                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen});
+                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen,
+                          settingsMenu("/Canvas/MenuPanel", "/Click")});
 }
 
 }  // namespace convoy::scenegen
