@@ -107,6 +107,16 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
         return true;
     };
 
+    // At a bad line: the entry read so far still serves if it is whole, and the rest is skipped.
+    auto bail = [&]() -> PoCatalogue {
+        if (entry.hasId && entry.hasStr) {
+            const std::size_t errors = po.errors.size();
+            finish();
+            po.errors.resize(errors);
+        }
+        return std::move(po);
+    };
+
     int lineNo = 0;
     std::size_t start = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") start = 3;  // a byte-order mark some editors write
@@ -128,11 +138,11 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
         if (line.front() == '"') {
             if (part == Part::None) {
                 fail(lineNo, "a continued text with no msgid or msgstr before it");
-                return po;
+                return bail();
             }
             if (auto problem = unquote(line, value); !problem.empty()) {
                 fail(lineNo, problem);
-                return po;
+                return bail();
             }
             switch (part) {
                 case Part::Context:
@@ -154,10 +164,10 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
         const std::string_view rest = space == std::string_view::npos ? "" : trim(line.substr(space));
         if (auto problem = unquote(rest, value); !problem.empty()) {
             fail(lineNo, fmt::format("{}: {}", keyword, problem));
-            return po;
+            return bail();
         }
         if (keyword == "msgctxt" || (keyword == "msgid" && part != Part::Context)) {
-            if (!finish()) return po;
+            if (!finish()) return bail();
             entry.line = lineNo;
             entry.fuzzy = pendingFuzzy;
             pendingFuzzy = false;
@@ -173,17 +183,17 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
         } else if (keyword == "msgid_plural") {
             if (!entry.hasId) {
                 fail(lineNo, "msgid_plural without a msgid");
-                return po;
+                return bail();
             }
             part = Part::Plural;
         } else if (keyword == "msgstr" || keyword == "msgstr[0]") {
             if (!entry.hasId) {
                 fail(lineNo, fmt::format("{} without a msgid", keyword));
-                return po;
+                return bail();
             }
             if (entry.hasStr) {
                 fail(lineNo, fmt::format("a second {} for the msgid of line {}", keyword, entry.line));
-                return po;
+                return bail();
             }
             entry.str = value;
             entry.hasStr = true;
@@ -193,7 +203,7 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
         } else {
             fail(lineNo, fmt::format("unknown keyword '{}' (msgid, msgstr, msgctxt, msgid_plural, msgstr[N])",
                                      keyword));
-            return po;
+            return bail();
         }
     }
     finish();

@@ -78,14 +78,14 @@ std::string keyName(int key) {
     if (key >= 30 && key <= 38) return std::string(1, static_cast<char>('1' + key - 30));
     if (key == 39) return "0";
     if (key >= 58 && key <= 69) return fmt::format("F{}", key - 57);
-    if (key >= 89 && key <= 97) return fmt::format("PAD {}", key - 88);
+    if (key >= 89 && key <= 97) return fmt::format("KP {}", key - 88);
     switch (key) {
         case 40:
             return "ENTER";
         case 41:
             return "ESC";
         case 42:
-            return "BACKSPACE";
+            return "BKSP";
         case 43:
             return "TAB";
         case 44:
@@ -105,13 +105,13 @@ std::string keyName(int key) {
         case 74:
             return "HOME";
         case 75:
-            return "PAGE UP";
+            return "PG UP";
         case 76:
             return "DELETE";
         case 77:
             return "END";
         case 78:
-            return "PAGE DOWN";
+            return "PG DN";
         case 79:
             return "RIGHT";
         case 80:
@@ -121,21 +121,21 @@ std::string keyName(int key) {
         case 82:
             return "UP";
         case 88:
-            return "PAD ENTER";
+            return "KP ENTER";
         case 98:
-            return "PAD 0";
+            return "KP 0";
         case 224:
-            return "LEFT CTRL";
+            return "L CTRL";
         case 225:
-            return "LEFT SHIFT";
+            return "L SHIFT";
         case 226:
-            return "LEFT ALT";
+            return "L ALT";
         case 228:
-            return "RIGHT CTRL";
+            return "R CTRL";
         case 229:
-            return "RIGHT SHIFT";
+            return "R SHIFT";
         case 230:
-            return "RIGHT ALT";
+            return "R ALT";
         default:
             return fmt::format("KEY {}", key);
     }
@@ -148,7 +148,7 @@ std::string padButtonName(int button) {
         "D-PAD \u2192"};
     if (button == kUnbound) return "-";
     if (button >= 0 && button < static_cast<int>(kNames.size())) return std::string(kNames[button]);
-    return fmt::format("BUTTON {}", button);
+    return fmt::format("BTN {}", button);
 }
 
 std::int32_t packLanguage(std::string_view code) {

@@ -101,7 +101,7 @@ Node instructionPanel(int index, const LevelDescription& level) {
                            {0.5, 0, 0, 24, 900, 40}, 30));
     // The per-level skip control: dismisses the hint, the title stays.
     Node hint = panel(fmt::format("Hint{}", index), {0.5, 1, 0, -42, 940, 60}, colour::kClear);
-    hint.add(label("Text", level.instruction, {0.5, 0.5, -60, 0, 800, 50}, 22))
+    hint.add(label("Text", level.instruction, {0.5, 0.5, -55, 0, 830, 50}, 20))
         .add(button("OkButton", "OK", {1, 0.5, -45, 0, 70, 46}, {command(paths::kController, "SKIP")}));
     p.add(std::move(hint));
     for (const Node& extra : level.instructionExtras) p.add(extra);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr Rgba kSettingsBackground{0.06, 0.08, 0.06, 0.97};
 constexpr int kRowFont = 22;
-constexpr int kBindingFont = 20;
+constexpr int kBindingFont = 18;
 
 // The bindings table's rows and columns, in the settings service's order.
 struct BindingRow {

@@ -75,7 +75,7 @@ void SettingsMenu::refresh() {
                                                                : s->actionsForKey(input).size() > 1;
             if (clash) text = "! " + text;
             if (capture && capture->action == action.action && capture->slot == b) {
-                text = b == platform::BindingSlot::Pad ? "PRESS A BUTTON" : "PRESS A KEY";
+                text = "PRESS...";  // the key or the button to bind
             }
             show(BindingValues[static_cast<std::ptrdiff_t>(i)].tryGet(), std::move(text));
         }
