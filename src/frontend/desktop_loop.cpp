@@ -131,8 +131,12 @@ void DesktopLoop::run(const Advance& advance) {
         const double step = now - last;
         last = now;
         if (!frame(step, advance)) break;
-        if (options_.maxFramesPerSecond > 0) {
-            const double left = 1.0 / options_.maxFramesPerSecond - (clock_() - now);
+        // In the background nothing is watched: a few frames a second keep the window alive.
+        const int fps = input_.applicationPaused()
+                            ? std::min(options_.maxFramesPerSecond, kBackgroundFramesPerSecond)
+                            : options_.maxFramesPerSecond;
+        if (fps > 0) {
+            const double left = 1.0 / fps - (clock_() - now);
             if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
     }

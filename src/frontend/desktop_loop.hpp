@@ -52,6 +52,7 @@ struct DesktopOptions {
 class DesktopLoop {
 public:
     static constexpr double kMaxStep = 0.1;
+    static constexpr int kBackgroundFramesPerSecond = 10;
     static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
     /// Runs before the world's tick with the frame's step in real seconds.
     using Advance = std::function<void(double seconds)>;

@@ -15,7 +15,7 @@ namespace convoy::scenegen {
 
 namespace {
 
-constexpr Rgba kSettingsBackground{0.06, 0.08, 0.06, 0.97};
+constexpr Rgba kSettingsBackground{0.06, 0.08, 0.06, 1};
 constexpr int kRowFont = 22;
 constexpr int kBindingFont = 18;
 
