@@ -42,8 +42,10 @@ float stick(Sint16 value) {
     return std::clamp((std::abs(v) - dz) / (32767.0f - dz), 0.0f, 1.0f) * (v < 0.0f ? -1.0f : 1.0f);
 }
 
-bool pressableOnScreen(const UiElement& e) {
-    return e.button && e.button->pressable();
+// What the keys may press is what a pointer could: a button under a panel (the
+// settings screen over the HUD, say) is shielded from Enter and Tab as from a click.
+bool pressableOnScreen(const UiLayout& ui, const UiElement& e) {
+    return e.button && e.button->pressable() && ui.controlAt(e.bounds.centre()) == &e;
 }
 
 }  // namespace
@@ -236,7 +238,7 @@ void InputRouter::escape() {
     // Resume first: with the pause panel up, Escape takes the player back to the road.
     for (const char* word : {kCloseSettingsWord, kResumeWord, kPauseWord}) {
         for (const UiElement& e : ui.elements) {
-            if (pressableOnScreen(e) && e.button->commandWord() == word) {
+            if (pressableOnScreen(ui, e) && e.button->commandWord() == word) {
                 e.button->press();
                 return;
             }
@@ -249,13 +251,13 @@ void InputRouter::enter() {
     const UiLayout ui = layout();
     if (engine::Button* f = focus_.tryGet()) {
         const UiElement* e = ui.find(&f->object());
-        if (e && pressableOnScreen(*e)) {
+        if (e && pressableOnScreen(ui, *e)) {
             f->press();
             return;
         }
     }
     for (const UiElement& e : ui.elements) {
-        if (pressableOnScreen(e)) {
+        if (pressableOnScreen(ui, e)) {
             e.button->press();
             return;
         }
@@ -267,7 +269,7 @@ void InputRouter::moveFocus(int step) {
     const UiLayout ui = layout();
     std::vector<engine::Button*> buttons;
     for (const UiElement& e : ui.elements) {
-        if (pressableOnScreen(e)) buttons.push_back(e.button);
+        if (pressableOnScreen(ui, e)) buttons.push_back(e.button);
     }
     if (buttons.empty()) {
         focus_.reset();

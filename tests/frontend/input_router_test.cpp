@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "desktop_world.hpp"
 #include "frontend/input_router.hpp"
 #include "platform/preference_store.hpp"
@@ -460,6 +462,21 @@ TEST_F(InputRouterTest, TheRendererSeesTheFocusAndThePressedButton) {
     EXPECT_EQ(state.pressed, std::vector<const engine::Object*>{d.pauseButton});
     mouse(SDL_MOUSEBUTTONUP, centre(*d.pauseButton));
     EXPECT_TRUE(input.uiState().pressed.empty());
+}
+
+TEST_F(InputRouterTest, KeysDoNotReachAButtonUnderAPanel) {
+    engine::Object& covered = target({0, 0}, "COVERED");
+    engine::Object& cover = world.createObject("Cover", d.canvas);
+    testing::DesktopWorld::rect(cover, {0.5f, 0.5f}, {0, 0}, {400, 300}, {0, 0, 0, 0.9f});
+    for (int i = 0; i < 6; ++i) tap(SDL_SCANCODE_TAB);
+    EXPECT_NE(input.focused(), &covered) << "Tab never lands on it";
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(std::count(d.probe->words.begin(), d.probe->words.end(), "COVERED"), 0);
+    cover.setActive(false);
+    d.probe->words.clear();
+    for (int i = 0; i < 6 && input.focused() != &covered; ++i) tap(SDL_SCANCODE_TAB);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(d.probe->words, std::vector<std::string>{"COVERED"});
 }
 
 // --- Bindings ---------------------------------------------------------------------------------
