@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
         options.consent = convoy::app::ConsentAsking::Required;
     } else if (consent == "not-required") {
         options.consent = convoy::app::ConsentAsking::NotRequired;
-    } else if (window && options.dataDir) {
+    } else if (window) {
+        // With --memory-store nothing is kept, so every launch is a first one and asks.
         options.consent = convoy::app::ConsentAsking::AskOnce;
     }
     options.language = language;
