@@ -217,7 +217,7 @@ Json gameplayScene() {
     roots.push_back(sound("Horn", "horn"));
     roots.push_back(sound("FailedSound", "failed"));
     roots.push_back(panels(levels));
-    roots.push_back(settingsMenu("/Canvas/PausePanel", "/Click"));
+    roots.push_back(settingsMenu("/Canvas/PausePanel", "/Click", true));
     for (auto& level : levels) roots.push_back(std::move(level.root));
     // After the levels: its first frame needs the target that the opened level's
     // placement gives it, and first frames run in scene order.

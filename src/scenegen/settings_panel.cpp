@@ -137,7 +137,7 @@ Node settingsPanel() {
     return p;
 }
 
-Node settingsMenu(std::string_view backPanel, std::string_view clickPath) {
+Node settingsMenu(std::string_view backPanel, std::string_view clickPath, bool rectangleWithBackPanel) {
     const std::string panel = kSettingsPanelPath;
     std::vector<std::string> bindings;
     for (const BindingRow& b : kBindingRows) {
@@ -155,6 +155,7 @@ Node settingsMenu(std::string_view backPanel, std::string_view clickPath) {
         .ref("CuesValue", join(panel, "CuesButton"))
         .refs("BindingValues", bindings)
         .ref("ConflictText", join(panel, "ConflictText"))
+        .set("rectangleWithBackPanel", rectangleWithBackPanel)
         .ref("consentManager", kSettingsMenuPath)
         .ref("click", clickPath);
     Node n("SettingsMenu");

@@ -14,8 +14,10 @@ inline constexpr const char* kSettingsMenuPath = "/SettingsMenu";
 
 /// The panel, to go last under the canvas (drawn over everything else); starts hidden.
 Node settingsPanel();
-/// The SettingsMenu object; `backPanel` is hidden while the screen is open.
-Node settingsMenu(std::string_view backPanel, std::string_view clickPath);
+/// The SettingsMenu object; `backPanel` is hidden while the screen is open, and so is the
+/// bottom-right rectangle banner when `rectangleWithBackPanel` (the pause panel shows one).
+Node settingsMenu(std::string_view backPanel, std::string_view clickPath,
+                  bool rectangleWithBackPanel = false);
 /// A command that opens the screen, for a button elsewhere.
 Json openSettingsCommand();
 

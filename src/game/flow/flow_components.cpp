@@ -86,6 +86,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("CuesValue", &S::CuesValue)
         .field("BindingValues", &S::BindingValues)
         .field("ConflictText", &S::ConflictText)
+        .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)
         .field("consentManager", &S::consentManager)
         .field("click", &S::click)
         .op("SETTINGS", &S::SETTINGS)

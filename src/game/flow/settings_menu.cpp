@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/ads_facade.hpp"
 #include "ads/consent_manager.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/object.hpp"
@@ -113,11 +114,13 @@ void SettingsMenu::SETTINGS(std::string word) {
     auto step = [&](int current, int by) { return current + by; };
     if (word == "OPENSETTINGS") {
         if (auto* back = BackPanel.tryGet()) back->setActive(false);
+        if (rectangleWithBackPanel) ads::AdsFacade(world()).hideAdsBottomRightBanner();
         Panel->setActive(true);
     } else if (word == "CLOSESETTINGS") {
         s->cancelCapture();
         Panel->setActive(false);
         if (auto* back = BackPanel.tryGet()) back->setActive(true);
+        if (rectangleWithBackPanel) ads::AdsFacade(world()).showAdsRectangleBannerBottomRight();
     } else if (word == "MASTERUP" || word == "MASTERDOWN") {
         s->setMasterVolume(step(s->masterVolume(), word == "MASTERUP" ? kVolumeStep : -kVolumeStep));
     } else if (word == "MUSICUP" || word == "MUSICDOWN") {

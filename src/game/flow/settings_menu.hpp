@@ -55,6 +55,9 @@ public:
     /// One per action and slot, action by action (key, second key, gamepad), in the settings' order.
     engine::RefArray<engine::TextLabel> BindingValues;
     engine::Ref<engine::TextLabel> ConflictText;
+    /// The back panel shows a rectangle banner bottom right (the pause panel does): the screen
+    /// hides it while open, as it covers the bindings, and shows it again on BACK.
+    bool rectangleWithBackPanel = false;
     engine::Ref<ads::ConsentManager> consentManager;  ///< for the privacy options form
     engine::Ref<engine::AudioSource> click;
 
