@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+#include "game/flow/settings_menu.hpp"
 #include "platform/settings.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "session/game_session.hpp"
@@ -73,6 +76,56 @@ TEST_F(DesktopConsent, AnOldConsentJsonIsTakenOverUnderItsNewName) {
     EXPECT_FALSE(launch(std::nullopt));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "consent.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "consent.json"));
+}
+
+// "Ad privacy choices" changes the answer within the run: a consent given there
+// starts the ads at once, one withdrawn there stops every request.
+TEST_F(DesktopConsent, ThePrivacyChoicesChangeTheAnswerWithinTheRun) {
+    SessionOptions options;
+    options.assetsDir = CONVOY_SOURCE_DIR "/assets";
+    options.dataDir = dir.path();
+    options.echoLog = false;
+    options.consent = ConsentAsking::AskOnce;
+    GameSession session(options);
+    session.consent().setPlayerAnswers(true);
+    auto run = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) session.frame(1.0 / 60.0);
+    };
+    auto requests = [&] {
+        return session.adRequests("banner") + session.adRequests("interstitial") +
+               session.adRequests("rewarded");
+    };
+    auto privacyChoices = [&](bool accept) {
+        game::SettingsMenu* menu = nullptr;
+        session.world().forEachObject([&](engine::Object& o) {
+            if (auto* m = o.getComponent<game::SettingsMenu>()) menu = m;
+        });
+        ASSERT_NE(menu, nullptr);
+        menu->SETTINGS("PRIVACYCHOICES");
+        run(0.5);
+        ASSERT_TRUE(session.consentFormShowing());
+        EXPECT_TRUE(session.answerConsentForm(accept));
+        run(0.1);
+    };
+    ASSERT_TRUE(session.loadScene(0));
+    run(0.5);
+    ASSERT_TRUE(session.answerConsentForm(false));
+    run(2);
+    ASSERT_EQ(session.world().scenes().activeIndex(), 1);
+    EXPECT_EQ(requests(), 0);
+
+    privacyChoices(true);
+    run(4);
+    const int given = requests();
+    EXPECT_GT(given, 2) << "the start-up loads follow the consent given";
+    EXPECT_FALSE(session.settings().consentRefused());
+
+    privacyChoices(false);
+    EXPECT_TRUE(session.settings().consentRefused());
+    run(1);
+    session.loadScene(2);  // a scene that asks for banners
+    run(4);
+    EXPECT_EQ(requests(), given) << "nothing is requested once consent is withdrawn";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/ads_facade.hpp"
+#include "ads/ads_manager.hpp"
 #include "ads/consent_manager.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/object.hpp"
@@ -179,7 +180,8 @@ void SettingsMenu::showPrivacyOptions() {
             return;
         }
         // The ad manager checks the consent SDK before each request, so a
-        // withdrawn consent ends requests from here on.
+        // withdrawn consent ends requests from here on; a consent given now starts them.
+        if (auto* manager = ads::AdsManager::instance.tryGet()) manager->ConsentChanged();
         const auto* sdk = w.services().find<platform::ConsentSdk>();
         w.log().info(fmt::format("Privacy options updated: {}; ads may {}be requested",
                                  sdk ? platform::consentStatusName(sdk->consentStatus()) : "Unknown",
