@@ -131,6 +131,10 @@ platform::AdRequest AdsManager::CreateAdRequest() const {
     return platform::AdRequest{};
 }
 
+void AdsManager::ConsentChanged() {
+    if (consentAllowsAds() && !lowEndCutOff()) InitializeMobileAds();
+}
+
 void AdsManager::handOff() {
     // Consent handling and initialisation can both end the start-up; only the first moves on.
     if (handedOff_) return;

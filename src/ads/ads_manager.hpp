@@ -146,6 +146,11 @@ public:
         return handedOff_;
     }
 
+    /// The player changed their consent (the privacy options form): a consent given now
+    /// starts the ads this run, as it would have at start-up. A withdrawn one needs nothing
+    /// here: every request asks the consent SDK first.
+    void ConsentChanged();
+
     // --- Banner placements, for the frontend and tests -------------------------------------
     const platform::BannerView* bannerView(BannerPlacement placement) const {
         return slot(placement).view.get();

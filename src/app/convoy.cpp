@@ -4,12 +4,20 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/headless_demo.hpp"
+#include "platform/catalogue.hpp"
+#include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "scenario/trace.hpp"
@@ -33,7 +41,7 @@ int runScenarioFile(convoy::app::GameSession& session, const std::string& file, 
     std::vector<convoy::app::ScenarioError> errors;
     const auto script = convoy::app::parseScenario(file, text.str(), errors);
     if (!errors.empty()) {
-        for (const auto& e : errors) std::cout << e.text() << "\n";
+        convoy::app::printScenarioErrors(errors, std::cout);
         std::cout << "0 passed, 1 failed" << std::endl;
         return 1;
     }
@@ -57,12 +65,61 @@ bool displayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// CLI11's own range messages print the type's limits (a 309-digit bound for a
+// double) or say "not in range" for a word that is no number at all.
+std::string levelProblem(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return fmt::format("'{}' is not a level number: give one of 0 to 7", text);
+    }
+    if (value < 0 || value > 7) return fmt::format("there is no level {}: the levels are 0 to 7", value);
+    return {};
+}
+
+std::string secondsProblem(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return fmt::format("'{}' is not a number of seconds", text);
+    }
+    if (value < 0.0) return fmt::format("{} is before the start: give 0 seconds or more", text);
+    // Past a day of play the frame count would no longer fit: a time that large is a typo.
+    if (value > convoy::app::kMaxScenarioSeconds)
+        return fmt::format("{} is past the longest play a frame can be taken at ({} seconds)", text,
+                           convoy::app::kMaxScenarioSeconds);
+    return {};
+}
+
+std::string languageProblem(const std::string& text) {
+    const bool letters = text.size() >= 2 && text.size() <= 3 &&
+                         std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!letters)
+        return fmt::format("'{}' is not a language code (two lower-case letters, such as en or fr)", text);
+    return {};
+}
+
+// The assets folder as a new user mistypes it: say what is missing, not what a
+// missing build list then leads to.
+std::string assetsProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return fmt::format("the assets folder {} is missing", dir.string());
+    if (!std::filesystem::is_regular_file(dir / "scenes" / "build.json", ec)) {
+        return fmt::format("the assets folder {} has no scenes/build.json: is it the game's assets folder?",
+                           dir.string());
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whole lines on stdout even when it shares a pipe with stderr.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CLI::App cli{"Convoy: army trucks, scripted missions, eight levels."};
     bool headless = false;
-    bool trace = true;
+    bool trace = false;
     bool quiet = false;
     bool memoryStore = false;
     int level = 0;
@@ -73,48 +130,93 @@ int main(int argc, char** argv) {
     double at = 0.0;
     bool debugDraw = false;
     double benchmark = 0.0;
-    bool window = false;
+    bool windowScenario = false;
+    std::string consent;
+    std::string language;
     cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
     cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
-    cli.add_option("--level", level, "the level the demo plays (0-7)")->check(CLI::Range(0, 7));
-    cli.add_flag("--quiet", quiet, "headless: print no timeline");
+    cli.add_option("--level", level, "headless: the level the demo plays (0-7)")
+        ->check(CLI::Validator(levelProblem, "0-7"));
+    cli.add_flag("--quiet", quiet, "headless: print the summary only");
+    cli.add_flag("--trace", trace, "headless: print the full timeline instead of the account");
     auto* memoryOption =
         cli.add_flag("--memory-store", memoryStore, "keep progress in memory only (nothing is saved)");
-    cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)")
+    cli.add_option("--data-dir", dataDir,
+                   "where progress is saved (default: the user's data folder for the window; "
+                   "headless runs keep it in memory unless this is given)")
         ->excludes(memoryOption);
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
     cli.add_option("--at", at, "with --screenshot: seconds of play before the frame (0 to 86400)")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                // NaN passes a range check and 1e300 would overflow the frame count.
-                const auto seconds = convoy::app::parseScenarioNumber(text);
-                if (seconds && *seconds >= 0.0 && *seconds <= convoy::app::kMaxScenarioSeconds) return {};
-                return fmt::format("expected seconds from 0 to {}, got '{}'",
-                                   convoy::app::kMaxScenarioSeconds, text);
-            },
-            "SECONDS"));
+        ->check(CLI::Validator(secondsProblem, "SECONDS"));
+    cli.add_option("--consent", consent,
+                   "required: ask for consent at this launch; not-required: never ask (default: the window "
+                   "asks a new player once, headless runs do not ask)")
+        ->check(CLI::IsMember({"required", "not-required"}));
+    cli.add_option("--lang", language,
+                   "the language of this run (en, fr; default: the one chosen in SETTINGS)")
+        ->check(CLI::Validator(languageProblem, "CODE"));
     cli.add_option("--benchmark", benchmark,
                    "play --level on the autopilot for this many seconds and print frame times")
         ->check(CLI::PositiveNumber);
-    cli.add_flag("--window", window, "with --scenario: play it in a window, every frame drawn");
+    cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn");
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
-    trace = !quiet;
 
     convoy::app::SessionOptions options;
     options.assetsDir = assets.empty() ? convoy::app::defaultAssetsDir() : std::filesystem::path(assets);
-    const bool scripted = !scenario.empty() || !screenshot.empty();
-    if (!memoryStore && !scripted) {
-        options.dataDir = dataDir.empty() ? convoy::app::defaultDataDir() : std::filesystem::path(dataDir);
-    } else if (!dataDir.empty()) {
-        options.dataDir = dataDir;
+    if (auto problem = assetsProblem(options.assetsDir); !problem.empty()) {
+        std::cerr << "convoy: " << problem << "\n";
+        return 2;
     }
-    options.echoLog = !headless || !trace;
+    if (!language.empty()) {
+        const auto known = convoy::platform::catalogueLanguages(options.assetsDir / "lang");
+        if (std::find(known.begin(), known.end(), language) == known.end()) {
+            std::cerr << fmt::format("convoy: --lang: the game has no texts in '{}'; it has {}\n", language,
+                                     fmt::join(known, ", "));
+            return 2;
+        }
+    }
+    const bool window = screenshot.empty() && !headless && displayAvailable();
+    if (window) {
+        // The window opens on the menu and is played by hand: rather than drop these silently, say so.
+        std::vector<std::string> headlessOnly;
+        if (!scenario.empty() && !windowScenario) headlessOnly.emplace_back("--scenario");
+        if (cli.count("--level") > 0 && benchmark <= 0.0) headlessOnly.emplace_back("--level");
+        if (quiet) headlessOnly.emplace_back("--quiet");
+        if (trace) headlessOnly.emplace_back("--trace");
+        if (!headlessOnly.empty()) {
+            std::cerr << fmt::format(
+                "convoy: {} {} for the headless demo and scenario runs: add --headless, or leave {} "
+                "out to play in the window (or use --screenshot FILE --scenario FILE for a frame)\n",
+                fmt::join(headlessOnly, " and "), headlessOnly.size() == 1 ? "is" : "are",
+                headlessOnly.size() == 1 ? "it" : "them");
+            return 2;
+        }
+    }
+    const bool scripted = !scenario.empty() || !screenshot.empty();
+    // Only the window plays the player's own game: a demo, a scenario or a
+    // screenshot never changes the saved progress unless told where to keep it.
+    if (!dataDir.empty()) {
+        options.dataDir = dataDir;
+    } else if (window && !memoryStore && !scripted) {
+        options.dataDir = convoy::app::defaultDataDir();
+    }
+    if (consent == "required") {
+        options.consent = convoy::app::ConsentAsking::Required;
+    } else if (consent == "not-required") {
+        options.consent = convoy::app::ConsentAsking::NotRequired;
+    } else if (window) {
+        // With --memory-store nothing is kept, so every launch is a first one and asks.
+        options.consent = convoy::app::ConsentAsking::AskOnce;
+    }
+    options.language = language;
+    // Headless, the account or the timeline tells each log line; stderr would tell it twice.
+    options.echoLog = window || quiet;
 
 #if CONVOY_HAS_DESKTOP
     if (benchmark > 0.0) {
@@ -127,7 +229,7 @@ int main(int argc, char** argv) {
         run.window = !headless && displayAvailable();
         return convoy::app::runBenchmark(session, run, std::cout);
     }
-    if (window && !scenario.empty()) {
+    if (windowScenario && !scenario.empty()) {
         // The scenario's expectations hold as in a headless run: the same services, only drawn.
         options.echoLog = false;
         convoy::app::GameSession session(options);
@@ -138,7 +240,7 @@ int main(int argc, char** argv) {
         convoy::app::GameSession session(options);
         return convoy::app::renderScreenshot(session, screenshot, at, scenario, debugDraw);
     }
-    if (!headless && displayAvailable()) {
+    if (window) {
         options.desktopServices = true;
         convoy::app::GameSession session(options);
         return convoy::app::runDesktopGame(session, debugDraw);
@@ -150,7 +252,7 @@ int main(int argc, char** argv) {
     }
     (void)debugDraw;
     (void)at;
-    (void)window;
+    (void)windowScenario;
     if (benchmark > 0.0) {
         std::cerr << "convoy: this build has no renderer for --benchmark\n";
         return 2;
@@ -160,9 +262,10 @@ int main(int argc, char** argv) {
         std::cerr << "convoy: no display found; playing the headless demo (pass --headless to say so)\n";
     }
     convoy::app::GameSession session(options);
-    if (!scenario.empty()) return runScenarioFile(session, scenario, trace);
+    if (!scenario.empty()) return runScenarioFile(session, scenario, trace && !quiet);
     convoy::app::DemoOptions demo;
     demo.level = level;
     demo.trace = trace;
+    demo.quiet = quiet;
     return convoy::app::runHeadlessDemo(session, demo, std::cout);
 }

@@ -4,8 +4,13 @@
 // Exit status: 0 all clean, 1 a problem in some file, 2 a bad command line.
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -31,6 +36,16 @@ std::vector<engine::SceneError> checkFile(engine::World& world, const engine::Sc
     } catch (const engine::SceneLoadError& e) {
         return e.errors();
     }
+}
+
+// The build list sits among the scene files (the README's `assets/scenes/*.json`
+// names it too) but is no scene: it is known by its "scenes" list.
+bool isBuildList(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) return false;
+    const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    return json.is_object() && json.contains("scenes") && !json.contains("objects") &&
+           !json.contains("roots");
 }
 
 }  // namespace
@@ -69,14 +84,32 @@ int main(int argc, char** argv) {
         for (const auto& e : errors) fmt::print(stderr, "{}\n", e.text());
     };
 
-    if (!buildList.empty()) {
+    // Each build list is checked as one, and the scenes it names join the files
+    // to check (once each, however many times they are named).
+    std::vector<std::string> lists;
+    if (!buildList.empty()) lists.push_back(buildList);
+    std::vector<std::string> scenes;
+    for (const auto& file : files) (isBuildList(file) ? lists : scenes).push_back(file);
+    std::set<std::filesystem::path> seen;
+    const auto key = [](const std::string& file) {
+        std::error_code ec;
+        const auto canonical = std::filesystem::weakly_canonical(file, ec);
+        return ec ? std::filesystem::path(file) : canonical;
+    };
+    for (const auto& file : scenes) seen.insert(key(file));
+    for (const auto& list : lists) {
         try {
-            for (const auto& scene : engine::loadBuildList(buildList)) files.push_back(scene.path);
+            const auto listed = engine::loadBuildList(list);
+            fmt::print("{}: ok (the build list, {} scene{})\n", list, listed.size(),
+                       listed.size() == 1 ? "" : "s");
+            for (const auto& scene : listed) {
+                if (seen.insert(key(scene.path)).second) scenes.push_back(scene.path);
+            }
         } catch (const engine::SceneLoadError& e) {
-            report(buildList, e.errors());
+            report(list, e.errors());
         }
     }
-    for (const auto& file : files) report(file, checkFile(world, checks, file));
+    for (const auto& file : scenes) report(file, checkFile(world, checks, file));
 
     std::fflush(stdout);
     if (problems == 0) return 0;

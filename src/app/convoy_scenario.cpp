@@ -17,6 +17,7 @@
 #include "scenario/monkey.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "scenario/ad_overlap.hpp"
+#include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "scenario/trace.hpp"
@@ -46,7 +47,7 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
     std::vector<convoy::app::ScenarioError> errors;
     const auto script = convoy::app::parseScenario(file, text.str(), errors);
     if (!errors.empty()) {
-        for (const auto& e : errors) out << e.text() << "\n";
+        convoy::app::printScenarioErrors(errors, out);
         return false;
     }
     convoy::app::SessionOptions options;

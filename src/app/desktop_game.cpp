@@ -8,8 +8,11 @@
 
 #include "frontend/desktop_loop.hpp"
 #include "frontend/screenshot.hpp"
+#include "platform/catalogue.hpp"
+#include "platform/desktop_application_services.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
+#include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "session/game_session.hpp"
@@ -53,8 +56,15 @@ desktop::FullScreenKind kindOf(sim::AdKind k) {
 
 OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
     model_.closeFullScreen = [this] { session_.closeAd(); };
-    model_.acceptConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Accept); };
-    model_.refuseConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Refuse); };
+    model_.acceptConsent = [this] { session_.answerConsentForm(true); };
+    model_.refuseConsent = [this] { session_.answerConsentForm(false); };
+    model_.translate = [this](std::string_view id) { return session_.catalogue().translate(id); };
+    model_.dismissLinkNotice = [this] {
+        if (auto* desktop =
+                dynamic_cast<platform::DesktopApplicationServices*>(&session_.applicationServices())) {
+            desktop->dismissUnopenedLink();
+        }
+    };
 }
 
 void OverlayBridge::refresh() {
@@ -80,6 +90,9 @@ void OverlayBridge::refresh() {
         model_.fullScreen.reset();
     }
     model_.consentFormShown = session_.consentFormShowing();
+    const auto* desktop =
+        dynamic_cast<const platform::DesktopApplicationServices*>(&session_.applicationServices());
+    model_.linkNotice = desktop ? desktop->unopenedLink() : std::nullopt;
 }
 
 int runDesktopGame(GameSession& session, bool debugDraw) {
@@ -157,7 +170,7 @@ int renderScreenshot(GameSession& session, const std::string& path, double secon
             text << in.rdbuf();
             std::vector<ScenarioError> errors;
             const auto script = parseScenario(scenario, text.str(), errors);
-            for (const auto& e : errors) std::cerr << e.text() << "\n";
+            printScenarioErrors(errors, std::cerr);
             if (!errors.empty()) return 1;
             const auto result = ScenarioRunner(script, session).run();
             for (const auto& f : result.failures) std::cerr << f << "\n";

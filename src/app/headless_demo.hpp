@@ -1,9 +1,10 @@
 #pragma once
 // The built-in demo a machine without a display plays: boot, consent, menu,
 // garage, level list, the first level driven by the autopilot to its win
-// panel, with the timeline printed as it happens and a summary at the end. A
-// demo player closes each full-screen ad after a couple of seconds, as a
-// person would.
+// panel. It prints an account a person can follow (the screens, what the demo
+// presses, the ads it sees, errors, the end panel) and a summary; with `trace`
+// the full timeline takes the account's place. A demo player closes each
+// full-screen ad after a couple of seconds, as a person would.
 
 #include <iosfwd>
 
@@ -14,7 +15,8 @@ class GameSession;
 struct DemoOptions {
     int level = 0;              ///< the level index to play
     double limitSeconds = 600;  ///< gives up after this much game time
-    bool trace = true;
+    bool trace = false;         ///< the full timeline instead of the account
+    bool quiet = false;         ///< the summary only
 };
 
 /// Boots to the menu, chooses `level` from the level list (it must be open) and starts the autopilot

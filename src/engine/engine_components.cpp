@@ -47,7 +47,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("fontSize", &TextLabel::fontSize)
-        .field("colour", &TextLabel::colour);
+        .field("colour", &TextLabel::colour)
+        .field("cue", &TextLabel::cue);
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick);
@@ -56,7 +57,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("size", &Shape::size)
         .field("colour", &Shape::colour)
         .field("label", &Shape::label)
-        .field("layer", &Shape::layer);
+        .field("layer", &Shape::layer)
+        .field("cue", &Shape::cue);
     registry.add<Camera>("Camera")
         .field("priority", &Camera::priority)
         .field("viewHeight", &Camera::viewHeight)

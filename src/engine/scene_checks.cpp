@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include "engine/collider.hpp"
+#include "engine/cues.hpp"
 #include "engine/object.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/scene_loader.hpp"
+#include "engine/shape.hpp"
+#include "engine/ui.hpp"
 
 namespace convoy::engine {
 
@@ -49,6 +52,21 @@ void registerEngineSceneChecks(SceneChecks& checks) {
                                                          c->typeName(), object.path(), collider->layer,
                                                          PhysicsWorld::kLayers - 1));
                 }
+            }
+        });
+    });
+    // An unknown cue would silently draw as no cue at all when a player needs it.
+    checks.add("cues", [](SceneReport& report) {
+        report.scene().forEachObject([&](const Object& object) {
+            for (const auto& c : object.components()) {
+                const std::string* cue = nullptr;
+                if (const auto* shape = dynamic_cast<const Shape*>(c.get())) cue = &shape->cue;
+                if (const auto* label = dynamic_cast<const TextLabel*>(c.get())) cue = &label->cue;
+                if (!cue || cue->empty() || findCue(*cue)) continue;
+                std::string known;
+                for (const Cue& k : kCues) known += (known.empty() ? "" : ", ") + std::string(k.id);
+                report.problem(c.get(), fmt::format("{} on \"{}\" has cue \"{}\"; the cues are {}",
+                                                    c->typeName(), object.path(), *cue, known));
             }
         });
     });

@@ -58,7 +58,7 @@ private:
     std::vector<Entry> checks_;
 };
 
-/// The engine's own checks: collider layers inside the layer matrix.
+/// The engine's own checks: collider layers inside the layer matrix, cues that the cue table has.
 void registerEngineSceneChecks(SceneChecks& checks);
 
 }  // namespace convoy::engine

@@ -22,6 +22,9 @@ public:
     Colour colour{0.6f, 0.6f, 0.6f, 1.0f};
     std::string label;       ///< drawn on top, when not empty
     std::int32_t layer = 0;  ///< draw order: higher on top (ground 0, roads 1, props 2, vehicles 3)
+    std::string cue;         ///< its role for colour-blind-safe cues (engine/cues.hpp); "" for none
+    /// The label in the player's language (the world's TextCatalogue).
+    std::string_view displayLabel() const;
 };
 
 }  // namespace convoy::engine

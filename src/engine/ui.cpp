@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/component_registry.hpp"
+#include "engine/shape.hpp"
+#include "engine/text_catalogue.hpp"
 #include "engine/world.hpp"
 
 namespace convoy::engine {
@@ -11,6 +13,16 @@ DesignRect UIRect::placeIn(const DesignRect& parent) const {
     const float cx = parent.x + anchor.x * parent.w + offset.x;
     const float cy = parent.y + anchor.y * parent.h + offset.y;
     return {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
+}
+
+std::string_view TextLabel::displayText() const {
+    if (const auto* catalogue = world().services().find<TextCatalogue>()) return catalogue->translate(text);
+    return text;
+}
+
+std::string_view Shape::displayLabel() const {
+    if (const auto* catalogue = world().services().find<TextCatalogue>()) return catalogue->translate(label);
+    return label;
 }
 
 bool Button::press() {

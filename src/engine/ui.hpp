@@ -59,10 +59,13 @@ public:
 
     const std::string& getText() const { return text; }
     void setText(std::string value) { text = std::move(value); }
+    /// What is drawn: the text in the player's language (the world's TextCatalogue), else as written.
+    std::string_view displayText() const;
 
     std::string text;
     std::int32_t fontSize = 24;
     Colour colour{1, 1, 1, 1};
+    std::string cue;  ///< its role for colour-blind-safe cues (engine/cues.hpp); "" for none
 };
 
 /// A button runs its bound commands in order when pressed. Pressing a button

@@ -8,6 +8,7 @@
 #include "engine/world.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 #include "platform/application_services.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -55,6 +56,7 @@ bool DesktopLoop::open(std::string& error) {
         error = fmt::format("cannot open a window: {}", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, options_.minimumWidth, options_.minimumHeight);
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_) {
         error = fmt::format("cannot draw in the window: no OpenGL 3.3 core context: {}", SDL_GetError());
@@ -128,6 +130,9 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     heldLast_ = held;
 
     input_.update();
+    if (audio_) {
+        if (const auto* settings = world_.services().find<platform::Settings>()) volumes_.follow(*settings);
+    }
     if (!away) overlays_.advance(step);
     // What lives outside the game (the ad network and the consent dialog) goes on.
     if (advance) advance(step);
@@ -170,6 +175,14 @@ void DesktopLoop::run(const Advance& advance) {
         const double step = now - last;
         last = now;
         if (!frame(step, advance)) break;
+        // In the background nothing is watched: a few frames a second keep the window alive.
+        const int fps = input_.applicationPaused()
+                            ? std::min(options_.maxFramesPerSecond, kBackgroundFramesPerSecond)
+                            : options_.maxFramesPerSecond;
+        if (fps > 0) {
+            const double left = 1.0 / fps - (clock_() - now);
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "frontend/input_router.hpp"
+#include "frontend/mixer_volumes.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/renderer.hpp"
 
@@ -42,11 +43,19 @@ struct DesktopOptions {
     bool vsync = true;
     bool resizable = true;
     bool sound = true;  ///< false: the world keeps its silent backend
+    /// Frames are paced to at most this many a second (0: as fast as drawn). Vsync
+    /// paces a GL window, but a software renderer presents at once, so an idle
+    /// menu would otherwise take a whole core.
+    int maxFramesPerSecond = 60;
+    /// Below this the design area's smallest text (16 design pixels) drops under 10 pixels.
+    int minimumWidth = 800;
+    int minimumHeight = 450;
 };
 
 class DesktopLoop {
 public:
     static constexpr double kMaxStep = 0.1;
+    static constexpr int kBackgroundFramesPerSecond = 10;
     static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
     /// Runs before the world's tick with the frame's step in real seconds.
     using Advance = std::function<void(double seconds)>;
@@ -95,6 +104,7 @@ private:
     void* glContext_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<engine::AudioBackend> audio_;
+    MixerVolumes volumes_;
     bool videoStarted_ = false;
 };
 

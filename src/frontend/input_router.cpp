@@ -9,6 +9,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/overlay_screen.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kPauseWord = "PAUSEGAME";
 constexpr const char* kResumeWord = "RESUMEGAME";
+constexpr const char* kCloseSettingsWord = "CLOSESETTINGS";
 
 // The pointer's direction from the centre in degrees, 0 straight up, growing clockwise.
 float angleAbout(glm::vec2 centre, glm::vec2 p) {
@@ -40,14 +42,16 @@ float stick(Sint16 value) {
     return std::clamp((std::abs(v) - dz) / (32767.0f - dz), 0.0f, 1.0f) * (v < 0.0f ? -1.0f : 1.0f);
 }
 
-bool pressableOnScreen(const UiElement& e) {
-    return e.button && e.button->pressable();
+// What the keys may press is what a pointer could: a button under a panel (the
+// settings screen over the HUD, say) is shielded from Enter and Tab as from a click.
+bool pressableOnScreen(const UiLayout& ui, const UiElement& e) {
+    return e.button && e.button->pressable() && ui.controlAt(e.bounds.centre()) == &e;
 }
 
 }  // namespace
 
 InputRouter::InputRouter(engine::World& world, OverlayScreen& overlays)
-    : world_(world), overlays_(overlays) {}
+    : world_(world), overlays_(overlays), defaults_(defaultsStore_) {}
 
 InputRouter::~InputRouter() {
     for (auto& [id, pad] : pads_) {
@@ -232,9 +236,9 @@ void InputRouter::escape() {
     if (overlays_.escape()) return;
     const UiLayout ui = layout();
     // Resume first: with the pause panel up, Escape takes the player back to the road.
-    for (const char* word : {kResumeWord, kPauseWord}) {
+    for (const char* word : {kCloseSettingsWord, kResumeWord, kPauseWord}) {
         for (const UiElement& e : ui.elements) {
-            if (pressableOnScreen(e) && e.button->commandWord() == word) {
+            if (pressableOnScreen(ui, e) && e.button->commandWord() == word) {
                 e.button->press();
                 return;
             }
@@ -247,13 +251,13 @@ void InputRouter::enter() {
     const UiLayout ui = layout();
     if (engine::Button* f = focus_.tryGet()) {
         const UiElement* e = ui.find(&f->object());
-        if (e && pressableOnScreen(*e)) {
+        if (e && pressableOnScreen(ui, *e)) {
             f->press();
             return;
         }
     }
     for (const UiElement& e : ui.elements) {
-        if (pressableOnScreen(e)) {
+        if (pressableOnScreen(ui, e)) {
             e.button->press();
             return;
         }
@@ -265,7 +269,7 @@ void InputRouter::moveFocus(int step) {
     const UiLayout ui = layout();
     std::vector<engine::Button*> buttons;
     for (const UiElement& e : ui.elements) {
-        if (pressableOnScreen(e)) buttons.push_back(e.button);
+        if (pressableOnScreen(ui, e)) buttons.push_back(e.button);
     }
     if (buttons.empty()) {
         focus_.reset();
@@ -282,61 +286,87 @@ void InputRouter::moveFocus(int step) {
     focus_ = buttons[static_cast<std::size_t>(next)];
 }
 
-void InputRouter::onKey(const SDL_KeyboardEvent& key) {
-    const bool down = key.type == SDL_KEYDOWN;
-    switch (key.keysym.scancode) {
-        case SDL_SCANCODE_UP:
-        case SDL_SCANCODE_W:
+platform::Settings& InputRouter::bindings() {
+    if (auto* settings = world_.services().find<platform::Settings>()) return *settings;
+    return defaults_;
+}
+
+bool InputRouter::act(platform::InputAction action, bool down, bool shift) {
+    using platform::InputAction;
+    switch (action) {
+        case InputAction::Accelerate:
             keys_[kUp] = down;
-            return;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_S:
+            return true;
+        case InputAction::Brake:
             keys_[kDown] = down;
-            return;
-        case SDL_SCANCODE_LEFT:
-        case SDL_SCANCODE_A:
+            return true;
+        case InputAction::SteerLeft:
             keys_[kLeft] = down;
-            return;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_D:
+            return true;
+        case InputAction::SteerRight:
             keys_[kRight] = down;
-            return;
+            return true;
         default:
             break;
     }
-    if (!down || key.repeat) return;
-    switch (key.keysym.scancode) {
-        case SDL_SCANCODE_ESCAPE:
-            escape();
-            break;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
+    if (!down) return true;
+    switch (action) {
+        case InputAction::Confirm:
             enter();
             break;
-        case SDL_SCANCODE_TAB:
-            moveFocus((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
+        case InputAction::Back:
+            escape();
+            break;
+        case InputAction::FocusNext:
+            moveFocus(shift ? -1 : 1);
+            break;
+        case InputAction::FocusPrevious:
+            moveFocus(-1);
             break;
         default:
             break;
+    }
+    return true;
+}
+
+void InputRouter::onKey(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    platform::Settings& settings = bindings();
+    if (settings.capturing() && down && !key.repeat) {
+        // Escape gives up on the new binding rather than becoming it.
+        if (key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            settings.cancelCapture();
+            return;
+        }
+        if (settings.offerKey(static_cast<int>(key.keysym.scancode))) return;
+    }
+    const auto actions = settings.actionsForKey(static_cast<int>(key.keysym.scancode));
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    for (const platform::InputAction a : actions) {
+        const bool held = a == platform::InputAction::Accelerate || a == platform::InputAction::Brake ||
+                          a == platform::InputAction::SteerLeft || a == platform::InputAction::SteerRight;
+        if (held || (down && !key.repeat)) act(a, down, shift);
     }
 }
 
 void InputRouter::onPadButton(const SDL_ControllerButtonEvent& button) {
-    if (button.type != SDL_CONTROLLERBUTTONDOWN) return;
+    const bool down = button.type == SDL_CONTROLLERBUTTONDOWN;
+    platform::Settings& settings = bindings();
+    if (settings.capturing() && down) {
+        if (settings.offerPadButton(button.button)) return;
+    }
+    const auto actions = settings.actionsForPadButton(button.button);
+    for (const platform::InputAction a : actions) act(a, down, false);
+    if (!actions.empty() || !down) return;
+    // Fixed extras a player expects of any pad, where the table leaves them free.
     switch (button.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            enter();
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_START:
             escape();
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             moveFocus(1);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             moveFocus(-1);

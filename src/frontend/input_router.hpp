@@ -9,12 +9,16 @@
 // let go when the pointer comes up or slides off; the steering wheel turns
 // with the pointer that grabbed it.
 //
-// Keys and gamepads: arrows or WASD, the triggers and the left stick drive
-// while the driving controls are on screen (they write the driving input's
-// levels, and only when what they say changes, so an autopilot keeps its
-// own). Escape (or Start / B) presses the pause or resume button that is on
-// screen; Enter (or A) presses the focused button, or the first pressable one
-// on screen; Tab (or the d-pad and shoulders) moves the focus.
+// Keys and gamepad buttons do what the player's bindings (the settings
+// service's table; its defaults without one) say: by default arrows or WASD,
+// the triggers and the left stick drive while the driving controls are on
+// screen (they write the driving input's levels, and only when what they say
+// changes, so an autopilot keeps its own). Back (Escape, B; Start too) presses
+// the settings screen's BACK, else the pause or resume button that is on
+// screen; Confirm (Enter or A) presses the focused button, or the first
+// pressable one on screen; Tab (Shift+Tab back) or the d-pad and shoulders move
+// the focus. While the settings screen waits for a new binding, the next key
+// or button is offered to it first (Escape cancels).
 //
 // The window losing focus or being minimised is the application going to the
 // background; regaining focus or being restored brings it back. Either way
@@ -33,6 +37,8 @@
 #include "frontend/letterbox.hpp"
 #include "frontend/ui_layout.hpp"
 #include "frontend/ui_pass.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::engine {
 class World;
@@ -102,6 +108,9 @@ private:
     UiLayout layout() const;
     void releasePointer(Pointer& p);
     void releaseAll();
+    platform::Settings& bindings();
+    /// Does what a bound input does; `down` false lets go of a held one.
+    bool act(platform::InputAction action, bool down, bool shift);
     void onKey(const SDL_KeyboardEvent& key);
     void onPadButton(const SDL_ControllerButtonEvent& button);
     void onPadAxis(const SDL_ControllerAxisEvent& axis);
@@ -114,6 +123,8 @@ private:
 
     engine::World& world_;
     OverlayScreen& overlays_;
+    platform::MemoryPreferenceStore defaultsStore_;  // the table without a settings service: its defaults
+    platform::Settings defaults_;
     Letterbox letterbox_;
     std::map<std::int64_t, Pointer> pointers_;
     std::array<bool, kKeyCount> keys_{};

@@ -53,11 +53,17 @@ struct OverlayModel {
     std::vector<BannerOverlay> banners;
     std::optional<FullScreenOverlay> fullScreen;  ///< on screen now
     bool consentFormShown = false;
+    /// An address the game could not open in a browser: shown for the player to copy.
+    std::optional<std::string> linkNotice;
 
     // What the player did. Each may be empty; the frontend then only stops drawing nothing.
     std::function<void()> closeFullScreen;  ///< the close button, once the countdown allows it
     std::function<void()> acceptConsent;
     std::function<void()> refuseConsent;
+    std::function<void()> dismissLinkNotice;
+    /// The overlays' own texts in the player's language; empty: as written (English).
+    std::function<std::string_view(std::string_view)> translate;
+    std::string_view text(std::string_view id) const { return translate ? translate(id) : id; }
 };
 
 }  // namespace convoy::desktop

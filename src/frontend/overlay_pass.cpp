@@ -39,6 +39,16 @@ void drawBanners(Canvas& canvas, const OverlayScreen& overlays, const Letterbox&
     }
 }
 
+// A translation whose placeholder is broken falls back to the English text.
+std::string rewardCountdown(const OverlayModel& model, int seconds) {
+    constexpr std::string_view kText = "Reward in {0} s";
+    try {
+        return fmt::format(fmt::runtime(model.text(kText)), seconds);
+    } catch (const fmt::format_error&) {
+        return fmt::format(fmt::runtime(kText), seconds);
+    }
+}
+
 void drawFullScreen(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {
     const auto layout = overlays.fullScreenLayout();
     if (!layout) return;
@@ -63,7 +73,7 @@ void drawFullScreen(Canvas& canvas, const OverlayScreen& overlays, const Letterb
         const int seconds = static_cast<int>(std::ceil(overlays.closeCountdown()));
         canvas.ring(c, radius, radius * 0.15f, fade(kWhite, 0.6f));
         canvas.text(std::to_string(seconds), c, pixels(28, lb), kWhite);
-        canvas.text(fmt::format("Reward in {} s", seconds),
+        canvas.text(rewardCountdown(overlays.model(), seconds),
                     glm::vec2(panel.centre().x, panel.centre().y + 70 * lb.scale()), pixels(28, lb),
                     fade(kWhite, 0.8f));
     }
@@ -76,21 +86,36 @@ void drawConsent(Canvas& canvas, const OverlayScreen& overlays, const Letterbox&
                     kScrim);
     const Rect panel = lb.toWindow(layout->panel);
     canvas.fillRect(panel, kConsentPanelFill);
-    canvas.text("Your privacy", glm::vec2(panel.centre().x, panel.y + 60 * lb.scale()), pixels(36, lb),
-                kDark);
-    canvas.text("This game shows ads. May our ad partners use data",
+    canvas.text(overlays.model().text("Your privacy"), glm::vec2(panel.centre().x, panel.y + 60 * lb.scale()),
+                pixels(36, lb), kDark);
+    canvas.text(overlays.model().text("This game shows ads. May our ad partners use data"),
                 glm::vec2(panel.centre().x, panel.y + 130 * lb.scale()), pixels(24, lb), kDark);
-    canvas.text("from this device to choose the ads you see?",
+    canvas.text(overlays.model().text("from this device to choose the ads you see?"),
                 glm::vec2(panel.centre().x, panel.y + 165 * lb.scale()), pixels(24, lb), kDark);
 
     const Rect accept = lb.toWindow(layout->accept);
     const Rect refuse = lb.toWindow(layout->refuse);
     canvas.fillRect(accept, kConsentAcceptFill);
     canvas.fillRect(refuse, kConsentRefuseFill);
-    canvas.text(kConsentAcceptText, accept.centre(), pixels(26, lb), kWhite);
-    canvas.text(kConsentRefuseText, refuse.centre(), pixels(26, lb), kWhite);
+    canvas.text(overlays.model().text(kConsentAcceptText), accept.centre(), pixels(26, lb), kWhite);
+    canvas.text(overlays.model().text(kConsentRefuseText), refuse.centre(), pixels(26, lb), kWhite);
     const Rect& focused = overlays.consentFocus() == OverlayScreen::Choice::Refuse ? refuse : accept;
     canvas.outlineRect(focused, kFocus, 4.0f * lb.scale());
+}
+
+void drawLinkNotice(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {
+    const auto layout = overlays.linkNoticeLayout();
+    if (!layout) return;
+    const Rect panel = lb.toWindow(layout->panel);
+    canvas.fillRect(panel, kConsentPanelFill);
+    canvas.text(overlays.model().text("No web browser could be opened. The page is at:"),
+                glm::vec2(panel.centre().x, panel.y + 50 * lb.scale()), pixels(24, lb), kDark);
+    canvas.text(*overlays.model().linkNotice, glm::vec2(panel.centre().x, panel.y + 105 * lb.scale()),
+                pixels(24, lb), kDark);
+    const Rect ok = lb.toWindow(layout->ok);
+    canvas.fillRect(ok, kConsentAcceptFill);
+    canvas.text("OK", ok.centre(), pixels(26, lb), kWhite);
+    canvas.outlineRect(ok, kFocus, 4.0f * lb.scale());
 }
 
 }  // namespace
@@ -98,6 +123,7 @@ void drawConsent(Canvas& canvas, const OverlayScreen& overlays, const Letterbox&
 void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& letterbox) {
     drawBanners(canvas, overlays, letterbox);
     drawFullScreen(canvas, overlays, letterbox);
+    drawLinkNotice(canvas, overlays, letterbox);
     drawConsent(canvas, overlays, letterbox);
     if (overlays.resumeCover()) {
         const Letterbox& lb = letterbox;

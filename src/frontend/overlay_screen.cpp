@@ -96,6 +96,16 @@ std::optional<ConsentLayout> OverlayScreen::consentLayout() const {
     return ConsentLayout{panel, accept, refuse};
 }
 
+std::optional<LinkNoticeLayout> OverlayScreen::linkNoticeLayout() const {
+    if (!model_.linkNotice) return std::nullopt;
+    constexpr float kWidth = 760, kHeight = 240, kOkWidth = 180, kOkHeight = 60;
+    const Rect panel{(engine::kDesignWidth - kWidth) * 0.5f, (engine::kDesignHeight - kHeight) * 0.5f, kWidth,
+                     kHeight};
+    const Rect ok{panel.x + (panel.w - kOkWidth) * 0.5f, panel.bottom() - 24 - kOkHeight, kOkWidth,
+                  kOkHeight};
+    return LinkNoticeLayout{panel, ok};
+}
+
 OverlayScreen::Control OverlayScreen::controlAt(glm::vec2 p) const {
     if (auto consent = consentLayout()) {
         if (consent->accept.contains(p)) return Control::Accept;
@@ -104,6 +114,9 @@ OverlayScreen::Control OverlayScreen::controlAt(glm::vec2 p) const {
     }
     if (auto ad = fullScreenLayout()) {
         return ad->close.contains(p) ? Control::Close : Control::Swallowed;
+    }
+    if (auto notice = linkNoticeLayout()) {
+        return notice->ok.contains(p) ? Control::DismissLink : Control::Swallowed;
     }
     for (const PlacedBanner& b : banners()) {
         // A banner takes the press (as a real one would open the advertiser) and the game never sees it.
@@ -122,6 +135,9 @@ void OverlayScreen::activate(Control control) {
             break;
         case Control::Refuse:
             if (model_.refuseConsent) model_.refuseConsent();
+            break;
+        case Control::DismissLink:
+            if (model_.dismissLinkNotice) model_.dismissLinkNotice();
             break;
         case Control::None:
         case Control::Swallowed:
@@ -143,8 +159,14 @@ bool OverlayScreen::pointerUp(glm::vec2 p) {
 
 bool OverlayScreen::escape() {
     if (model_.consentFormShown) return true;  // the form wants an answer, not a way out
-    if (!model_.fullScreen) return false;
+    if (!model_.fullScreen) return dismissLinkNotice();
     activate(Control::Close);
+    return true;
+}
+
+bool OverlayScreen::dismissLinkNotice() {
+    if (!model_.linkNotice) return false;
+    activate(Control::DismissLink);
     return true;
 }
 
@@ -153,7 +175,7 @@ bool OverlayScreen::enter() {
         activate(focus_ == Choice::Refuse ? Control::Refuse : Control::Accept);
         return true;
     }
-    if (!model_.fullScreen) return false;
+    if (!model_.fullScreen) return dismissLinkNotice();
     activate(Control::Close);
     return true;
 }

@@ -31,6 +31,11 @@ struct FullScreenLayout {
     Rect close;
 };
 
+struct LinkNoticeLayout {
+    Rect panel;
+    Rect ok;
+};
+
 struct ConsentLayout {
     Rect panel;
     Rect accept;
@@ -52,12 +57,16 @@ public:
     double closeCountdown() const;
     bool closeAllowed() const;
     /// A full-screen ad or the consent form is up: the game below takes no input.
-    bool modal() const { return model_.fullScreen.has_value() || model_.consentFormShown; }
+    bool modal() const {
+        return model_.fullScreen.has_value() || model_.consentFormShown || model_.linkNotice.has_value();
+    }
 
     /// The banners on screen, in the model's order (later ones drawn over earlier ones).
     std::vector<PlacedBanner> banners() const;
     std::optional<FullScreenLayout> fullScreenLayout() const;
     std::optional<ConsentLayout> consentLayout() const;
+    /// The small panel with an address that no browser could be started for.
+    std::optional<LinkNoticeLayout> linkNoticeLayout() const;
 
     // --- Input, in design pixels. Each returns true when the overlays took it. ---
     bool pointerDown(glm::vec2 p);
@@ -77,8 +86,9 @@ public:
     bool resumeCover() const { return resumeCover_; }
 
 private:
-    enum class Control { None, Close, Accept, Refuse, Swallowed };
+    enum class Control { None, Close, Accept, Refuse, DismissLink, Swallowed };
     Control controlAt(glm::vec2 p) const;
+    bool dismissLinkNotice();
     void activate(Control control);
 
     const OverlayModel& model_;

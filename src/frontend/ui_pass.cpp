@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
+#include "engine/cues.hpp"
 #include "engine/ui.hpp"
+#include "engine/world.hpp"
 #include "frontend/canvas.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -55,6 +61,16 @@ void drawWheel(Canvas& canvas, const Rect& r, const driving::SteeringWheel& whee
                       kFocusColour);
 }
 
+// The one place a label's text is looked up before it is drawn: the player's
+// language, and with colour-blind-safe cues on, the icon of the label's role.
+std::string labelText(const engine::TextLabel& label) {
+    std::string text(label.displayText());
+    if (label.cue.empty()) return text;
+    const auto* settings = label.world().services().find<platform::Settings>();
+    const engine::Cue* c = settings && settings->colourBlindCues() ? engine::findCue(label.cue) : nullptr;
+    return c ? fmt::format("{} {}", c->icon, text) : text;
+}
+
 }  // namespace
 
 void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state) {
@@ -88,7 +104,7 @@ void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, 
             if (dimmed[i]) text = fade(shade(text, 0.7f), kDimFade);
             const int px = std::max(
                 1, static_cast<int>(std::lround(static_cast<float>(e.label->fontSize) * letterbox.scale())));
-            canvas.text(e.label->text, r.centre(), px, text);
+            canvas.text(labelText(*e.label), r.centre(), px, text);
         }
         if (e.object == state.focused) canvas.outlineRect(r, kFocusColour, 4.0f * letterbox.scale());
     }

@@ -1,5 +1,7 @@
 #include "frontend/world_pass.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,12 +10,14 @@
 #include <glm/mat4x4.hpp>
 
 #include "driving/vehicle_controller.hpp"
+#include "engine/cues.hpp"
 #include "engine/guide_drawer.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/shape.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/canvas.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -59,26 +63,27 @@ void drawBox(Canvas& canvas, const GroundProjection& projection, const GroundPos
     canvas.fillPolygon(corners, colour);
 }
 
-void drawShape(Canvas& canvas, const GroundProjection& projection, const engine::Shape& shape) {
+void drawShape(Canvas& canvas, const GroundProjection& projection, const engine::Shape& shape,
+               const engine::Colour& colour) {
     const engine::Object& object = shape.object();
     const GroundPose pose = groundPose(object);
     const float ppu = projection.pixelsPerUnit();
     if (shape.kind == "circle") {
         const glm::vec2 c = projection.toWindow(pose.centre);
         const float r = std::abs(shape.size.x) * 0.5f * std::max(pose.scale.x, pose.scale.y) * ppu;
-        canvas.fillCircle(c, r, shape.colour);
-        if (shape.colour.a < 1.0f) {
-            const engine::Colour rim{shape.colour.r, shape.colour.g, shape.colour.b, 1.0f};
+        canvas.fillCircle(c, r, colour);
+        if (colour.a < 1.0f) {
+            const engine::Colour rim{colour.r, colour.g, colour.b, 1.0f};
             canvas.ring(c, r, std::max(2.0f, r * 0.08f), rim);
         }
         return;
     }
     const glm::vec2 half(std::abs(shape.size.x) * 0.5f, std::abs(shape.size.z) * 0.5f);
-    drawBox(canvas, projection, pose, -half, half, shape.colour);
+    drawBox(canvas, projection, pose, -half, half, colour);
     if (object.getComponent<driving::VehicleController>()) {
         // The windscreen: a dark band across the front, so the heading reads at a glance.
         drawBox(canvas, projection, pose, {-half.x * 0.8f, half.y * 0.45f}, {half.x * 0.8f, half.y * 0.8f},
-                shade(shape.colour, 0.35f));
+                shade(colour, 0.35f));
     }
 }
 
@@ -176,15 +181,28 @@ void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& pro
     });
     std::stable_sort(shapes.begin(), shapes.end(),
                      [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; });
-    for (const Placed& p : shapes) drawShape(canvas, projection, *p.shape);
+    // Colour-blind-safe cues: the role's palette colour, and its icon by the label.
+    const auto* settings = world.services().find<platform::Settings>();
+    const bool cues = settings && settings->colourBlindCues();
+    auto cueOf = [&](const engine::Shape& s) { return cues ? engine::findCue(s.cue) : nullptr; };
+    for (const Placed& p : shapes) {
+        engine::Colour colour = p.shape->colour;
+        if (const engine::Cue* c = cueOf(*p.shape))
+            colour = {c->colour.r, c->colour.g, c->colour.b, colour.a};
+        drawShape(canvas, projection, *p.shape, colour);
+    }
 
     // Labels after every shape, so a road drawn later never hides a truck's name.
     const int px = std::max(1, static_cast<int>(std::lround(kLabelPixels * uiScale)));
     for (const Placed& p : shapes) {
-        if (!labels || p.shape->label.empty()) continue;
+        if (!labels) continue;
+        const engine::Cue* c = cueOf(*p.shape);
+        if (p.shape->label.empty() && !c) continue;
+        std::string text(p.shape->displayLabel());
+        if (c) text = text.empty() ? std::string(c->icon) : fmt::format("{} {}", c->icon, text);
         const glm::vec2 at = projection.toWindow(groundPose(p.shape->object()).centre);
-        canvas.text(p.shape->label, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow);
-        canvas.text(p.shape->label, at, px, kLabelColour);
+        canvas.text(text, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow);
+        canvas.text(text, at, px, kLabelColour);
     }
     if (debugDraw) drawGuides(canvas, world, projection);
 }

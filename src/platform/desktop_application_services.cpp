@@ -181,6 +181,7 @@ bool DesktopApplicationServices::openLink(std::string_view address) {
     }
     const auto fail = [&](std::string_view why) {
         log_.error(fmt::format("could not start \"{}\" to open the link \"{}\": {}", opener_, address, why));
+        unopened_ = std::string(address);
         return false;
     };
 

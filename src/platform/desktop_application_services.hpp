@@ -36,12 +36,17 @@ public:
     static std::optional<int> memTotalMB(std::string_view meminfo);
 
     const std::string& opener() const { return opener_; }
+    /// The last http(s) address the opener could not be started for, until dismissed:
+    /// the window shows it for the player to open by hand.
+    const std::optional<std::string>& unopenedLink() const { return unopened_; }
+    void dismissUnopenedLink() { unopened_.reset(); }
 
 private:
     engine::Log& log_;
     std::string opener_;
     int memoryMB_ = 0;
     bool quitRequested_ = false;
+    std::optional<std::string> unopened_;
 };
 
 }  // namespace convoy::platform

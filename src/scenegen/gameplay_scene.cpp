@@ -7,6 +7,7 @@
 #include "scenegen/gameplay_parts.hpp"
 #include "scenegen/models.hpp"
 #include "scenegen/scenes.hpp"
+#include "scenegen/settings_panel.hpp"
 
 namespace convoy::scenegen {
 
@@ -148,20 +149,23 @@ Node instructionPanel(int index, const LevelDescription& level) {
         .add(button("OkButton", "OK", {1, 0, -50, 95, 70, 46}, {command(paths::kController, "SKIP")}));
     p.inactive()
         .add(label("LevelName", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
-                   {0, 0, 200, 26, 360, 36}, 22))
+                   {0, 0, 200, 26, 380, 36}, 18))
         .add(std::move(hint));
     for (const Node& extra : level.instructionExtras) p.add(extra);
     return p;
 }
 
-Node endPanel(std::string name, const char* title, std::vector<Node> buttons, std::vector<Node> extras = {}) {
+Node endPanel(std::string name, const char* title, std::vector<Node> buttons, std::vector<Node> extras = {},
+              const char* cue = "") {
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
     // Left of the medium rectangle the pause, win and fail moments show at the
     // bottom right, and opaque: a question is asked here, the game waits behind.
     Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 380}, colour::kPanelOpaque);
-    frame.add(label("Title", title, {0.5, 0, 0, 60, 600, 70}, 48))
-        .add(std::move(buttons))
-        .add(std::move(extras));
+    Node heading("Title");
+    Component text = textLabel(title, 48);
+    if (*cue) text.set("cue", cue);  // a win and a failure differ by more than their colour
+    heading.add(uiRect({0.5, 0, 0, 60, 600, 70}, colour::kClear)).add(std::move(text));
+    frame.add(std::move(heading)).add(std::move(buttons)).add(std::move(extras));
     p.inactive().add(std::move(frame));
     return p;
 }
@@ -176,20 +180,25 @@ Node panels(std::vector<LevelDescription>& levels) {
     screen.add(panel("Fade", kFullScreen, {0, 0, 0, 0.75}).inactive());
     const Rect left{0.5, 0.5, -150, 60, 260, 70}, right{0.5, 0.5, 150, 60, 260, 70},
         low{0.5, 0.5, 0, 145, 260, 70};
-    screen.add(endPanel("PausePanel", "PAUSED",
-                        {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
-                         button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})}));
+    screen.add(endPanel(
+        "PausePanel", "PAUSED",
+        {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
+         button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
+         button("MenuButton", "MAIN MENU", low, {play("MAINMENU")}),
+         button("SettingsButton", "SETTINGS", {0.5, 0.5, 0, -35, 260, 60}, {openSettingsCommand()})}));
     // The last level switches the next-level button off (its NoNextLevel object);
     // a "NEXTLEVEL" that comes anyway leads back to the menu.
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
-                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)}));
+                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)},
+                        "win"));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
-                         button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})}));
+                         button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})},
+                        {}, "fail"));
+    screen.add(settingsPanel());
     return screen;
 }
 
@@ -260,6 +269,7 @@ Json gameplayScene() {
     roots.push_back(sound("FailedSound", "failed"));
     roots.push_back(sound("Chime", "chime"));
     roots.push_back(panels(levels));
+    roots.push_back(settingsMenu("/Canvas/PausePanel", "/Click", true));
     for (auto& level : levels) roots.push_back(std::move(level.root));
     // After the levels: its first frame needs the target that the opened level's
     // placement gives it, and first frames run in scene order.

@@ -33,11 +33,10 @@ Node water(std::string name, Vec2 at, Vec2 size) {
     Component collider("BoxCollider");
     collider.set("isTrigger", true).set("layer", kLayerWater).set("size", Vec3{size.x, 2, size.z});
     Node n(std::move(name));
+    Component look = shape("box", {size.x, 1, size.z}, colour::kWater, "", kDrawGround);
+    look.set("cue", "danger");  // it fails the mission: not just more ground
     // No script routes "water": the tag only lets testers aim at it.
-    n.tag("water")
-        .at(at)
-        .add(shape("box", {size.x, 1, size.z}, colour::kWater, "", kDrawGround))
-        .add(std::move(collider));
+    n.tag("water").at(at).add(std::move(look)).add(std::move(collider));
     n.add(Component("FAILEDS"));
     return n;
 }

@@ -6,6 +6,7 @@
 
 #include "scenegen/props.hpp"
 #include "scenegen/scenes.hpp"
+#include "scenegen/settings_panel.hpp"
 
 namespace convoy::scenegen {
 
@@ -62,7 +63,9 @@ Node mainMenu() {
         .add(button("PrivacyButton", "PRIVACY", at(130), {menuCommand("PRIVACY")}))
         .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}))
         // Top right, clear of the top banner and of the rectangle "EXITGAME" shows below it.
-        .add(cashLabel("CashLabel", "/Canvas/MenuPanel/CashLabel", {1, 0, -170, 50, 300, 50}));
+        .add(cashLabel("CashLabel", "/Canvas/MenuPanel/CashLabel", {1, 0, -170, 50, 300, 50}))
+        .add(button("SettingsButton", "SETTINGS", {0, 1, 150, -50, 240, 64}, {openSettingsCommand()}));
+
     return p;
 }
 
@@ -184,12 +187,13 @@ Json menuScene() {
     // Frames that banner (300x250 dp, 450x375 design pixels), its caption just above it.
     Node advert = panel("AdPanel", {0, 1, 235, -200, 470, 400}, {0, 0, 0, 0.6});
     advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 12, 300, 22}, 16));
-    screen.add(std::move(loading)).add(std::move(advert));
+    screen.add(std::move(loading)).add(std::move(advert)).add(settingsPanel());
 
     return sceneDocument("menu", {},
                          {menuManager(), camera("MainCamera", 10, {0, 0}, 60),
                           // Under the others: the turntable's view whenever no other camera is on.
-                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen});
+                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen,
+                          settingsMenu("/Canvas/MenuPanel", "/Click")});
 }
 
 }  // namespace convoy::scenegen

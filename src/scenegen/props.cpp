@@ -27,11 +27,29 @@ std::vector<std::pair<int, int>> gameplayIgnoredLayers() {
     return ignored;
 }
 
+namespace {
+bool same(const Rgba& a, const Rgba& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The marker and rod colours each stand for a role; with colour-blind-safe cues
+// on, the role's shape, icon and palette colour say it too.
+const char* cueOf(const Rgba& colour) {
+    if (same(colour, colour::kMarkerGoal)) return "goal";
+    if (same(colour, colour::kMarkerPickup)) return "pickup";
+    if (same(colour, colour::kMarkerBarrier)) return "barrier";
+    if (same(colour, colour::kMarkerCheckpoint)) return "checkpoint";
+    if (same(colour, colour::kRodRed)) return "rod";
+    return "";
+}
+}  // namespace
+
 Component shape(std::string_view kind, Vec3 size, Rgba colour, std::string_view label, int drawLayer) {
     Component c("Shape");
     c.set("kind", std::string(kind)).set("size", size).set("colour", colour);
     if (!label.empty()) c.set("label", std::string(label));
     c.set("layer", drawLayer);
+    if (const std::string_view cue = cueOf(colour); !cue.empty()) c.set("cue", std::string(cue));
     return c;
 }
 

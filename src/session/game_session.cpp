@@ -13,8 +13,10 @@
 #include "game/game_components.hpp"
 #include "game/run_state.hpp"
 #include "platform/application_services.hpp"
+#include "platform/catalogue.hpp"
 #include "platform/desktop_application_services.hpp"
 #include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 #include "platform/sim/adnet_settings.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
@@ -72,6 +74,20 @@ void applyWiring(ads::AdsManager& manager, const std::map<std::string, std::stri
     }
 }
 
+// The stored consent is a small text file, not JSON: it is named for what it
+// is. A file of the old name is taken over once.
+std::filesystem::path consentFile(const std::filesystem::path& dataDir, engine::Log& log) {
+    const auto file = dataDir / "consent.txt";
+    const auto old = dataDir / "consent.json";
+    std::error_code ec;
+    if (std::filesystem::exists(old, ec) && !std::filesystem::exists(file, ec)) {
+        std::filesystem::rename(old, file, ec);
+        if (ec)
+            log.error(fmt::format("cannot rename {} to {}: {}", old.string(), file.string(), ec.message()));
+    }
+    return ec ? old : file;
+}
+
 }  // namespace
 
 std::filesystem::path defaultAssetsDir() {
@@ -94,7 +110,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     if (options_.dataDir) {
         prefs_ =
             std::make_unique<platform::SqlitePreferenceStore>(log, *options_.dataDir / "preferences.sqlite3");
-        consent_ = std::make_unique<sim::SimulatedConsent>(*options_.dataDir / "consent.json");
+        consent_ = std::make_unique<sim::SimulatedConsent>(consentFile(*options_.dataDir, log));
     } else {
         prefs_ = std::make_unique<platform::MemoryPreferenceStore>();
         consent_ = std::make_unique<sim::SimulatedConsent>();
@@ -107,6 +123,25 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         app_ = std::move(recorded);
     }
     adNetwork_ = std::make_unique<sim::SimulatedAdNetwork>();
+    settings_ = std::make_unique<platform::Settings>(*prefs_);
+    if (!options_.language.empty()) settings_->overrideLanguage(options_.language);
+    catalogue_ = std::make_unique<platform::Catalogue>(options_.assetsDir / "lang", *settings_, log);
+    switch (options_.consent) {
+        case ConsentAsking::Simulated:
+            break;
+        case ConsentAsking::AskOnce:
+            // Asked until answered; an accepted consent is stored by the SDK, a refusal by the settings.
+            consent_->setRequirement(sim::SimulatedConsent::Requirement::Required);
+            consent_->setRefusedEarlier(settings_->consentRefused());
+            break;
+        case ConsentAsking::Required:
+            consent_->setRequirement(sim::SimulatedConsent::Requirement::Required);
+            consent_->requireConsentAgain();
+            break;
+        case ConsentAsking::NotRequired:
+            consent_->setRequirement(sim::SimulatedConsent::Requirement::NotRequired);
+            break;
+    }
 
     engine::Services& services = world_.services();
     game::provideRunState(services, runState_);
@@ -116,6 +151,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     services.provide<platform::ConsentSdk>(*consent_);
     services.provide<ads::AdCallLog>(adCalls_);
     services.provide<driving::DrivingInput>(input_);
+    services.provide<platform::Settings>(*settings_);
+    services.provide<platform::Catalogue>(*catalogue_);
+    services.provide<engine::TextCatalogue>(*catalogue_);
     if (auto links = platform::loadLinkSettings(options_.assetsDir / "settings.json", log)) {
         links_ = *links;
         services.provide<platform::LinkSettings>(links_);
@@ -212,6 +250,17 @@ void GameSession::frame(double unscaledSeconds) {
 
 bool GameSession::quitRequested() const {
     return app_->quitRequested();
+}
+
+bool GameSession::answerConsentForm(bool accept) {
+    if (!consent_->answerForm(accept ? sim::SimulatedConsent::Answer::Accept
+                                     : sim::SimulatedConsent::Answer::Refuse)) {
+        return false;
+    }
+    // A refusal (or a consent withdrawn in the privacy options) is kept so that
+    // start-up stops asking; the privacy options form can always change it.
+    settings_->setConsentRefused(!accept);
+    return true;
 }
 
 bool GameSession::consentFormShowing() const {

@@ -26,6 +26,8 @@ namespace convoy::platform {
 class PreferenceStore;
 class ApplicationServices;
 class RecordingApplicationServices;
+class Settings;
+class Catalogue;
 }  // namespace convoy::platform
 
 namespace convoy::sim {
@@ -37,13 +39,24 @@ namespace convoy::app {
 
 class Autopilot;
 
+/// Who the consent SDK asks, and when.
+enum class ConsentAsking {
+    Simulated,    ///< as the scenario's knobs say (default: consent not required)
+    AskOnce,      ///< the desktop game: a player with no stored answer is asked, then never again
+    Required,     ///< --consent required: the form is asked at every launch
+    NotRequired,  ///< --consent not-required
+};
+
 struct SessionOptions {
-    std::filesystem::path assetsDir;  ///< holds scenes/build.json and settings.json
+    std::filesystem::path assetsDir;  ///< holds scenes/build.json, settings.json and lang/*.po
     /// Where the store and the stored consent live; none: both in memory (tests, scenarios).
     std::optional<std::filesystem::path> dataDir;
     /// Open links and read the machine's memory for real; otherwise record them.
     bool desktopServices = false;
     bool echoLog = true;  ///< also write log lines to stderr
+    ConsentAsking consent = ConsentAsking::Simulated;
+    /// A language for this run only (--lang); empty: the player's stored choice.
+    std::string language;
 };
 
 /// The folder a checkout or an installed game keeps its assets in.
@@ -69,6 +82,10 @@ public:
     sim::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     sim::SimulatedConsent& consent() { return *consent_; }
     driving::DrivingInput& drivingInput() { return input_; }
+    platform::Settings& settings() { return *settings_; }
+    const platform::Catalogue& catalogue() const { return *catalogue_; }
+    /// The player's answer on the consent form on screen (the window); false when none waits.
+    bool answerConsentForm(bool accept);
     Autopilot& autopilot() { return *autopilot_; }
     /// The level index, controller and ads state this run carries across scenes.
     game::RunState& runState() { return runState_; }
@@ -111,6 +128,8 @@ private:
     engine::World world_;
     engine::LogCapture log_{world_.log()};
     std::unique_ptr<platform::PreferenceStore> prefs_;
+    std::unique_ptr<platform::Settings> settings_;
+    std::unique_ptr<platform::Catalogue> catalogue_;
     std::unique_ptr<platform::ApplicationServices> app_;
     platform::RecordingApplicationServices* recordedApp_ = nullptr;
     std::unique_ptr<sim::SimulatedAdNetwork> adNetwork_;

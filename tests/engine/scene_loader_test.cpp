@@ -756,6 +756,23 @@ TEST_F(SceneFileTest, TheEngineChecksCollidersStayInsideTheLayerMatrix) {
     EXPECT_EQ(errors[1].pointer, "/objects/0/children/1/components/1");
 }
 
+TEST_F(SceneFileTest, TheEngineChecksEveryCueIsOneTheCueTableHas) {
+    SceneFile scene = load(R"({"objects": [
+        {"name": "Goal", "components": [{"type": "Shape", "fields": {"cue": "goal"}}]},
+        {"name": "Plain", "components": [{"type": "Shape", "fields": {}}]},
+        {"name": "Typo", "components": [{"type": "Shape", "fields": {"cue": "checkpiont"}}]},
+        {"name": "Title", "components": [{"type": "TextLabel", "fields": {"text": "WON", "cue": "won"}}]}]})");
+    SceneChecks checks;
+    registerEngineSceneChecks(checks);
+    const std::vector<SceneError> errors = checks.run(scene);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].pointer, "/objects/2/components/0");
+    EXPECT_EQ(errors[0].problem,
+              "cues: Shape on \"/Typo\" has cue \"checkpiont\"; the cues are goal, pickup, "
+              "barrier, checkpoint, danger, rod, win, fail, warning");
+    EXPECT_EQ(errors[1].pointer, "/objects/3/components/0");
+}
+
 TEST_F(SceneFileTest, ChecksRunInOrderAndPrefixTheirFindings) {
     SceneFile scene = load(R"({"objects": [{"name": "A"}, {"name": "B"}]})");
     SceneChecks checks;

@@ -11,6 +11,9 @@
 #include "env_scope.hpp"
 #include "frontend/clip_synth.hpp"
 #include "frontend/mixer_audio_backend.hpp"
+#include "frontend/mixer_volumes.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 #include "support/game_world.hpp"
 
 namespace convoy::desktop {
@@ -130,6 +133,28 @@ TEST(MixerFallback, WithADeviceTheMixerIsChosen) {
     log.setEchoToStderr(false);
     const auto backend = makeAudioBackend(log);
     EXPECT_TRUE(dynamic_cast<MixerAudioBackend*>(backend.get()));
+}
+
+TEST_F(MixerTest, ThePlayersVolumesReachTheMixerWhenTheyChange) {
+    platform::MemoryPreferenceStore store;
+    platform::Settings settings(store);
+    MixerVolumes volumes;
+    volumes.follow(settings);
+    EXPECT_EQ(Mix_MasterVolume(-1), 102);  // the default 80% of 128
+    EXPECT_EQ(Mix_Volume(-1, -1), 102);
+    settings.setEffectsVolume(50);
+    settings.setMusicVolume(0);
+    settings.setMasterVolume(100);
+    volumes.follow(settings);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_Volume(-1, -1), 64);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    // Nothing changed since: a level set by someone else stays.
+    Mix_Volume(-1, 10);
+    volumes.follow(settings);
+    EXPECT_EQ(Mix_Volume(-1, -1), 10);
+    // The mixer's levels outlive it: later tests get full volume back.
+    volumes.setVolumes(1, 1, 1);
 }
 
 }  // namespace

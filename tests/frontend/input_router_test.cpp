@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "desktop_world.hpp"
 #include "frontend/input_router.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 namespace {
@@ -458,6 +462,81 @@ TEST_F(InputRouterTest, TheRendererSeesTheFocusAndThePressedButton) {
     EXPECT_EQ(state.pressed, std::vector<const engine::Object*>{d.pauseButton});
     mouse(SDL_MOUSEBUTTONUP, centre(*d.pauseButton));
     EXPECT_TRUE(input.uiState().pressed.empty());
+}
+
+TEST_F(InputRouterTest, KeysDoNotReachAButtonUnderAPanel) {
+    engine::Object& covered = target({0, 0}, "COVERED");
+    engine::Object& cover = world.createObject("Cover", d.canvas);
+    testing::DesktopWorld::rect(cover, {0.5f, 0.5f}, {0, 0}, {400, 300}, {0, 0, 0, 0.9f});
+    for (int i = 0; i < 6; ++i) tap(SDL_SCANCODE_TAB);
+    EXPECT_NE(input.focused(), &covered) << "Tab never lands on it";
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(std::count(d.probe->words.begin(), d.probe->words.end(), "COVERED"), 0);
+    cover.setActive(false);
+    d.probe->words.clear();
+    for (int i = 0; i < 6 && input.focused() != &covered; ++i) tap(SDL_SCANCODE_TAB);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(d.probe->words, std::vector<std::string>{"COVERED"});
+}
+
+// --- Bindings ---------------------------------------------------------------------------------
+
+class BoundInput : public InputRouterTest {
+protected:
+    BoundInput() { world.services().provide<platform::Settings>(settings); }
+    platform::MemoryPreferenceStore store;
+    platform::Settings settings{store};
+};
+
+TEST_F(BoundInput, ARemappedKeyDrivesAndTheOldOneNoLonger) {
+    settings.setBinding(platform::InputAction::Accelerate, platform::BindingSlot::Key, SDL_SCANCODE_I);
+    key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    input.update();
+    EXPECT_EQ(d.input.levels(), driving::DrivingCommand{});
+    key(SDL_KEYUP, SDL_SCANCODE_UP);
+    key(SDL_KEYDOWN, SDL_SCANCODE_I);
+    input.update();
+    EXPECT_EQ(d.input.levels(), (driving::DrivingCommand{1, 0, 0}));
+    key(SDL_KEYUP, SDL_SCANCODE_I);
+    input.update();
+    EXPECT_EQ(d.input.levels(), driving::DrivingCommand{});
+    // The second key stays as it was.
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    input.update();
+    EXPECT_EQ(d.input.levels(), (driving::DrivingCommand{1, 0, 0}));
+}
+
+TEST_F(BoundInput, MenusFollowTheBindingsToo) {
+    settings.setBinding(platform::InputAction::Back, platform::BindingSlot::Key, SDL_SCANCODE_P);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(d.probe->words.empty());
+    tap(SDL_SCANCODE_P);
+    EXPECT_EQ(d.probe->words, std::vector<std::string>{"PAUSEGAME"});
+    // A gamepad button bound to Confirm presses the first button on screen.
+    settings.setBinding(platform::InputAction::Confirm, platform::BindingSlot::Pad, SDL_CONTROLLER_BUTTON_Y);
+    padButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(d.probe->words.size(), 1u);
+    padButton(SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_EQ(d.probe->words.size(), 2u);
+}
+
+TEST_F(BoundInput, AWaitingRemapTakesTheNextKeyAndEscapeGivesUp) {
+    settings.startCapture(platform::InputAction::Brake, platform::BindingSlot::Key);
+    tap(SDL_SCANCODE_K);
+    EXPECT_EQ(settings.binding(platform::InputAction::Brake, platform::BindingSlot::Key), SDL_SCANCODE_K);
+    input.update();
+    EXPECT_EQ(d.input.levels(), driving::DrivingCommand{}) << "the key bound is not also pressed";
+
+    settings.startCapture(platform::InputAction::Brake, platform::BindingSlot::Key);
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(settings.capturing());
+    EXPECT_EQ(settings.binding(platform::InputAction::Brake, platform::BindingSlot::Key), SDL_SCANCODE_K);
+    EXPECT_TRUE(d.probe->words.empty()) << "the Escape that cancels does not pause as well";
+
+    settings.startCapture(platform::InputAction::Confirm, platform::BindingSlot::Pad);
+    padButton(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(settings.binding(platform::InputAction::Confirm, platform::BindingSlot::Pad),
+              SDL_CONTROLLER_BUTTON_X);
 }
 
 }  // namespace

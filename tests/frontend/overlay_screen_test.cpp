@@ -156,5 +156,31 @@ TEST_F(OverlayScreenTest, MissingCallbacksAreNotCalled) {
     EXPECT_TRUE(s.escape());
 }
 
+TEST_F(OverlayScreenTest, AnAddressNoBrowserOpenedWaitsInAPanelUntilTheyAreDone) {
+    model.dismissLinkNotice = [this] {
+        calls.push_back("dismiss");
+        model.linkNotice.reset();
+    };
+    EXPECT_FALSE(screen.linkNoticeLayout());
+    model.linkNotice = "https://example.org/privacy";
+    ASSERT_TRUE(screen.linkNoticeLayout());
+    EXPECT_TRUE(screen.modal()) << "the game below waits";
+    const auto layout = *screen.linkNoticeLayout();
+    press(layout.panel.centre() - glm::vec2(0, 60));  // on the panel, off OK: taken, nothing done
+    EXPECT_TRUE(calls.empty());
+    press(layout.ok.centre());
+    EXPECT_EQ(calls, std::vector<std::string>{"dismiss"});
+    model.linkNotice = "https://example.org/privacy";
+    EXPECT_TRUE(screen.escape());
+    model.linkNotice = "https://example.org/privacy";
+    EXPECT_TRUE(screen.enter());
+    EXPECT_EQ(calls.size(), 3u);
+    // The consent form stays above it and keeps its keys.
+    model.linkNotice = "https://example.org/privacy";
+    model.consentFormShown = true;
+    EXPECT_TRUE(screen.enter());
+    EXPECT_EQ(calls.back(), "accept");
+}
+
 }  // namespace
 }  // namespace convoy::desktop

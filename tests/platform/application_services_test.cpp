@@ -122,6 +122,7 @@ TEST_P(RefusedLinks, AreNotHandedToTheOpener) {
     EXPECT_NE(lines[0].find("refused to open the link"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(GetParam().reason), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find('\n'), std::string::npos) << "the address must not break the log line";
+    EXPECT_FALSE(services.unopenedLink()) << "a refused address is not offered to the player either";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,6 +238,10 @@ TEST_P(BrokenOpener, FailsWithAnErrorLineAndLeavesNoProcess) {
          {opener, std::string("https://example.com/"), std::string(GetParam().reason)}) {
         EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0] << " lacks " << part;
     }
+    // The window shows the address for the player to open by hand, until dismissed.
+    EXPECT_EQ(services.unopenedLink(), std::optional<std::string>("https://example.com/"));
+    services.dismissUnopenedLink();
+    EXPECT_FALSE(services.unopenedLink());
 }
 
 INSTANTIATE_TEST_SUITE_P(

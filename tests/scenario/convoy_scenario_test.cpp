@@ -162,10 +162,10 @@ TEST(ConvoyCommandLine, RefusesTimesOutOfRangeAndAStoreThatIsBothKeptAndNot) {
         std::string said;
     };
     const Case cases[] = {
-        {"--screenshot shot.png --at 1e300", "--at: expected seconds from 0 to 86400, got '1e300'"},
-        {"--screenshot shot.png --at nan", "--at: expected seconds from 0 to 86400, got 'nan'"},
-        {"--screenshot shot.png --at inf", "--at: expected seconds from 0 to 86400, got 'inf'"},
-        {"--screenshot shot.png --at -1", "--at: expected seconds from 0 to 86400, got '-1'"},
+        {"--screenshot shot.png --at 1e300", "--at: 1e300 is past the longest play a frame can be taken at (86400 seconds)"},
+        {"--screenshot shot.png --at nan", "--at: 'nan' is not a number of seconds"},
+        {"--screenshot shot.png --at inf", "--at: 'inf' is not a number of seconds"},
+        {"--screenshot shot.png --at -1", "--at: -1 is before the start: give 0 seconds or more"},
         {"--headless --quiet --memory-store --data-dir '" + data.string() + "'",
          "--memory-store excludes --data-dir"},
         {"--headless --quiet --data-dir '" + data.string() + "' --memory-store",

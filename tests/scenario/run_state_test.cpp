@@ -11,7 +11,13 @@ namespace convoy::testing {
 namespace {
 
 struct BootedGame {
-    BootedGame() : session({app::defaultAssetsDir(), std::nullopt, false, false}) {
+    static app::SessionOptions quietInMemory() {
+        app::SessionOptions options;
+        options.assetsDir = app::defaultAssetsDir();
+        options.echoLog = false;
+        return options;
+    }
+    BootedGame() : session(quietInMemory()) {
         session.setMemoryMB(4096);
         session.adnet("consent", "not-required");
         session.loadScene(0);

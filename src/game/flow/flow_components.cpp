@@ -1,11 +1,13 @@
 #include "game/flow/flow_components.hpp"
 
+#include "ads/consent_manager.hpp"
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
 #include "game/flow/soundscape.hpp"
+#include "game/flow/settings_menu.hpp"
 
 namespace convoy::game {
 
@@ -87,6 +89,26 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("CarSelection", &M::CarSelection)
         .op("LIFTANDRIGHTBUTTONS", &M::LIFTANDRIGHTBUTTONS)
         .op("Selection1", &M::Selection1);
+
+    using S = SettingsMenu;
+    registry.add<S>("SettingsMenu")
+        .field("Panel", &S::Panel)
+        .field("BackPanel", &S::BackPanel)
+        .field("MasterValue", &S::MasterValue)
+        .field("MusicValue", &S::MusicValue)
+        .field("EffectsValue", &S::EffectsValue)
+        .field("ControlsValue", &S::ControlsValue)
+        .field("LanguageValue", &S::LanguageValue)
+        .field("CuesValue", &S::CuesValue)
+        .field("BindingValues", &S::BindingValues)
+        .field("ConflictText", &S::ConflictText)
+        .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)
+        .field("consentManager", &S::consentManager)
+        .field("click", &S::click)
+        .op("SETTINGS", &S::SETTINGS)
+        .op("REMAP", &S::REMAP)
+        .op("KEYPRESSED", &S::KEYPRESSED)
+        .op("PADPRESSED", &S::PADPRESSED);
 
     registry.add<LevelUnlock1>("LevelUnlock1").field("Lockeds", &LevelUnlock1::Lockeds);
 }

@@ -96,7 +96,7 @@ void SimulatedConsent::updateConsentInfo(const platform::ConsentRequestParameter
 
 void SimulatedConsent::showConsentFormIfRequired(platform::ConsentHandler onDismissed) {
     later(latency_, [this, onDismissed = std::move(onDismissed)]() mutable {
-        if (status_ != ConsentStatus::Required) {
+        if (status_ != ConsentStatus::Required || refusedEarlier_) {
             if (onDismissed) onDismissed(std::nullopt);
             return;
         }

@@ -63,6 +63,9 @@ public:
     void storeConsent();
     /// The next update drops an obtained consent (the consent text changed), so the form is asked again.
     void requireConsentAgain();
+    /// A player who refused the consent form in an earlier run is not asked again
+    /// at start-up (the privacy options form stays open to them); ads stay off.
+    void setRefusedEarlier(bool refused) { refusedEarlier_ = refused; }
     /// A person answers the form on screen (the window): it waits for answerForm
     /// instead of giving the preset answer after kAnswerDelay.
     void setPlayerAnswers(bool player) { playerAnswers_ = player; }
@@ -96,6 +99,7 @@ private:
         platform::ConsentHandler onDismissed;
     };
     bool playerAnswers_ = false;
+    bool refusedEarlier_ = false;
     std::optional<PendingForm> pendingForm_;
     void later(double delay, std::function<void()> event);
     void notifyPause(bool paused) const;

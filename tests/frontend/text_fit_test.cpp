@@ -1,0 +1,146 @@
+// Every text of the shipped scenes, in every language the game has, fits the
+// control it is drawn in: measured with the UI's own font at the label's size
+// against the width of the label's rectangle (its object's, else the nearest
+// ancestor's, as the renderer places it). The settings screen's values, which
+// its script writes, are measured with every value they can take.
+
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/glyph_atlas.hpp"
+#include "platform/catalogue.hpp"
+#include "platform/settings.hpp"
+#include "session/game_session.hpp"
+
+namespace convoy::desktop {
+namespace {
+
+// A few pixels of the rectangle's edge stay clear (a button's rim is drawn there).
+constexpr int kMargin = 4;
+
+class Fonts {
+public:
+    Fonts() : started_(TTF_Init() == 0) {}
+    ~Fonts() {
+        for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+        if (started_) TTF_Quit();
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    /// The widest line of `text` in pixels at `size`; -1 when the font cannot be opened.
+    int width(const std::string& text, int size) {
+        TTF_Font*& font = fonts_[size];
+        if (!font) font = TTF_OpenFont(kDefaultFontPath, size);
+        if (!font) return -1;
+        int widest = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return -1;
+            widest = std::max(widest, w);
+        }
+        return widest;
+    }
+
+private:
+    bool started_;
+    std::map<int, TTF_Font*> fonts_;
+};
+
+const engine::UIRect* rectOf(const engine::Object& o) {
+    for (const engine::Object* at = &o; at; at = at->parent()) {
+        if (const auto* r = at->getComponent<engine::UIRect>()) return r;
+    }
+    return nullptr;
+}
+
+void collectLabels(engine::Object& o, std::vector<engine::TextLabel*>& out) {
+    if (auto* label = o.getComponent<engine::TextLabel>()) out.push_back(label);
+    for (const auto& child : o.children()) collectLabels(*child, out);
+}
+
+class TextFit : public ::testing::Test {
+protected:
+    TextFit() {
+        app::SessionOptions options;
+        options.assetsDir = CONVOY_SOURCE_DIR "/assets";
+        options.echoLog = false;
+        session = std::make_unique<app::GameSession>(options);
+    }
+
+    /// Checks `id`, shown in `language`, against the label's rectangle.
+    void check(const engine::TextLabel& label, const std::string& id, const std::string& language) {
+        if (id.empty()) return;
+        const engine::UIRect* rect = rectOf(label.object());
+        ASSERT_NE(rect, nullptr) << label.object().path() << " has no rectangle to draw its text in";
+        const std::string shown(session->catalogue().translate(language, id));
+        const int width = fonts.width(shown, label.fontSize);
+        ASSERT_GE(width, 0) << "cannot measure text with " << kDefaultFontPath;
+        ++measured;
+        const int room = static_cast<int>(rect->size.x) - 2 * kMargin;
+        EXPECT_LE(width, room) << fmt::format("{} [{}]: \"{}\" is {} px wide at {} px, its control has {} px",
+                                              label.object().path(), language, shown, width, label.fontSize,
+                                              room);
+    }
+
+    std::vector<engine::TextLabel*> sceneLabels(int buildIndex) {
+        EXPECT_TRUE(session->loadScene(buildIndex));
+        std::vector<engine::TextLabel*> labels;
+        for (const auto& root : session->world().roots()) collectLabels(*root, labels);
+        return labels;
+    }
+
+    std::unique_ptr<app::GameSession> session;
+    Fonts fonts;
+    int measured = 0;
+};
+
+TEST_F(TextFit, EveryShippedTextFitsItsControlInEveryLanguage) {
+    const auto& languages = session->catalogue().languages();
+    ASSERT_GE(languages.size(), 2u) << "the game ships English and at least one more language";
+    for (int scene : {1, 2}) {
+        for (engine::TextLabel* label : sceneLabels(scene)) {
+            for (const auto& language : languages) check(*label, label->text, language.code);
+        }
+    }
+    EXPECT_GT(measured, 100);
+}
+
+TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
+    std::vector<std::string> keys{"PRESS..."};
+    for (int key = 0; key < 256; ++key) keys.push_back("! " + platform::keyName(key));
+    for (int button = 0; button < 21; ++button) keys.push_back("! " + platform::padButtonName(button));
+    std::vector<std::string> languageNames;
+    for (const auto& l : session->catalogue().languages()) languageNames.push_back(l.name);
+    const std::map<std::string, std::vector<std::string>> values{
+        {"ControlsButton", {"PEDALS", "STEERING WHEEL"}},
+        {"CuesButton", {"ON", "OFF"}},
+        {"LanguageButton", languageNames},
+        {"MasterValue", {"100%"}},
+        {"Bind_previous_key", keys},
+        {"Bind_previous_pad", keys},
+    };
+    for (engine::TextLabel* label : sceneLabels(1)) {
+        auto it = values.find(label->object().name());
+        if (it == values.end()) continue;
+        for (const auto& language : session->catalogue().languages()) {
+            for (const auto& value : it->second) check(*label, value, language.code);
+        }
+    }
+    EXPECT_GT(measured, 500);
+}
+
+}  // namespace
+}  // namespace convoy::desktop
