@@ -25,6 +25,11 @@ public:
     /// `pitch` times its own speed; level 0 silences it. Unknown loops play nothing.
     virtual void setLoop(std::string_view /*loop*/, float /*level*/, float /*pitch*/) {}
     virtual void setVolumes(const AudioVolumes& /*volumes*/) {}
+    /// A one-shot that sounds through the global audio pause: the win and fail stings,
+    /// which come as the panels pause the game's sound.
+    virtual void playSting(std::string_view /*clip*/, float /*volume*/) {}
+    /// The application is away (the window unfocused or minimised): nothing sounds, stings included.
+    virtual void setHeld(bool /*held*/) {}
 };
 
 class SilentAudioBackend final : public AudioBackend {

@@ -65,6 +65,28 @@ std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, 
             return (bell(1046.5, t) + bell(1568.0, t - 0.09)) / 2.0 * envelope(t, kLength, 0.002, 0.05);
         });
     }
+    if (name == "win") {
+        constexpr double kLength = 1.4;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // A rising major arpeggio that rings out: C, E, G, high C.
+            constexpr double kNotes[] = {523.25, 659.25, 783.99, 1046.5};
+            double v = 0.0;
+            for (int i = 0; i < 4; ++i) {
+                const double at = t - 0.12 * i;
+                if (at >= 0) v += std::sin(kTau * kNotes[i] * at) * std::exp(-at * 2.5);
+            }
+            return v / 2.5 * envelope(t, kLength, 0.005, 0.2);
+        });
+    }
+    if (name == "rod") {
+        constexpr double kLength = 1.2;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // A motor's whine that climbs as the boom swings, and a clunk at the end.
+            const double whine = std::sin(kTau * (180.0 * t + 60.0 * t * t)) * 0.5;
+            const double clunk = t > 1.05 ? std::sin(kTau * 90.0 * t) * std::exp(-(t - 1.05) * 40.0) : 0.0;
+            return (whine + clunk) * envelope(t, kLength, 0.05, 0.05);
+        });
+    }
     if (name == "failure" || name == "failed") {
         constexpr double kLength = 1.2;
         return render(kLength, sampleRate, channels, [](double t) {

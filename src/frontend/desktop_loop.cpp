@@ -126,7 +126,7 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     if (away && !wasAway_) overlays_.setResumeCover(true);
     wasAway_ = away;
     const bool held = away || overlays_.resumeCover();
-    if (audio_ && held != heldLast_) audio_->setPaused(held || world_.audio().paused());
+    if (audio_ && held != heldLast_) audio_->setHeld(held);
     heldLast_ = held;
 
     input_.update();

@@ -73,7 +73,7 @@ void MixerAudioBackend::play(std::string_view clip, float volume) {
     auto it = clips_.find(clip);
     if (it == clips_.end()) return;
     // Paused, a new clip would sound on its own channel: it waits for nobody, so it is dropped.
-    if (paused_) return;
+    if (paused_ || held_) return;
     const int channel = Mix_PlayChannel(-1, it->second.chunk, 0);
     if (channel < 0) return;  // every channel busy: the newest sound is the one to lose
     const float level = std::clamp(volume, 0.0f, 1.0f) * std::clamp(volumes_.effects, 0.0f, 1.0f) *
@@ -97,11 +97,25 @@ void MixerAudioBackend::setVolumes(const engine::AudioVolumes& volumes) {
 void MixerAudioBackend::setPaused(bool paused) {
     paused_ = paused;
     loops_->setPaused(paused);
-    if (paused) {
+    if (paused_ || held_) {
         Mix_Pause(-1);
     } else {
         Mix_Resume(-1);
     }
+}
+
+void MixerAudioBackend::setHeld(bool held) {
+    held_ = held;
+    loops_->setHeld(held);
+    setPaused(paused_);
+}
+
+void MixerAudioBackend::playSting(std::string_view clip, float volume) {
+    if (held_) return;
+    std::vector<std::int16_t> samples = synthesiseClip(clip, sampleRate_, channels_);
+    const float level = std::clamp(volume, 0.0f, 1.0f);
+    for (auto& s : samples) s = static_cast<std::int16_t>(std::lround(s * level));
+    if (!samples.empty()) loops_->playSting(std::move(samples));
 }
 
 int MixerAudioBackend::playingChannels() const {

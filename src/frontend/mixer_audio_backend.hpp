@@ -38,6 +38,8 @@ public:
     /// "engine" (the truck: pitch follows speed) and "music" (the menu's quiet loop), made as they sound.
     void setLoop(std::string_view loop, float level, float pitch) override;
     void setVolumes(const engine::AudioVolumes& volumes) override;
+    void playSting(std::string_view clip, float volume) override;
+    void setHeld(bool held) override;
 
     bool knows(std::string_view clip) const;
     /// Channels sounding or paused mid-clip now.
@@ -57,6 +59,7 @@ private:
     int sampleRate_ = 0;
     int channels_ = 0;
     bool paused_ = false;
+    bool held_ = false;
     engine::AudioVolumes volumes_;
     // The loops are made on the audio thread, after the channels are mixed.
     std::unique_ptr<LoopVoices> loops_;

@@ -71,6 +71,12 @@ Node checkpoint(std::string name, Vec2 at, Vec2 size, std::string_view next, boo
     return n;
 }
 
+Component ambientLoop(std::string_view loop, double level, std::string_view source) {
+    Component sound("AmbientLoop");
+    sound.set("loop", std::string(loop)).set("level", level).ref("source", source);
+    return sound;
+}
+
 Node chainEnd(Vec2 at) {
     Node n("ChainEnd");
     n.inactive().at(at);

@@ -79,6 +79,8 @@ Node cutCamera(std::string name, Vec2 at, double viewHeight = 32);
 Node truckBody(std::string name, std::string_view model, Rgba colour);
 /// A checkpoint paying cash once and bringing up `next`.
 Node checkpoint(std::string name, Vec2 at, Vec2 size, std::string_view next, bool startsActive);
+/// A place's own sound ("heli", "water") while the object at `source` is active; for the level's root.
+Component ambientLoop(std::string_view loop, double level, std::string_view source);
 /// What the last checkpoint of a chain brings up: nothing a player would notice.
 Node chainEnd(Vec2 at);
 

@@ -107,7 +107,8 @@ Node hud() {
         .ref("earnedText", "/Canvas/WinPanel/Box/EarnedLabel")
         .ref("winPanel", "/Canvas/WinPanel")
         .set("markerLayer", kLayerTruckMarkers)
-        .ref("chime", "/Chime");
+        .ref("chime", "/Chime")
+        .ref("failPanel", "/Canvas/FailPanel");
     h.add(std::move(feedback))
         .add(Component("EngineSound"))
         .add(label("MessageLabel", "", {0.5, 0.5, 0, -40, 800, 60}, 36))

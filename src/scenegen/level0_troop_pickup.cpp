@@ -53,6 +53,7 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
         .add(shape("box", {3, 1, 9}, colour::kArmyGreen, "HELI", kDrawVehicles))
         .add(spinner("Rotor", {0, 0}, 720, {12, 0.5}, {0.15, 0.15, 0.15, 1}));
     root.add(walkingLoop("HeliLoop", {{60, 60}, {60, 260}, {-30, 260}, {-30, 60}})).add(std::move(heli));
+    root.add(ambientLoop("heli", 0.7, level("CutScene")));
 
     // The camp: soldiers wait, walk to the truck and back, and are then seen seated on it.
     Node boarding("Boarding");

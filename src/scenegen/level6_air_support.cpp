@@ -31,6 +31,7 @@ LevelDescription airSupportLevel(const LevelPaths& level) {
     supportTruck.add(std::move(mission));
 
     Node root = levelRoot(level, truck);
+    root.add(ambientLoop("heli", 0.8, level("Helipad/Helicopter")));
     root.add(startPoint({0, 0}, 0))
         .add(route("Route", {{0, 8},
                              {0, 70},

@@ -69,6 +69,7 @@ LevelDescription harbourLevel(const LevelPaths& level) {
     lastLevel.add(std::move(noNextLevel));
 
     Node root = levelRoot(level, truck);
+    root.add(ambientLoop("water", 0.8, level("Harbour/WaterWest")));
     root.add(startPoint({0, 0}, 0))
         .add(route("Route", {{0, 8}, {0, 70}, {0, 100}, {0, 160}, {0, 232}}))
         // Over the harbour: the view of the boat opening, while the driving camera is off.

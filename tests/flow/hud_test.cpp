@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio.hpp"
 #include "engine/ui.hpp"
 #include "game/flow/hud.hpp"
 #include "game/flow/saved_progress.hpp"
@@ -28,10 +29,19 @@ protected:
     engine::TextLabel& label(const char* name) {
         return g.world.createObject(name).addComponent<engine::TextLabel>();
     }
+    struct StingLog : engine::AudioBackend {
+        void play(std::string_view, float) override {}
+        void setPaused(bool) override {}
+        void playSting(std::string_view clip, float) override { stings.emplace_back(clip); }
+        std::vector<std::string> stings;
+    };
+    StingLog stings;  // outlives the world, which plays through it
     testing::GameWorld g;
+    ~HudFixture() override { g.world.audio().setBackend(nullptr); }
 };
 
 TEST_F(HudFixture, CashLabelsFollowTheSavedCashAndThePaymentsShowForAWhile) {
+    g.world.audio().setBackend(&stings);
     g.prefs.setInt(kCashKey, 120);
     auto& cashText = label("Cash");
     auto& gainText = label("Gain");
@@ -62,6 +72,9 @@ TEST_F(HudFixture, CashLabelsFollowTheSavedCashAndThePaymentsShowForAWhile) {
     win.setActive(true);
     g.frames(1);
     EXPECT_EQ(earnedText.getText(), "EARNED 30") << "all the level paid since it opened";
+    EXPECT_EQ(stings.stings, std::vector<std::string>{"win"});
+    g.frames(3);
+    EXPECT_EQ(stings.stings, std::vector<std::string>{"win"}) << "once, as the panel comes";
     EXPECT_EQ(g.prefs.getInt(kCashKey), 150) << "display only";
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio.hpp"
 #include "game/flow/soundscape.hpp"
+#include "support/game_world.hpp"
 
 namespace convoy::game {
 namespace {
@@ -30,13 +32,46 @@ TEST(EngineSound, RisesWithSpeedAndThrottle) {
         << "top speed is the top note";
 }
 
+TEST(EngineSound, OnlyAMovingTrucksBrakesHiss) {
+    EXPECT_EQ(EngineSound::brakeFor(0, 1), 0.0f);
+    EXPECT_EQ(EngineSound::brakeFor(10, 0), 0.0f);
+    EXPECT_GT(EngineSound::brakeFor(10, 1), EngineSound::brakeFor(3, 1));
+    EXPECT_GT(EngineSound::brakeFor(-6, 1), 0.0f) << "reversing too";
+}
+
 class RecordingBackend : public engine::AudioBackend {
 public:
-    void play(std::string_view, float) override {}
+    void play(std::string_view clip, float) override { clips.emplace_back(clip); }
     void setPaused(bool) override {}
     void setVolumes(const engine::AudioVolumes& v) override { volumes.push_back(v); }
+    void setLoop(std::string_view loop, float level, float) override { loops[std::string(loop)] = level; }
+    void playSting(std::string_view clip, float) override { stings.emplace_back(clip); }
     std::vector<engine::AudioVolumes> volumes;
+    std::vector<std::string> clips, stings;
+    std::map<std::string, float> loops;
 };
+
+TEST(AmbientLoop, SoundsWhileItsSourceIsOnAndStopsWithTheLevel) {
+    RecordingBackend backend;
+    {
+        testing::GameWorld g;
+        g.world.audio().setBackend(&backend);
+        engine::Object& heli = g.world.createObject("Helicopter");
+        auto& sound = g.world.createObject("Level").addComponent<AmbientLoop>();
+        sound.loop = "heli";
+        sound.level = 0.8f;
+        sound.source = &heli;
+        g.frames(1);
+        EXPECT_FLOAT_EQ(backend.loops["heli"], 0.8f);
+        heli.setActive(false);
+        g.frames(1);
+        EXPECT_FLOAT_EQ(backend.loops["heli"], 0.0f);
+        heli.setActive(true);
+        g.frames(1);
+        EXPECT_FLOAT_EQ(backend.loops["heli"], 0.8f);
+    }
+    EXPECT_FLOAT_EQ(backend.loops["heli"], 0.0f) << "the level went";
+}
 
 TEST(AudioVolumes, ReachTheBackendNowAndOneGivenLater) {
     engine::Audio audio;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,6 +77,35 @@ TEST(LoopVoices, VolumesScaleTheirOwnLoopsAndAPauseStopsThem) {
 
     voices.setPaused(true);
     EXPECT_EQ(listen(voices).rms, 0.0);
+}
+
+TEST(LoopVoices, EveryPlaceAndMachineHasItsOwnVoice) {
+    for (const char* loop : {"brake", "heli", "water"}) {
+        LoopVoices voices(kRate, 2);
+        voices.set(loop, 1.0f, 1.0f);
+        EXPECT_GT(listen(voices).rms, 50.0) << loop;
+        EXPECT_FLOAT_EQ(voices.level(loop), 1.0f) << loop;
+    }
+}
+
+TEST(LoopVoices, AStingSoundsThroughTheGamesPauseButNotWhileTheWindowIsAway) {
+    const std::vector<std::int16_t> sting(kRate * 2, 8000);  // a second of a steady level
+    LoopVoices voices(kRate, 2);
+    voices.set("engine", 1.0f, 1.0f);
+    voices.setPaused(true);  // as the win panel pauses the game's sound
+    voices.playSting(sting);
+    std::vector<std::int16_t> buffer(kRate, 0);
+    voices.mixInto(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(buffer.back(), 8000) << "the sting plays; the paused engine has faded out";
+
+    voices.setHeld(true);
+    buffer.assign(kRate, 0);
+    voices.mixInto(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(*std::max_element(buffer.begin(), buffer.end()), 0);
+    voices.setHeld(false);
+    buffer.assign(kRate, 0);
+    voices.mixInto(buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(buffer.front(), 8000) << "it goes on where it stood";
 }
 
 }  // namespace

@@ -54,7 +54,12 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("earnedText", &PlayHud::earnedText)
         .field("winPanel", &PlayHud::winPanel)
         .field("markerLayer", &PlayHud::markerLayer)
-        .field("chime", &PlayHud::chime);
+        .field("chime", &PlayHud::chime)
+        .field("failPanel", &PlayHud::failPanel);
+    registry.add<AmbientLoop>("AmbientLoop")
+        .field("loop", &AmbientLoop::loop)
+        .field("level", &AmbientLoop::level)
+        .field("source", &AmbientLoop::source);
     registry.add<EngineSound>("EngineSound");
     registry.add<MenuMusic>("MenuMusic").field("level", &MenuMusic::level);
     registry.add<GarageShortfall>("GarageShortfall")

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "driving/vehicle_controller.hpp"
+#include "engine/audio.hpp"
 #include "engine/collider.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
@@ -106,8 +107,16 @@ void PlayHud::update() {
     }
     lastCash_ = cash;
 
-    if (engine::Object* panel = winPanel.tryGet(); panel && panel->activeInHierarchy())
-        write(earnedText, fmt::format("EARNED {}", cash - startCash_));
+    const engine::Object* won = winPanel.tryGet();
+    const bool wonNow = won && won->activeInHierarchy();
+    if (wonNow) write(earnedText, fmt::format("EARNED {}", cash - startCash_));
+    // The panels pause the game's sound as they come; a sting sounds through that pause.
+    if (wonNow && !wonShown_) world().audio().backend().playSting("win", 1.0f);
+    wonShown_ = wonNow;
+    const engine::Object* failed = failPanel.tryGet();
+    const bool failedNow = failed && failed->activeInHierarchy();
+    if (failedNow && !failShown_) world().audio().backend().playSting("failed", 1.0f);
+    failShown_ = failedNow;
 
     engine::Object* truck = playerTruck();
     if (!truck) {

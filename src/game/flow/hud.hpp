@@ -56,6 +56,7 @@ public:
     engine::Ref<engine::TextLabel> earnedText;  ///< on the win panel
     engine::Ref<engine::Object> winPanel;
     engine::Ref<engine::AudioSource> chime;  ///< rings with each payment
+    engine::Ref<engine::Object> failPanel;   ///< with the win panel: each brings its sting
     std::int32_t markerLayer = 2;            ///< the collision layer of the markers the truck drives to
 
 private:
@@ -65,6 +66,7 @@ private:
     std::int32_t startCash_ = 0;
     std::int32_t lastCash_ = 0;
     double gainLeft_ = 0.0;
+    bool wonShown_ = false, failShown_ = false;
     engine::Ref<engine::Object> truck_;
 };
 

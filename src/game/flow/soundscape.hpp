@@ -3,6 +3,7 @@
 // level follow the truck's speed and throttle) and the menu's quiet music. Each
 // sets a loop of the audio backend every frame and silences it when it goes.
 
+#include <string>
 #include <string_view>
 
 #include "engine/component.hpp"
@@ -21,9 +22,31 @@ public:
     /// The engine's level and pitch at `speed` m/s and `throttle` 0..1.
     static float levelFor(float speed, float throttle);
     static float pitchFor(float speed, float throttle);
+    /// The brakes' hiss at `speed` m/s and `brake` 0..1.
+    static float brakeFor(float speed, float brake);
 
 private:
     engine::Ref<engine::Object> truck_;
+};
+
+/// A place's own sound while it is on screen: the helicopter's rotor, water at
+/// the harbour. It lives on the level's root, so it goes with the level, and
+/// sounds while `source` is active: a source switched off runs no script of
+/// its own to say so.
+class AmbientLoop : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "AmbientLoop";
+
+    void update() override;
+    void onDestroy() override;
+
+    // Scene fields.
+    std::string loop;  ///< "heli", "water"
+    float level = 1.0f;
+    engine::Ref<engine::Object> source;
+
+private:
+    bool sounding_ = false;
 };
 
 class MenuMusic : public engine::Component {

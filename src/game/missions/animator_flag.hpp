@@ -18,13 +18,9 @@ inline constexpr std::string_view kRod3Flag = "rod3";
 /// Sets `flag` on the object's Animator; an object without one is a scene fault.
 void setAnimatorFlag(const ObjectSlot& target, std::string_view flag, bool value);
 
-/// Plays the rod's opening (its rod flag true).
-inline void openRod(const ObjectSlot& rod, std::string_view rodFlag) {
-    setAnimatorFlag(rod, rodFlag, true);
-}
-/// Plays the rod's closing (its rod flag false).
-inline void closeRod(const ObjectSlot& rod, std::string_view rodFlag) {
-    setAnimatorFlag(rod, rodFlag, false);
-}
+/// Plays the rod's opening (its rod flag true), with the motor's sound.
+void openRod(const ObjectSlot& rod, std::string_view rodFlag);
+/// Plays the rod's closing (its rod flag false), with the motor's sound.
+void closeRod(const ObjectSlot& rod, std::string_view rodFlag);
 
 }  // namespace convoy::game
