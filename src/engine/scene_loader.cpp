@@ -738,7 +738,7 @@ private:
         binding.operation = std::string(opName);
         const Where argAt(where, "arg");
         const std::string_view typeName = component->typeName();
-        const auto given = [&] { return arg ? arg.describe() : std::string("none"); };
+        const auto given = [&value = arg] { return value ? value.describe() : std::string("none"); };
         switch (op->arg) {
             case ArgKind::None:
                 if (arg && !arg.isNull()) {

@@ -43,6 +43,10 @@ struct SessionOptions {
     /// Open links and read the machine's memory for real; otherwise record them.
     bool desktopServices = false;
     bool echoLog = true;  ///< also write log lines to stderr
+    /// A build that keeps its store or reaches the device its own way (the browser)
+    /// supplies them here; they replace the choices above.
+    std::function<std::unique_ptr<platform::PreferenceStore>(engine::Log&)> makeStore;
+    std::function<std::unique_ptr<platform::ApplicationServices>(engine::Log&)> makeApplicationServices;
 };
 
 /// The folder a checkout or an installed game keeps its assets in.
