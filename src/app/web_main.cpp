@@ -8,9 +8,9 @@
 //   ?memory=MB       the device memory the game is told (else the browser's report)
 //   ?fresh           start from an empty store
 //
-// The browser tests reach the running game through three exported calls:
+// The browser tests reach the running game through a few exported calls:
 // where a button is on the page (they tap there as a finger would), a stored
-// value, and the autopilot taking the wheel.
+// value, the frame count and pause state, and the autopilot taking the wheel.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -42,6 +42,8 @@ namespace {
 
 // The page's mirror of /data into IndexedDB. A sync asked for while one is
 // running is run once more after it, so the last write is always mirrored.
+// The blocks below are JavaScript.
+// clang-format off
 EM_JS(void, convoy_flush_store, (), {
     const store = Module.convoyStore;
     if (store.busy) {
@@ -74,9 +76,11 @@ EM_JS(void, convoy_flush_store, (), {
 EM_JS(double, convoy_device_memory_gb, (), { return navigator.deviceMemory || 0; });
 
 EM_JS(int, convoy_open_tab, (const char* address), {
-    const tab = window.open(UTF8ToString(address), '_blank', 'noopener,noreferrer');
-    // With noopener the browser hands back no window even when it opened one.
-    return tab == = null && !Module.convoyAssumeTabsOpen ? 0 : 1;
+    // Opened with an opener, so a blocked pop-up shows as null; then cut loose.
+    const tab = window.open(UTF8ToString(address), '_blank');
+    if (!tab) return 0;
+    tab.opener = null;
+    return 1;
 });
 
 EM_JS(void, convoy_show_start_screen, (), {
@@ -86,6 +90,7 @@ EM_JS(void, convoy_show_start_screen, (), {
 EM_JS(void, convoy_first_frame, (), {
     if (Module.convoyFirstFrame) Module.convoyFirstFrame();
 });
+// clang-format on
 
 constexpr const char* kDataDir = "/data";
 // The store's file, relative to the root: the store makes its folders part by
@@ -102,6 +107,7 @@ struct WebGame {
     convoy::desktop::DesktopLoop loop;
     double last = 0;
     bool firstFrameShown = false;
+    int frames = 0;
 };
 
 WebGame* game = nullptr;
@@ -118,6 +124,7 @@ void frame() {
     const double now = emscripten_get_now() / 1000.0;
     const double step = now - game->last;
     game->last = now;
+    ++game->frames;
     const bool goOn = game->loop.frame(step, [](double seconds) {
         game->session.beforeWorldFrame(seconds);
         game->overlays.refresh();
@@ -193,6 +200,14 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     const glm::vec2 centre = game->loop.input().letterbox().toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
     answer = fmt::format("{},{}", centre.x, centre.y);
     return answer.c_str();
+}
+
+/// Frames the game has run, and whether its scripts are told it is in the background.
+EMSCRIPTEN_KEEPALIVE int convoy_frames() {
+    return game ? game->frames : 0;
+}
+EMSCRIPTEN_KEEPALIVE int convoy_paused() {
+    return game && game->session.world().applicationPaused() ? 1 : 0;
 }
 
 /// A value of the running game's store (0 when missing or no game runs).
