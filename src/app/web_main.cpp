@@ -185,11 +185,21 @@ EMSCRIPTEN_KEEPALIVE void convoy_flush_store_again() {
 }
 
 /// The centre of the pressable button a scenario would call `word`, in page
-/// pixels, as "x,y"; "" when none is on screen.
+/// pixels, as "x,y"; "" when none is on screen. "close-ad" is the full-screen
+/// ad's close button, once it may be pressed.
 EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     static std::string answer;
     answer.clear();
     if (!game) return answer.c_str();
+    const auto& letterbox = game->loop.input().letterbox();
+    if (std::string_view(word) == "close-ad") {
+        const auto layout = game->loop.overlays().fullScreenLayout();
+        if (!layout || !game->loop.overlays().closeAllowed()) return answer.c_str();
+        const auto& c = layout->close;
+        const glm::vec2 centre = letterbox.toWindow(glm::vec2{c.x + c.w / 2, c.y + c.h / 2});
+        answer = fmt::format("{},{}", centre.x, centre.y);
+        return answer.c_str();
+    }
     convoy::engine::World& world = game->session.world();
     const convoy::engine::Button* button = convoy::app::findPressableButton(world, word);
     if (!button) return answer.c_str();
@@ -197,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     const convoy::desktop::UiElement* element = layout.find(&button->object());
     if (!element) return answer.c_str();
     const auto& b = element->bounds;
-    const glm::vec2 centre = game->loop.input().letterbox().toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
+    const glm::vec2 centre = letterbox.toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
     answer = fmt::format("{},{}", centre.x, centre.y);
     return answer.c_str();
 }

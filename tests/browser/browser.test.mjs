@@ -108,3 +108,39 @@ test('a hidden page pauses the game and stops its frames', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a link opens in a new tab', async () => {
+  const { page, errors } = await h.openGame(chromium.browser, `${site.url}/convoy.html?fresh`);
+  await h.firstFrame(page);
+  const opened = chromium.browser.waitForTarget(
+    (t) => t.type() === 'page' && t.url().endsWith('/privacy'), { timeout: 10000 });
+  await h.tap(page, await h.waitForButton(page, 'PRIVACY'));
+  const tab = await opened;
+  assert.equal(tab.opener()?.url(), page.url(), 'the game page is not what opened the tab');
+  await (await tab.page())?.close();
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('quitting goes back to the page start screen', async () => {
+  const { page, errors } = await h.openGame(chromium.browser, `${site.url}/convoy.html?fresh`);
+  await h.firstFrame(page);
+  assert.equal(await page.evaluate(() => document.getElementById('start').hidden), true);
+  await h.tap(page, await h.waitForButton(page, 'EXITGAME'));
+  // The exit question comes with an interstitial once one has loaded: closed as a player would.
+  const end = Date.now() + 10000;
+  for (;;) {
+    const close = await h.where(page, 'close-ad');
+    const yes = await h.where(page, 'YES');
+    if (close) await h.tap(page, close);
+    else if (yes) break;
+    assert.ok(Date.now() < end, 'no exit question');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await h.tap(page, await h.waitForButton(page, 'YES'));
+  await page.waitForFunction(() => !document.getElementById('start').hidden, { timeout: 10000 });
+  const frames = await page.evaluate(() => Module.ccall('convoy_frames', 'number', [], []));
+  assert.equal(frames, 0, 'the game still runs behind the start screen');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
