@@ -10,7 +10,8 @@
 //
 // The browser tests reach the running game through a few exported calls:
 // where a button is on the page (they tap there as a finger would), a stored
-// value, the frame count and pause state, and the autopilot taking the wheel.
+// value, the driving controls' levels, the frame count and pause state, and
+// the autopilot taking the wheel.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -185,8 +186,8 @@ EMSCRIPTEN_KEEPALIVE void convoy_flush_store_again() {
 }
 
 /// The centre of the pressable button a scenario would call `word`, in page
-/// pixels, as "x,y"; "" when none is on screen. "close-ad" is the full-screen
-/// ad's close button, once it may be pressed.
+/// pixels, as "x,y"; "" when none is on screen. A scene path names any control
+/// on screen; "close-ad" is the full-screen ad's close button, once it may be pressed.
 EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     static std::string answer;
     answer.clear();
@@ -201,14 +202,30 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
         return answer.c_str();
     }
     convoy::engine::World& world = game->session.world();
-    const convoy::engine::Button* button = convoy::app::findPressableButton(world, word);
-    if (!button) return answer.c_str();
+    // A scene path (TYPE.FIELD, /A/B, @NAME) names any control, the driving ones too.
+    const convoy::engine::Object* object = nullptr;
+    if (const std::string_view w(word); w.find_first_of("./@") != std::string_view::npos) {
+        object = convoy::app::resolveObjectPath(world, w).value;
+    } else if (const convoy::engine::Button* button = convoy::app::findPressableButton(world, w)) {
+        object = &button->object();
+    }
+    if (!object) return answer.c_str();
     const auto layout = convoy::desktop::layoutUi(world, convoy::desktop::drivingMode(world));
-    const convoy::desktop::UiElement* element = layout.find(&button->object());
+    const convoy::desktop::UiElement* element = layout.find(object);
     if (!element) return answer.c_str();
     const auto& b = element->bounds;
     const glm::vec2 centre = letterbox.toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
     answer = fmt::format("{},{}", centre.x, centre.y);
+    return answer.c_str();
+}
+
+/// What the driving controls say to the truck now: "throttle,brake,steer".
+EMSCRIPTEN_KEEPALIVE const char* convoy_driving() {
+    static std::string answer;
+    if (!game) return "";
+    // What the truck reads this frame: the held controls' contributions with the levels.
+    const auto levels = game->session.drivingInput().read(game->session.world().time().frameCount());
+    answer = fmt::format("{},{},{}", levels.throttle, levels.brake, levels.steer);
     return answer.c_str();
 }
 

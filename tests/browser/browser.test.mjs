@@ -144,3 +144,35 @@ test('quitting goes back to the page start screen', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('two thumbs drive at once: gas with one, steering with the other', async () => {
+  const { page, errors } = await h.openGame(chromium.browser, `${site.url}/convoy.html?fresh`);
+  await h.firstFrame(page);
+  await h.pressPastAds(page, 'START');
+  await h.pressPastAds(page, 'SELECTIONBUTTON');
+  await h.pressPastAds(page, '0');
+  const stopClosing = h.keepClosingAds(page);
+  try {
+    // The driving controls come once level 0's opening (25 s) is over.
+    const gasAt = await h.waitForButton(page, '/Canvas/Controls/Gas', 60000);
+    const leftAt = await h.waitForButton(page, '/Canvas/Controls/Left', 5000);
+    const gas = await page.touchscreen.touchStart(gasAt.x, gasAt.y);
+    const left = await page.touchscreen.touchStart(leftAt.x, leftAt.y);
+    await new Promise((r) => setTimeout(r, 300));
+    const both = await h.driving(page);
+    assert.equal(both.throttle, 1, JSON.stringify(both));
+    assert.ok(both.steer < 0, `steering ${both.steer} with a thumb on LEFT`);
+    await left.end();
+    await new Promise((r) => setTimeout(r, 300));
+    const gasOnly = await h.driving(page);
+    assert.equal(gasOnly.throttle, 1, 'lifting the steering thumb let go of the gas');
+    assert.equal(gasOnly.steer, 0);
+    await gas.end();
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await h.driving(page)).throttle, 0);
+  } finally {
+    stopClosing();
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});

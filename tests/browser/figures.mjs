@@ -46,34 +46,14 @@ try {
   const { page } = await h.openGame(chromium.browser, `${site.url}/convoy.html?fresh`);
   await h.firstFrame(page);
   console.log(`menu: ${(await fps(page, 5)).toFixed(1)} frames/s`);
-  // Each step as a player takes it: an ad in the way is closed first.
-  const press = async (word) => {
-    const end = Date.now() + 30000;
-    while (Date.now() < end) {
-      const close = await h.where(page, 'close-ad');
-      if (close) await h.tap(page, close);
-      const at = await h.where(page, word);
-      if (at && !close) return h.tap(page, at);
-      await new Promise((r) => setTimeout(r, 200));
-    }
-    throw new Error(`no "${word}" to press`);
-  };
+  const press = (word) => h.pressPastAds(page, word);
   await press('START');
   await new Promise((r) => setTimeout(r, 500));
   await press('SELECTIONBUTTON');
   await new Promise((r) => setTimeout(r, 500));
   await press('0');
   // Ads that come up during the level are closed as they may be.
-  let closing = false;
-  const closer = setInterval(async () => {
-    if (closing) return;
-    closing = true;
-    try {
-      const close = await h.where(page, 'close-ad');
-      if (close) await h.tap(page, close);
-    } catch {}
-    closing = false;
-  }, 300);
+  const stopClosing = h.keepClosingAds(page);
   // The gameplay scene is up once the autopilot finds a truck to drive.
   const end = Date.now() + 30000;
   await page.waitForFunction(() => Module.ccall('convoy_pref', 'number', ['string'], ['LEVEL_NO']) === 0,
@@ -92,7 +72,7 @@ try {
   await mkdir(path.dirname(shotPath), { recursive: true });
   await page.screenshot({ path: shotPath });
   console.log(`screenshot: ${shotPath}`);
-  clearInterval(closer);
+  stopClosing();
 } finally {
   await chromium.close();
   site.server.close();

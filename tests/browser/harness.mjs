@@ -197,3 +197,39 @@ export function pictureStats(png) {
   }
   return { colours: colours.size, litShare: lit / (width * height) };
 }
+
+// Taps the control `word` as a player would: a full-screen ad in the way is closed first.
+export async function pressPastAds(page, word, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const close = await where(page, 'close-ad');
+    if (close) await tap(page, close);
+    const at = await where(page, word);
+    if (at && !close) return tap(page, at);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`no "${word}" to press in ${timeoutMs} ms`);
+}
+
+// Closes every full-screen ad as soon as it may be closed, until stopped.
+export function keepClosingAds(page) {
+  let busy = false;
+  const timer = setInterval(async () => {
+    if (busy) return;
+    busy = true;
+    try {
+      const close = await where(page, 'close-ad');
+      if (close) await tap(page, close);
+    } catch {
+      // The page went: the next tick stops with it.
+    }
+    busy = false;
+  }, 300);
+  return () => clearInterval(timer);
+}
+
+export async function driving(page) {
+  const text = await page.evaluate(() => Module.ccall('convoy_driving', 'string', [], []));
+  const [throttle, brake, steer] = text.split(',').map(Number);
+  return { throttle, brake, steer };
+}
