@@ -10,6 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 set(allowed_engine       engine)
 set(allowed_platform     engine platform)
 set(allowed_platform/sim engine platform platform/sim)
+set(allowed_platform/web engine platform platform/web)
 set(allowed_driving      engine driving)
 set(allowed_models       engine driving models)
 set(allowed_ads          engine platform ads)
@@ -22,13 +23,14 @@ set(allowed_frontend     engine platform driving models frontend)
 # The scene generator links none of the game: it may include the game's marker
 # tags only, a header that depends on nothing.
 set(allowed_scenegen     scenegen game/missions/marker_tags.hpp)
-set(allowed_app          engine platform platform/sim ads driving models game checks autopilot session
+set(allowed_app          engine platform platform/sim platform/web ads driving models game checks autopilot session
                          scenario frontend app)
 
 function(layer_of path out)
-  string(REGEX MATCH "^platform/sim/" sim "${path}")
-  if(sim)
-    set(${out} platform/sim PARENT_SCOPE)
+  string(REGEX MATCH "^platform/(sim|web)/" sub "${path}")
+  if(sub)
+    string(REGEX REPLACE "/$" "" sub "${sub}")
+    set(${out} ${sub} PARENT_SCOPE)
   else()
     string(REGEX MATCH "^[^/]+" first "${path}")
     set(${out} ${first} PARENT_SCOPE)

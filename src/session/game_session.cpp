@@ -107,7 +107,12 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     engine::Log& log = world_.log();
     log.setEchoToStderr(options_.echoLog);
 
-    if (options_.dataDir) {
+    if (options_.makeStore) {
+        prefs_ = options_.makeStore(log);
+        consent_ = options_.dataDir
+                       ? std::make_unique<sim::SimulatedConsent>(*options_.dataDir / "consent.json")
+                       : std::make_unique<sim::SimulatedConsent>();
+    } else if (options_.dataDir) {
         prefs_ =
             std::make_unique<platform::SqlitePreferenceStore>(log, *options_.dataDir / "preferences.sqlite3");
         consent_ = std::make_unique<sim::SimulatedConsent>(consentFile(*options_.dataDir, log));
@@ -115,7 +120,9 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         prefs_ = std::make_unique<platform::MemoryPreferenceStore>();
         consent_ = std::make_unique<sim::SimulatedConsent>();
     }
-    if (options_.desktopServices) {
+    if (options_.makeApplicationServices) {
+        app_ = options_.makeApplicationServices(log);
+    } else if (options_.desktopServices) {
         app_ = std::make_unique<platform::DesktopApplicationServices>(log);
     } else {
         auto recorded = std::make_unique<platform::RecordingApplicationServices>();

@@ -57,6 +57,10 @@ struct SessionOptions {
     ConsentAsking consent = ConsentAsking::Simulated;
     /// A language for this run only (--lang); empty: the player's stored choice.
     std::string language;
+    /// A build that keeps its store or reaches the device its own way (the browser)
+    /// supplies them here; they replace the choices above.
+    std::function<std::unique_ptr<platform::PreferenceStore>(engine::Log&)> makeStore;
+    std::function<std::unique_ptr<platform::ApplicationServices>(engine::Log&)> makeApplicationServices;
 };
 
 /// The folder a checkout or an installed game keeps its assets in.

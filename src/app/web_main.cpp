@@ -1,0 +1,320 @@
+// convoy in a browser: the desktop frontend's frame run by the browser's
+// animation frames, with the store on the page's IndexedDB-backed folder.
+//
+// The page (src/app/web/shell.html, pre.js) mounts that folder and loads it
+// before main runs, and turns the address's query into the arguments below:
+//   ?scenario=NAME   play tests/scenarios/NAME headless and print its pass line
+//                    (on a store in memory, or with &keep on the page's store)
+//   ?memory=MB       the device memory the game is told (else the browser's report)
+//   ?fresh           start from an empty store
+//
+// The browser tests reach the running game through a few exported calls:
+// where a button is on the page (they tap there as a finger would), a stored
+// value, the driving controls' levels, the frame count and pause state, and
+// the autopilot taking the wheel.
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/desktop_game.hpp"
+#include "frontend/desktop_loop.hpp"
+#include "frontend/ui_layout.hpp"
+#include "platform/sim/simulated_consent.hpp"
+#include "platform/sqlite_preference_store.hpp"
+#include "platform/web/flushing_preference_store.hpp"
+#include "platform/web/web_application_services.hpp"
+#include "scenario/scenario_runner.hpp"
+#include "scenario/scenario_script.hpp"
+#include "scenario/scene_paths.hpp"
+#include "session/game_session.hpp"
+
+namespace {
+
+// The page's mirror of /data into IndexedDB. A sync asked for while one is
+// running is run once more after it, so the last write is always mirrored.
+// The blocks below are JavaScript.
+// clang-format off
+EM_JS(void, convoy_flush_store, (), {
+    const store = Module.convoyStore;
+    if (store.busy) {
+        store.again = true;
+        return;
+    }
+    store.busy = true;
+    FS.syncfs(
+        false, function(err) {
+            store.busy = false;
+            if (err) {
+                // A file that went while it was copied (the log SQLite drops at close):
+                // the next sync copies what is there now.
+                store.failures++;
+                if (store.failures <= 3)
+                    store.again = true;
+                else
+                    console.warn('convoy: saving the game failed: ' + err);
+            } else {
+                store.failures = 0;
+                store.flushes++;
+            }
+            if (store.again) {
+                store.again = false;
+                _convoy_flush_store_again();
+            }
+        });
+});
+
+EM_JS(double, convoy_device_memory_gb, (), { return navigator.deviceMemory || 0; });
+
+EM_JS(int, convoy_open_tab, (const char* address), {
+    // Opened with an opener, so a blocked pop-up shows as null; then cut loose.
+    const tab = window.open(UTF8ToString(address), '_blank');
+    if (!tab) return 0;
+    tab.opener = null;
+    return 1;
+});
+
+EM_JS(void, convoy_show_start_screen, (), {
+    if (Module.convoyQuit) Module.convoyQuit();
+});
+
+EM_JS(void, convoy_first_frame, (), {
+    if (Module.convoyFirstFrame) Module.convoyFirstFrame();
+});
+// clang-format on
+
+constexpr const char* kDataDir = "/data";
+// The store's file, relative to the root: the store makes its folders part by
+// part from the path's start, and the page's file system answers a mkdir of
+// "/" itself with EINVAL instead of EEXIST.
+constexpr const char* kStoreFile = "data/preferences.sqlite3";
+
+struct WebGame {
+    explicit WebGame(convoy::app::SessionOptions options)
+        : session(std::move(options)), overlays(session), loop(session.world(), overlays.model()) {}
+
+    convoy::app::GameSession session;
+    convoy::app::OverlayBridge overlays;
+    convoy::desktop::DesktopLoop loop;
+    double last = 0;
+    bool firstFrameShown = false;
+    int frames = 0;
+};
+
+WebGame* game = nullptr;
+
+void endGame() {
+    emscripten_cancel_main_loop();
+    delete game;
+    game = nullptr;
+    convoy_flush_store();  // the store's files as the closed store left them
+    convoy_show_start_screen();
+}
+
+void frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double step = now - game->last;
+    game->last = now;
+    ++game->frames;
+    const bool goOn = game->loop.frame(step, [](double seconds) {
+        game->session.beforeWorldFrame(seconds);
+        game->overlays.refresh();
+    });
+    if (!game->firstFrameShown) {
+        game->firstFrameShown = true;
+        convoy_first_frame();
+    }
+    if (!goOn) endGame();
+}
+
+// The hidden page is the application in the background: the scripts hear it at
+// once (the router's own copy of the event comes later and changes nothing),
+// and no frame runs until the page is back.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!game) return EM_FALSE;
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = event->hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    game->loop.input().handle(window);
+    if (event->hidden) {
+        emscripten_pause_main_loop();
+        game->session.prefs().checkpoint();
+    } else {
+        game->last = emscripten_get_now() / 1000.0;  // the time away is not a frame
+        emscripten_resume_main_loop();
+    }
+    return EM_FALSE;
+}
+
+int runScenario(convoy::app::GameSession& session, const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cout << file << ": cannot read the scenario file\n0 passed, 1 failed" << std::endl;
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<convoy::app::ScenarioError> errors;
+    const auto script = convoy::app::parseScenario(file, text.str(), errors);
+    for (const auto& e : errors) std::cout << e.text() << "\n";
+    if (!errors.empty()) {
+        std::cout << "0 passed, 1 failed" << std::endl;
+        return 1;
+    }
+    const auto result = convoy::app::ScenarioRunner(script, session).run();
+    for (const auto& f : result.failures) std::cout << f << "\n";
+    std::cout << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
+    return result.passed() ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void convoy_flush_store_again() {
+    convoy_flush_store();
+}
+
+/// The centre of the pressable button a scenario would call `word`, in page
+/// pixels, as "x,y"; "" when none is on screen. A scene path names any control
+/// on screen; "close-ad" is the full-screen ad's close button, once it may be pressed.
+EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
+    static std::string answer;
+    answer.clear();
+    if (!game) return answer.c_str();
+    const auto& letterbox = game->loop.input().letterbox();
+    if (std::string_view(word) == "close-ad") {
+        const auto layout = game->loop.overlays().fullScreenLayout();
+        if (!layout || !game->loop.overlays().closeAllowed()) return answer.c_str();
+        const auto& c = layout->close;
+        const glm::vec2 centre = letterbox.toWindow(glm::vec2{c.x + c.w / 2, c.y + c.h / 2});
+        answer = fmt::format("{},{}", centre.x, centre.y);
+        return answer.c_str();
+    }
+    convoy::engine::World& world = game->session.world();
+    // A scene path (TYPE.FIELD, /A/B, @NAME) names any control, the driving ones too.
+    const convoy::engine::Object* object = nullptr;
+    if (const std::string_view w(word); w.find_first_of("./@") != std::string_view::npos) {
+        object = convoy::app::resolveObjectPath(world, w).value;
+    } else if (const convoy::engine::Button* button = convoy::app::findPressableButton(world, w)) {
+        object = &button->object();
+    }
+    if (!object) return answer.c_str();
+    const auto layout = convoy::desktop::layoutUi(world, convoy::desktop::drivingMode(world));
+    const convoy::desktop::UiElement* element = layout.find(object);
+    if (!element) return answer.c_str();
+    const auto& b = element->bounds;
+    const glm::vec2 centre = letterbox.toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
+    answer = fmt::format("{},{}", centre.x, centre.y);
+    return answer.c_str();
+}
+
+/// What the driving controls say to the truck now: "throttle,brake,steer".
+EMSCRIPTEN_KEEPALIVE const char* convoy_driving() {
+    static std::string answer;
+    if (!game) return "";
+    // What the truck reads this frame: the held controls' contributions with the levels.
+    const auto levels = game->session.drivingInput().read(game->session.world().time().frameCount());
+    answer = fmt::format("{},{},{}", levels.throttle, levels.brake, levels.steer);
+    return answer.c_str();
+}
+
+/// Frames the game has run, and whether its scripts are told it is in the background.
+EMSCRIPTEN_KEEPALIVE int convoy_frames() {
+    return game ? game->frames : 0;
+}
+EMSCRIPTEN_KEEPALIVE int convoy_paused() {
+    return game && game->session.world().applicationPaused() ? 1 : 0;
+}
+
+/// A value of the running game's store (0 when missing or no game runs).
+EMSCRIPTEN_KEEPALIVE int convoy_pref(const char* key) {
+    return game ? game->session.prefs().getInt(key) : 0;
+}
+
+/// Hands the player's truck to the autopilot; "" or the problem.
+EMSCRIPTEN_KEEPALIVE const char* convoy_autopilot() {
+    static std::string answer;
+    answer = game ? game->session.startAutopilot() : "no game is running";
+    return answer.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Convoy in the browser"};
+    std::string scenario;
+    std::optional<int> memoryMB;
+    bool fresh = false;
+    bool keep = false;
+    cli.add_option("--scenario", scenario, "a scenario file to play headless");
+    cli.add_flag("--keep", keep, "with --scenario: play on the page's store and keep what it writes");
+    cli.add_option("--memory", memoryMB, "the device memory the game is told, in MB")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--fresh", fresh, "start from an empty store");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "convoy: " << e.what() << "\n";
+        return 2;
+    }
+
+    if (::chdir("/") != 0) std::cerr << "convoy: cannot start in the page's root folder\n";
+    convoy::app::SessionOptions options;
+    options.assetsDir = "/assets";
+    options.echoLog = scenario.empty();
+    const bool pageStore = scenario.empty() || keep;
+    // A scenario starts from nothing and keeps nothing, as on the desktop, unless told to keep.
+    if (pageStore) options.dataDir = kDataDir;
+    if (pageStore)
+        options.makeStore =
+            [fresh](convoy::engine::Log& log) -> std::unique_ptr<convoy::platform::PreferenceStore> {
+            auto store = std::make_unique<convoy::platform::FlushingPreferenceStore>(
+                std::make_unique<convoy::platform::SqlitePreferenceStore>(log, kStoreFile),
+                convoy_flush_store);
+            if (fresh) store->clear();
+            return store;
+        };
+    const int memory =
+        convoy::platform::WebApplicationServices::memoryMB(memoryMB, convoy_device_memory_gb());
+    options.makeApplicationServices = [memory](convoy::engine::Log& log) {
+        return std::make_unique<convoy::platform::WebApplicationServices>(
+            log, memory, [](const std::string& address) { return convoy_open_tab(address.c_str()) != 0; });
+    };
+
+    if (!scenario.empty()) {
+        int status = 0;
+        {
+            convoy::app::GameSession session(options);
+            status = runScenario(session, scenario);
+        }
+        if (pageStore) convoy_flush_store();
+        return status;
+    }
+
+    game = new WebGame(std::move(options));
+    game->session.consent().setPlayerAnswers(true);  // a person answers the form on screen
+    std::string error;
+    if (!game->loop.open(error)) {
+        std::cerr << "convoy: cannot draw in the page: " << error << "\n";
+        return 1;
+    }
+    if (!game->session.loadScene(0)) return 1;
+    game->overlays.refresh();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    game->last = emscripten_get_now() / 1000.0;
+    // 0 frames a second: on the browser's animation frame. main returns; the
+    // runtime stays for the frames.
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
