@@ -3,12 +3,36 @@
 #include <memory>
 #include <stdexcept>
 
+#ifndef __EMSCRIPTEN__
 #include <epoxy/egl.h>
+#endif
 #include <fmt/format.h>
 
 #include "frontend/gl/gl.hpp"
 
 namespace convoy::desktop {
+
+#ifdef __EMSCRIPTEN__
+
+// A page draws only into its canvas's WebGL context: there is no display-less one.
+HeadlessGl& HeadlessGl::shared() {
+    return of(GlApi::Desktop);
+}
+HeadlessGl& HeadlessGl::of(GlApi api) {
+    static HeadlessGl never(api);
+    return never;
+}
+HeadlessGl::HeadlessGl(GlApi api) : es_(api == GlApi::Es) {
+    (void)display_;
+    (void)context_;
+    (void)es_;
+    throw std::runtime_error("no headless GL in the browser build: frames are drawn into the page's canvas");
+}
+void HeadlessGl::makeCurrent() {
+    throw std::runtime_error("no headless GL in the browser build");
+}
+
+#else
 
 namespace {
 
@@ -82,5 +106,7 @@ void HeadlessGl::makeCurrent() {
                         static_cast<EGLContext>(context_)))
         throw std::runtime_error(eglError("cannot make the headless GL context current"));
 }
+
+#endif
 
 }  // namespace convoy::desktop

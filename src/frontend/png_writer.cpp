@@ -6,9 +6,25 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 namespace convoy::desktop {
+
+#ifdef __EMSCRIPTEN__
+
+// The browser build has no libpng and no file a player could open: a page takes
+// its pictures with the browser's own tools.
+std::vector<std::uint8_t> encodePng(int, int, std::span<const std::uint8_t>) {
+    throw std::runtime_error("the browser build writes no PNG files");
+}
+
+void writePng(const std::string& path, int, int, std::span<const std::uint8_t>) {
+    throw std::runtime_error(fmt::format("cannot write {}: the browser build writes no PNG files", path));
+}
+
+#else
 
 namespace {
 
@@ -55,5 +71,7 @@ void writePng(const std::string& path, int width, int height, std::span<const st
     file.close();
     if (!file) throw std::runtime_error(fmt::format("cannot write {}: the write did not complete", path));
 }
+
+#endif
 
 }  // namespace convoy::desktop

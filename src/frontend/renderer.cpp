@@ -65,6 +65,8 @@ Renderer::~Renderer() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColour_) glDeleteRenderbuffers(1, &sceneColour_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColour_) glDeleteRenderbuffers(1, &resolveColour_);
 }
 
 void Renderer::advance(engine::World& world, double seconds) {
@@ -92,6 +94,18 @@ void Renderer::ensureTarget(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error(fmt::format("cannot make a {}x{} target for the 3D world", width, height));
+    if (s == 0) return;
+    if (!resolveFbo_) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColour_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error(
+            fmt::format("cannot make a {}x{} resolve target for the 3D world", width, height));
 }
 
 void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
@@ -111,8 +125,16 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     ensureTarget(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
-    // Resolve the samples into the design area of the frame (GL's rows count from the bottom).
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    GLuint resolved = sceneFbo_;
+    if (resolveFbo_ && samples_ > 1) {
+        // Samples first into a plain target of the same bounds, as GL ES requires of a resolve.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        resolved = resolveFbo_;
+    }
+    // Then into the design area of the frame (GL's rows count from the bottom).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - h, p.x0 + w, height - p.y0, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);

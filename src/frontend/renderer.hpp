@@ -95,6 +95,9 @@ private:
     int samples_ = 0;
     // The 3D world's own target: multisampled colour and depth at the design area's size.
     GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+    /// Where a multisampled world is resolved first: GL ES resolves only into a
+    /// target of the very same bounds and format, and the frame's area is neither.
+    GLuint resolveFbo_ = 0, resolveColour_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
 };
 
