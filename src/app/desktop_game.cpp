@@ -10,6 +10,7 @@
 #include "frontend/screenshot.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
+#include "scenario/play_recorder.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "session/game_session.hpp"
@@ -52,9 +53,17 @@ desktop::FullScreenKind kindOf(sim::AdKind k) {
 }  // namespace
 
 OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
-    model_.closeFullScreen = [this] { session_.closeAd(); };
-    model_.acceptConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Accept); };
-    model_.refuseConsent = [this] { session_.consent().answerForm(sim::SimulatedConsent::Answer::Refuse); };
+    model_.closeFullScreen = [this] {
+        if (session_.closeAd() && actionObserver_) actionObserver_({"ad", "close"});
+    };
+    model_.acceptConsent = [this] {
+        if (session_.consent().answerForm(sim::SimulatedConsent::Answer::Accept) && actionObserver_)
+            actionObserver_({"consent", "accept"});
+    };
+    model_.refuseConsent = [this] {
+        if (session_.consent().answerForm(sim::SimulatedConsent::Answer::Refuse) && actionObserver_)
+            actionObserver_({"consent", "refuse"});
+    };
 }
 
 void OverlayBridge::refresh() {
@@ -82,10 +91,21 @@ void OverlayBridge::refresh() {
     model_.consentFormShown = session_.consentFormShowing();
 }
 
-int runDesktopGame(GameSession& session, bool debugDraw) {
+int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile) {
     // A person answers the consent form on screen.
     session.consent().setPlayerAnswers(true);
     OverlayBridge overlays(session);
+    std::unique_ptr<PlayRecorder> recorder;
+    if (!recordFile.empty()) {
+        std::string error;
+        recorder = PlayRecorder::open(session, recordFile, error);
+        if (!recorder) {
+            std::cerr << "convoy: " << error << "\n";
+            return 2;
+        }
+        overlays.setActionObserver(
+            [&](std::vector<std::string> words) { recorder->action(std::move(words)); });
+    }
     desktop::DesktopOptions options;
     options.render.debugDraw = debugDraw;
     desktop::DesktopLoop loop(session.world(), overlays.model(), options);
@@ -94,12 +114,26 @@ int runDesktopGame(GameSession& session, bool debugDraw) {
         std::cerr << "convoy: cannot open a window: " << error << "\n";
         return 1;
     }
+    if (recorder) recorder->start();
     if (!session.loadScene(0)) return 1;
     overlays.refresh();
     loop.run([&](double seconds) {
+        if (recorder) recorder->beforeTick(seconds, loop.input().applicationPaused());
         session.beforeWorldFrame(seconds);
         overlays.refresh();
     });
+    if (recorder) {
+        if (const auto problem = recorder->finish(); !problem.empty()) {
+            std::cerr << "convoy: " << problem << "\n";
+            return 1;
+        }
+        std::cerr << fmt::format("convoy: recorded {} frames in {}", recorder->frames(), recordFile) << "\n";
+        if (recorder->unnamedPresses() > 0) {
+            std::cerr << fmt::format("convoy: {} press(es) could not be named and will not replay",
+                                     recorder->unnamedPresses())
+                      << "\n";
+        }
+    }
     return 0;
 }
 

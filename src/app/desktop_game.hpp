@@ -6,7 +6,9 @@
 // closes and answers.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/overlay_model.hpp"
 
@@ -20,16 +22,22 @@ public:
     /// Brings the model up to what the simulated SDKs have on screen now.
     void refresh();
     const desktop::OverlayModel& model() const { return model_; }
+    /// Told of each answer the player gives on an overlay, as scenario words ("ad close").
+    void setActionObserver(std::function<void(std::vector<std::string>)> observer) {
+        actionObserver_ = std::move(observer);
+    }
 
 private:
     GameSession& session_;
+    std::function<void(std::vector<std::string>)> actionObserver_;
     desktop::OverlayModel model_;
     bool fullScreenWasUp_ = false;
     std::uint64_t shows_ = 0;
 };
 
-/// Plays in a window until the player quits; the process's exit status.
-int runDesktopGame(GameSession& session, bool debugDraw);
+/// Plays in a window until the player quits; the process's exit status. With
+/// `recordFile`, the play is written there as a scenario file (see PlayRecorder).
+int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile = {});
 
 /// Plays `seconds` headless (the scenario's commands first, when one is given,
 /// advancing time as they say) and writes the frame to `path`; the exit status.

@@ -9,6 +9,7 @@ namespace convoy::engine {
 
 bool Button::press() {
     if (!interactable || !object().activeInHierarchy()) return false;
+    world().notePress(*this);
     for (const CommandBinding& command : onClick) {
         world().guarded([&] {
             Component& target = command.target.get();
