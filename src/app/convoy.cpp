@@ -72,10 +72,8 @@ int main(int argc, char** argv) {
     double at = 0.0;
     bool debugDraw = false;
     std::string record;
-    auto* headlessOption = cli.add_flag("--headless", headless,
-                                        "run without a window: the scenario given, or the built-in demo");
-    auto* scenarioOption =
-        cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
+    cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
+    cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
     cli.add_option("--level", level, "the level the demo plays (0-7)")->check(CLI::Range(0, 7));
     cli.add_flag("--quiet", quiet, "headless: print no timeline");
     auto* memoryOption =
@@ -83,8 +81,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "where progress is saved (default: the user's data folder)")
         ->excludes(memoryOption);
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
-    auto* screenshotOption =
-        cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
+    cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
     cli.add_option("--at", at, "with --screenshot: seconds of play before the frame (0 to 86400)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
@@ -96,11 +93,12 @@ int main(int argc, char** argv) {
             },
             "SECONDS"));
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
-    auto* recordOption =
-        cli.add_option("--record", record,
-                       "write the play in the window to this scenario file (every input, with "
-                       "its frame); convoy-scenario FILE plays it again");
-    recordOption->excludes(headlessOption)->excludes(scenarioOption)->excludes(screenshotOption);
+    cli.add_option("--record", record,
+                   "write the play in the window to this scenario file (every input, with its frame); "
+                   "convoy-scenario FILE plays it again")
+        ->excludes("--headless")
+        ->excludes("--scenario")
+        ->excludes("--screenshot");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
