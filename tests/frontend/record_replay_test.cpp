@@ -116,10 +116,10 @@ struct WindowPlay {
         trace->afterFrame();
         ++frames;
     }
-    // Uneven steps, as a real clock gives them.
+    // Uneven steps with every bit of a double in use, as a real clock gives them.
     void play(double seconds) {
         for (double t = 0.0; t < seconds;) {
-            const double step = 0.012 + 0.001 * static_cast<double>(frames % 9);
+            const double step = (1.0 / 60.0) * (0.8 + 0.05 * static_cast<double>(frames % 9));
             frame(step);
             t += step;
         }
