@@ -45,3 +45,19 @@ if(TARGET convoy-scenario)
     set_tests_properties(monkey.seed${seed} PROPERTIES FIXTURES_REQUIRED convoy_scenario_binary LABELS monkey)
   endforeach()
 endif()
+
+# A play recorded in a real window (under a virtual display, typed into by
+# xdotool) and played again by convoy-scenario.
+find_program(CONVOY_XVFB_RUN xvfb-run)
+find_program(CONVOY_XDOTOOL xdotool)
+if(TARGET convoy AND TARGET convoy-scenario AND CONVOY_XVFB_RUN AND CONVOY_XDOTOOL)
+  add_test(NAME record.build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target convoy)
+  set_tests_properties(record.build PROPERTIES FIXTURES_SETUP convoy_game_binary RESOURCE_LOCK convoy_build_folder)
+  add_test(NAME record.window_round_trip
+           COMMAND ${CONVOY_XVFB_RUN} -a ${CMAKE_CURRENT_SOURCE_DIR}/frontend/record_window.sh
+                   $<TARGET_FILE:convoy> $<TARGET_FILE:convoy-scenario> ${CMAKE_SOURCE_DIR}/assets)
+  set_tests_properties(record.window_round_trip PROPERTIES
+    FIXTURES_REQUIRED "convoy_game_binary;convoy_scenario_binary"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120)
+endif()

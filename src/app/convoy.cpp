@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     bool windowScenario = false;
     std::string consent;
     std::string language;
+    std::string record;
     cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
     cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
     cli.add_option("--level", level, "headless: the level the demo plays (0-7)")
@@ -161,6 +162,12 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn");
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
+    cli.add_option("--record", record,
+                   "write the play in the window to this scenario file (every input, with its frame); "
+                   "convoy-scenario FILE plays it again")
+        ->excludes("--headless")
+        ->excludes("--scenario")
+        ->excludes("--screenshot");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -243,9 +250,17 @@ int main(int argc, char** argv) {
     if (window) {
         options.desktopServices = true;
         convoy::app::GameSession session(options);
-        return convoy::app::runDesktopGame(session, debugDraw);
+        return convoy::app::runDesktopGame(session, debugDraw, record);
+    }
+    if (!record.empty()) {
+        std::cerr << "convoy: --record needs a window, and no display was found\n";
+        return 2;
     }
 #else
+    if (!record.empty()) {
+        std::cerr << "convoy: this build has no window for --record\n";
+        return 2;
+    }
     if (!screenshot.empty()) {
         std::cerr << "convoy: this build has no renderer for --screenshot\n";
         return 2;

@@ -12,6 +12,7 @@
 #include "platform/desktop_application_services.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
+#include "scenario/play_recorder.hpp"
 #include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
@@ -55,9 +56,15 @@ desktop::FullScreenKind kindOf(sim::AdKind k) {
 }  // namespace
 
 OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
-    model_.closeFullScreen = [this] { session_.closeAd(); };
-    model_.acceptConsent = [this] { session_.answerConsentForm(true); };
-    model_.refuseConsent = [this] { session_.answerConsentForm(false); };
+    model_.closeFullScreen = [this] {
+        if (session_.closeAd() && actionObserver_) actionObserver_({"ad", "close"});
+    };
+    model_.acceptConsent = [this] {
+        if (session_.answerConsentForm(true) && actionObserver_) actionObserver_({"consent", "accept"});
+    };
+    model_.refuseConsent = [this] {
+        if (session_.answerConsentForm(false) && actionObserver_) actionObserver_({"consent", "refuse"});
+    };
     model_.translate = [this](std::string_view id) { return session_.catalogue().translate(id); };
     model_.dismissLinkNotice = [this] {
         if (auto* desktop =
@@ -95,10 +102,21 @@ void OverlayBridge::refresh() {
     model_.linkNotice = desktop ? desktop->unopenedLink() : std::nullopt;
 }
 
-int runDesktopGame(GameSession& session, bool debugDraw) {
+int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile) {
     // A person answers the consent form on screen.
     session.consent().setPlayerAnswers(true);
     OverlayBridge overlays(session);
+    std::unique_ptr<PlayRecorder> recorder;
+    if (!recordFile.empty()) {
+        std::string error;
+        recorder = PlayRecorder::open(session, recordFile, error);
+        if (!recorder) {
+            std::cerr << "convoy: " << error << "\n";
+            return 2;
+        }
+        overlays.setActionObserver(
+            [&](std::vector<std::string> words) { recorder->action(std::move(words)); });
+    }
     desktop::DesktopOptions options;
     options.render.debugDraw = debugDraw;
     desktop::DesktopLoop loop(session.world(), overlays.model(), options);
@@ -107,12 +125,26 @@ int runDesktopGame(GameSession& session, bool debugDraw) {
         std::cerr << "convoy: cannot open a window: " << error << "\n";
         return 1;
     }
+    if (recorder) recorder->start();
     if (!session.loadScene(0)) return 1;
     overlays.refresh();
     loop.run([&](double seconds) {
+        if (recorder) recorder->beforeTick(seconds, loop.input().applicationPaused(), loop.worldHeld());
         session.beforeWorldFrame(seconds);
         overlays.refresh();
     });
+    if (recorder) {
+        if (const auto problem = recorder->finish(); !problem.empty()) {
+            std::cerr << "convoy: " << problem << "\n";
+            return 1;
+        }
+        std::cerr << fmt::format("convoy: recorded {} frames in {}", recorder->frames(), recordFile) << "\n";
+        if (recorder->unnamedPresses() > 0) {
+            std::cerr << fmt::format("convoy: {} press(es) could not be named and will not replay",
+                                     recorder->unnamedPresses())
+                      << "\n";
+        }
+    }
     return 0;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/overlay_model.hpp"
 
@@ -21,16 +23,22 @@ public:
     /// Brings the model up to what the simulated SDKs have on screen now.
     void refresh();
     const desktop::OverlayModel& model() const { return model_; }
+    /// Told of each answer the player gives on an overlay, as scenario words ("ad close").
+    void setActionObserver(std::function<void(std::vector<std::string>)> observer) {
+        actionObserver_ = std::move(observer);
+    }
 
 private:
     GameSession& session_;
+    std::function<void(std::vector<std::string>)> actionObserver_;
     desktop::OverlayModel model_;
     bool fullScreenWasUp_ = false;
     std::uint64_t shows_ = 0;
 };
 
-/// Plays in a window until the player quits; the process's exit status.
-int runDesktopGame(GameSession& session, bool debugDraw);
+/// Plays in a window until the player quits; the process's exit status. With
+/// `recordFile`, the play is written there as a scenario file (see PlayRecorder).
+int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile = {});
 
 /// Plays a scenario file in a window, each of its frames drawn as it happens; the exit status as
 /// for a headless run ("N passed, N failed" on `out`).

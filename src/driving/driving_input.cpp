@@ -44,7 +44,9 @@ DrivingCommand DrivingInput::read(std::uint64_t frame) const {
         if (!h.source->object().activeInHierarchy()) continue;
         sum = sum + h.contribution;
     }
-    return sum.clamped();
+    lastRead_ = sum.clamped();
+    lastReadFrame_ = frame;
+    return lastRead_;
 }
 
 }  // namespace convoy::driving

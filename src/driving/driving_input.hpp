@@ -58,6 +58,10 @@ public:
     /// What player vehicles read during world frame `frame`: the levels plus every
     /// counting contribution, clamped.
     DrivingCommand read(std::uint64_t frame) const;
+    /// The last read and the frame it was for (frame 0: none yet): a recording of a
+    /// play keeps what the vehicles were actually told, whichever writer it came from.
+    const DrivingCommand& lastRead() const { return lastRead_; }
+    std::uint64_t lastReadFrame() const { return lastReadFrame_; }
 
 private:
     struct Held {
@@ -69,6 +73,8 @@ private:
     MobileControlMode mode_ = MobileControlMode::TouchPedals;
     DrivingCommand levels_;
     std::vector<Held> held_;
+    mutable DrivingCommand lastRead_;
+    mutable std::uint64_t lastReadFrame_ = 0;
 };
 
 }  // namespace convoy::driving

@@ -27,6 +27,7 @@ std::string_view Shape::displayLabel() const {
 
 bool Button::press() {
     if (!interactable || !object().activeInHierarchy()) return false;
+    world().notePress(*this);
     for (const CommandBinding& command : onClick) {
         world().guarded([&] {
             Component& target = command.target.get();

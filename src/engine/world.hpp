@@ -32,6 +32,7 @@
 namespace convoy::engine {
 
 class PhysicsWorld;
+class Button;
 
 class World {
 public:
@@ -79,6 +80,14 @@ public:
     void setActivationObserver(ActivationObserver observer) { activationObserver_ = std::move(observer); }
     void noteActivation(Object& object, bool active) {
         if (activationObserver_) activationObserver_(object, active);
+    }
+
+    /// Told of every button press that reaches its commands, just before they run
+    /// (a recording of a play writes the press down while the button can still be found).
+    using PressObserver = std::function<void(Button&)>;
+    void setPressObserver(PressObserver observer) { pressObserver_ = std::move(observer); }
+    void notePress(Button& button) {
+        if (pressObserver_) pressObserver_(button);
     }
 
     /// Runs `f`, turning a scene fault into one error line; true when it ran clean.
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
     ActivationObserver activationObserver_;
+    PressObserver pressObserver_;
     bool applicationPaused_ = false;
     // Frame lists, reused so that a steady frame allocates nothing.
     std::vector<Component*> awaitingStart_;  // created, not yet started, in any order

@@ -82,6 +82,9 @@ public:
 
     SDL_Window* window() const { return window_; }
     InputRouter& input() { return input_; }
+    /// Whether the frame being run leaves the world standing: the window is away, or back
+    /// behind its "tap to continue" cover. Told to the per-frame callback's caller.
+    bool worldHeld() const { return heldLast_; }
     OverlayScreen& overlays() { return overlays_; }
     Renderer* renderer() { return renderer_.get(); }
     /// The window's drawable size in pixels.
@@ -99,7 +102,7 @@ private:
     InputRouter input_;
     Clock clock_;
     bool wasAway_ = false;
-    bool heldLast_ = false;
+    bool heldLast_ = false;  // this frame leaves the world standing (away, or behind the resume cover)
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;  // SDL_GLContext
     std::unique_ptr<Renderer> renderer_;

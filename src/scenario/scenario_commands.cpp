@@ -14,6 +14,7 @@
 #include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
+#include "platform/sim/simulated_consent.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scene_paths.hpp"
 #include "scenario/session_probes.hpp"
@@ -37,7 +38,8 @@ bool isSeconds(const std::string& s) {
 
 // "got 'X'" with the range when X is a number outside it.
 std::string secondsProblem(std::string_view expected, const std::string& s) {
-    if (parseScenarioNumber(s)) return fmt::format("{} (0 to {}), got '{}'", expected, kMaxScenarioSeconds, s);
+    if (parseScenarioNumber(s))
+        return fmt::format("{} (0 to {}), got '{}'", expected, kMaxScenarioSeconds, s);
     return fmt::format("{}, got '{}'", expected, s);
 }
 
@@ -63,8 +65,27 @@ std::string frameStep(const std::string& s) {
     const auto v = parseScenarioNumber(s);
     return (v && *v > 0.0 && *v <= kMaxScenarioStep)
                ? ""
-               : fmt::format("expected a frame step in seconds (more than 0, at most {}), got '{}'", kMaxScenarioStep,
-                             s);
+               : fmt::format("expected a frame step in seconds (more than 0, at most {}), got '{}'",
+                             kMaxScenarioStep, s);
+}
+std::string oneFrameStep(const std::string& s) {
+    const auto v = parseScenarioNumber(s);
+    return (v && *v >= 0.0 && *v <= kMaxScenarioStep)
+               ? ""
+               : fmt::format("expected a frame's seconds (0 to {}), got '{}'", kMaxScenarioStep, s);
+}
+std::string pedalLevel(const std::string& s) {
+    const auto v = parseScenarioNumber(s);
+    return (v && *v >= 0.0 && *v <= 1.0) ? ""
+                                         : fmt::format("expected a pedal level from 0 to 1, got '{}'", s);
+}
+std::string steerLevel(const std::string& s) {
+    const auto v = parseScenarioNumber(s);
+    return (v && *v >= -1.0 && *v <= 1.0) ? ""
+                                          : fmt::format("expected a steer level from -1 to 1, got '{}'", s);
+}
+std::string acceptOrRefuse(const std::string& s) {
+    return (s == "accept" || s == "refuse") ? "" : fmt::format("expected accept or refuse, got '{}'", s);
 }
 std::string buildIndex(const std::string& s) {
     return isCount(s) ? "" : fmt::format("expected a build index, got '{}'", s);
@@ -142,17 +163,18 @@ std::string checkAdnet(const ScenarioCommand& c) {
                                              : fmt::format("fill takes a share from 0 to 1, got '{}'", v);
     }
     if (key == "latency")
-        return isSeconds(v) ? ""
-                            : fmt::format("latency takes seconds (0 to {}), got '{}'", kMaxScenarioSeconds, v);
+        return isSeconds(v)
+                   ? ""
+                   : fmt::format("latency takes seconds (0 to {}), got '{}'", kMaxScenarioSeconds, v);
     if (key == "consent") {
         return (v == "required" || v == "not-required" || v == "stored")
                    ? ""
                    : fmt::format("consent takes required, not-required or stored, got '{}'", v);
     }
     if (key == "answer") {
-        return (v == "accept" || v == "refuse" || v == "error")
+        return (v == "accept" || v == "refuse" || v == "error" || v == "player")
                    ? ""
-                   : fmt::format("answer takes accept, refuse or error, got '{}'", v);
+                   : fmt::format("answer takes accept, refuse, error or player, got '{}'", v);
     }
     if (key == "update")
         return (v == "ok" || v == "error") ? "" : fmt::format("update takes ok or error, got '{}'", v);
@@ -240,6 +262,55 @@ struct ScenarioCommandTable {
              {{1, frameStep}},
              nullptr,
              [](R& r, const C& c) { r.step_ = r.number(c, 1); }},
+            // One frame of exactly this step, leaving `step` as it is: a recorded play
+            // (convoy --record) gives every frame the step the window measured, 0 included.
+            {"frame",
+             "frame SECONDS",
+             2,
+             2,
+             false,
+             {{1, oneFrameStep}},
+             nullptr,
+             [](R& r, const C& c) { r.session_.frame(r.number(c, 1)); }},
+            // A frame in which the window left the world standing (away, or behind its
+            // "tap to continue" cover): the ad network, the consent dialog and the
+            // autopilot move on, the game does not.
+            {"hold",
+             "hold SECONDS",
+             2,
+             2,
+             false,
+             {{1, oneFrameStep}},
+             nullptr,
+             [](R& r, const C& c) { r.session_.beforeWorldFrame(r.number(c, 1)); }},
+            // The driving input's levels, as the keyboard or a gamepad writes them; they stay
+            // until changed. A recorded play writes what the vehicles read, whatever wrote it.
+            {"levels",
+             "levels THROTTLE BRAKE STEER",
+             4,
+             4,
+             false,
+             {{1, pedalLevel}, {2, pedalLevel}, {3, steerLevel}},
+             nullptr,
+             [](R& r, const C& c) {
+                 r.session_.drivingInput().setLevels({static_cast<float>(r.number(c, 1)),
+                                                      static_cast<float>(r.number(c, 2)),
+                                                      static_cast<float>(r.number(c, 3))});
+             }},
+            // The player's answer on the consent form on screen (after `adnet answer player`).
+            {"consent",
+             "consent accept|refuse",
+             2,
+             2,
+             false,
+             {{1, acceptOrRefuse}},
+             nullptr,
+             [](R& r, const C& c) {
+                 const auto answer = c.word(1) == "accept" ? sim::SimulatedConsent::Answer::Accept
+                                                           : sim::SimulatedConsent::Answer::Refuse;
+                 if (!r.session_.consent().answerForm(answer))
+                     r.abort(c, "no consent form waits for the player's answer");
+             }},
             {"boot", "boot", 1, 1, false, {}, nullptr, [](R& r, const C& c) { r.boot(c); }},
             {"load", "load N", 2, 2, false, {{1, buildIndex}}, nullptr, [](R& r, const C& c) { r.load(c); }},
             {"run",

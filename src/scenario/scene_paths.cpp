@@ -231,4 +231,15 @@ engine::Button* findPressableButton(engine::World& world, std::string_view word)
     return target;
 }
 
+std::string pressWordFor(engine::World& world, const engine::Button& button) {
+    std::vector<std::string> candidates = {button.object().name()};
+    for (const auto& command : button.onClick) {
+        if (const auto* s = std::get_if<std::string>(&command.argument)) candidates.push_back(*s);
+    }
+    for (const auto& word : candidates) {
+        if (!word.empty() && findPressableButton(world, word) == &button) return word;
+    }
+    return {};
+}
+
 }  // namespace convoy::app

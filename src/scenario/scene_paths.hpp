@@ -58,5 +58,8 @@ Resolved<engine::Object> resolveObjectPath(engine::World& world, std::string_vie
 /// The first active, pressable button, in scene order, whose command string
 /// (the word any of its commands passes) or object name is `word`; null if none.
 engine::Button* findPressableButton(engine::World& world, std::string_view word);
+/// A word that findPressableButton finds `button` by now (its name first, then its
+/// command strings); "" when another button comes first for every one of them.
+std::string pressWordFor(engine::World& world, const engine::Button& button);
 
 }  // namespace convoy::app

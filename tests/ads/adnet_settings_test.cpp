@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"fill", "half", "'half'"}, RefusedCase{"latency", "-1", "latency"},
                       RefusedCase{"latency", "0.2s", "'0.2s'"},
                       RefusedCase{"consent", "maybe", "required, not-required or stored"},
-                      RefusedCase{"answer", "yes", "accept, refuse or error"},
+                      RefusedCase{"answer", "yes", "accept, refuse, error or player"},
                       RefusedCase{"update", "fail", "ok or error"},
                       RefusedCase{"init", "error", "ok or fail"},
                       RefusedCase{"speed", "1", "unknown setting 'speed'"}),

@@ -54,8 +54,11 @@ std::optional<std::string> applyAdnetSetting(SimulatedAdNetwork& network, Simula
             consent.setAnswer(SimulatedConsent::Answer::Refuse);
         } else if (value == "error") {
             consent.setAnswer(SimulatedConsent::Answer::Error);
+        } else if (value == "player") {
+            // As in the window: the form waits for the player's answer.
+            consent.setPlayerAnswers(true);
         } else {
-            return badValue(key, value, "accept, refuse or error");
+            return badValue(key, value, "accept, refuse, error or player");
         }
     } else if (key == "update") {
         if (value != "ok" && value != "error") return badValue(key, value, "ok or error");

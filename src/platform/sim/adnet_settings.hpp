@@ -5,6 +5,7 @@
 //   latency  seconds >= 0                    load and consent-update latency (unscaled)
 //   consent  required | not-required | stored
 //   answer   accept | refuse | error         what the player does with the consent form
+//            | player                        the form waits for the `consent` command
 //   update   ok | error                      the consent information update
 //   init     ok | fail                       the ads SDK's initialisation
 

@@ -66,6 +66,8 @@ public:
     /// A player who refused the consent form in an earlier run is not asked again
     /// at start-up (the privacy options form stays open to them); ads stay off.
     void setRefusedEarlier(bool refused) { refusedEarlier_ = refused; }
+    /// Whether this launch asks a player with no stored answer (a recording says so for its replay).
+    bool asksAtStart() const { return requirement_ == Requirement::Required && !refusedEarlier_; }
     /// A person answers the form on screen (the window): it waits for answerForm
     /// instead of giving the preset answer after kAnswerDelay.
     void setPlayerAnswers(bool player) { playerAnswers_ = player; }
