@@ -229,6 +229,8 @@ int main(int argc, char** argv) {
     if (benchmark > 0.0) {
         options.echoLog = false;
         options.dataDir.reset();
+        // A measured play asks nobody: the window would wait on the consent form for ever.
+        if (consent.empty()) options.consent = convoy::app::ConsentAsking::Simulated;
         convoy::app::GameSession session(options);
         convoy::app::BenchmarkOptions run;
         run.seconds = benchmark;
@@ -237,8 +239,10 @@ int main(int argc, char** argv) {
         return convoy::app::runBenchmark(session, run, std::cout);
     }
     if (windowScenario && !scenario.empty()) {
-        // The scenario's expectations hold as in a headless run: the same services, only drawn.
+        // The scenario's expectations hold as in a headless run: the same services (its own
+        // consent knobs among them), only drawn.
         options.echoLog = false;
+        if (consent.empty()) options.consent = convoy::app::ConsentAsking::Simulated;
         convoy::app::GameSession session(options);
         return convoy::app::runScenarioInWindow(session, scenario, std::cout);
     }
