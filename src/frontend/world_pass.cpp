@@ -63,6 +63,23 @@ void drawBox(Canvas& canvas, const GroundProjection& projection, const GroundPos
     canvas.fillPolygon(corners, colour);
 }
 
+// Where a shape's label goes: just right of the shape on screen, so the label
+// names it without covering it (a truck's name across the truck hides the truck).
+glm::vec2 labelSpot(const GroundProjection& projection, const engine::Shape& shape) {
+    const GroundPose pose = groundPose(shape.object());
+    const glm::vec2 c = projection.toWindow(pose.centre);
+    float right = c.x;
+    if (shape.kind == "circle") {
+        right +=
+            std::abs(shape.size.x) * 0.5f * std::max(pose.scale.x, pose.scale.y) * projection.pixelsPerUnit();
+    } else {
+        const glm::vec2 h{shape.size.x * 0.5f, shape.size.z * 0.5f};
+        for (const glm::vec2 corner : {glm::vec2{-h.x, -h.y}, glm::vec2{h.x, -h.y}, h, glm::vec2{-h.x, h.y}})
+            right = std::max(right, projection.toWindow(onGround(pose, corner)).x);
+    }
+    return {right + 4.0f, c.y};
+}
+
 void drawShape(Canvas& canvas, const GroundProjection& projection, const engine::Shape& shape,
                const engine::Colour& colour) {
     const engine::Object& object = shape.object();
@@ -200,9 +217,9 @@ void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& pro
         if (p.shape->label.empty() && !c) continue;
         std::string text(p.shape->displayLabel());
         if (c) text = text.empty() ? std::string(c->icon) : fmt::format("{} {}", c->icon, text);
-        const glm::vec2 at = projection.toWindow(groundPose(p.shape->object()).centre);
-        canvas.text(text, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow);
-        canvas.text(text, at, px, kLabelColour);
+        const glm::vec2 at = labelSpot(projection, *p.shape);
+        canvas.text(text, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow, TextAlign::Left);
+        canvas.text(text, at, px, kLabelColour, TextAlign::Left);
     }
     if (debugDraw) drawGuides(canvas, world, projection);
 }
