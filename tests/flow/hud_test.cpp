@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "driving/vehicle_controller.hpp"
 #include "engine/audio.hpp"
+#include "engine/collider.hpp"
+#include "engine/shape.hpp"
 #include "engine/ui.hpp"
 #include "game/flow/hud.hpp"
 #include "game/flow/saved_progress.hpp"
@@ -39,6 +44,41 @@ protected:
     testing::GameWorld g;
     ~HudFixture() override { g.world.audio().setBackend(nullptr); }
 };
+
+// The view chases the truck, so the HUD's arrow is told from the truck's heading:
+// a marker straight ahead reads "up" whichever way the truck faces on the map.
+TEST_F(HudFixture, TheWayToTheNextMarkerIsToldFromTheTrucksHeading) {
+    auto& pointer = label("Pointer");
+    auto& speed = label("Speed");
+    auto& hud = g.world.createObject("Hud").addComponent<PlayHud>();
+    hud.pointerText = &pointer;
+    hud.speedText = &speed;
+    engine::Object& truck = g.world.createObject("Truck");
+    truck.setTag("Player");
+    truck.addComponent<driving::VehicleController>();
+    engine::Object& marker = g.world.createObject("Marker");
+    auto& trigger = marker.addComponent<engine::CircleCollider>();
+    trigger.trigger = true;
+    trigger.layer = hud.markerLayer;
+    marker.addComponent<engine::Shape>().colour = {1.0f, 1.0f, 0.0f, 0.5f};
+    marker.transform().setPosition({20.0f, 0.0f, 0.0f});  // east of the truck
+
+    struct Case {
+        float headingDegrees;
+        const char* says;
+    };
+    // Heading 0 looks along +z (north on the map), 90 along +x (east).
+    const Case cases[] = {{90.0f, "\u2191 20 m"},
+                          {0.0f, "\u2192 20 m"},
+                          {180.0f, "\u2190 20 m"},
+                          {-90.0f, "\u2193 20 m"},
+                          {45.0f, "\u2197 20 m"}};
+    for (const Case& c : cases) {
+        truck.transform().setRotation(glm::angleAxis(glm::radians(c.headingDegrees), glm::vec3{0, 1, 0}));
+        g.frames(1);
+        EXPECT_EQ(pointer.getText(), c.says) << "heading " << c.headingDegrees;
+    }
+}
 
 TEST_F(HudFixture, CashLabelsFollowTheSavedCashAndThePaymentsShowForAWhile) {
     g.world.audio().setBackend(&stings);

@@ -7,6 +7,7 @@
 #include "driving/vehicle_controller.hpp"
 #include "engine/audio.hpp"
 #include "engine/collider.hpp"
+#include "engine/physics_world.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
 #include "game/flow/saved_progress.hpp"
@@ -134,7 +135,13 @@ void PlayHud::update() {
     }
     const glm::vec3 to = marker->transform().position();
     const float dx = to.x - at.x, dz = to.z - at.z;
-    write(pointerText, fmt::format("{} {:.0f} m", arrowFor(dx, dz), std::hypot(dx, dz)));
+    // The view chases the truck, so "up" on screen is the truck's heading: the arrow
+    // points the way to turn, not the way north lies (heading 0 looks along +z,
+    // turning +z toward +x, the truck's right).
+    const float yaw = engine::groundYaw(truck->transform().rotation());
+    const float ahead = dx * std::sin(yaw) + dz * std::cos(yaw);
+    const float right = dx * std::cos(yaw) - dz * std::sin(yaw);
+    write(pointerText, fmt::format("{} {:.0f} m", arrowFor(right, ahead), std::hypot(dx, dz)));
 }
 
 void GarageShortfall::update() {

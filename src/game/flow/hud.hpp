@@ -46,7 +46,7 @@ public:
     void start() override;
     void update() override;
 
-    /// The arrow that points along (dx, dz) on the north-up map: "↑" for +z, "→" for +x.
+    /// The arrow that points along (x, z) seen with +z up the screen: "↑" for +z, "→" for +x.
     static std::string_view arrowFor(float dx, float dz);
 
     // Scene fields.
