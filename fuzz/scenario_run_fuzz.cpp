@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "session/game_session.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
+#include "session/game_session.hpp"
 
 using namespace convoy;
 

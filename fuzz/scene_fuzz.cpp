@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checks/scene_expectations.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/world.hpp"
 #include "game/game_components.hpp"
-#include "checks/scene_expectations.hpp"
 
 using namespace convoy;
 

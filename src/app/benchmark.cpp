@@ -46,7 +46,8 @@ void report(std::ostream& out, const BenchmarkOptions& options, const std::strin
     out << fmt::format("frame time: median {:.2f} ms ({:.0f} fps), 99th percentile {:.2f} ms\n", median,
                        median > 0.0 ? 1000.0 / median : 0.0, percentile(s.frame, 0.99) * 1000.0);
     out << fmt::format(
-        "CPU to build and submit a frame: median {:.3f} ms, 99th percentile {:.3f} ms (building alone: median "
+        "CPU to build and submit a frame: median {:.3f} ms, 99th percentile {:.3f} ms (building alone: "
+        "median "
         "{:.3f} ms)\n",
         percentile(s.cpu, 0.5) * 1000.0, percentile(s.cpu, 0.99) * 1000.0, percentile(s.build, 0.5) * 1000.0);
     out << fmt::format(

@@ -14,9 +14,9 @@
 #include <optional>
 #include <sstream>
 
-#include "scenario/monkey.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "scenario/ad_overlap.hpp"
+#include "scenario/monkey.hpp"
 #include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"

@@ -6,8 +6,8 @@
 // closes and answers.
 
 #include <cstdint>
-#include <iosfwd>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 

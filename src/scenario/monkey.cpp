@@ -10,10 +10,6 @@
 #include <vector>
 
 #include "ads/ads_manager.hpp"
-#include "session/game_session.hpp"
-#include "scenario/scenario_runner.hpp"
-#include "scenario/scenario_script.hpp"
-#include "scenario/scene_paths.hpp"
 #include "engine/collider.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
@@ -21,6 +17,10 @@
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
+#include "scenario/scenario_runner.hpp"
+#include "scenario/scenario_script.hpp"
+#include "scenario/scene_paths.hpp"
+#include "session/game_session.hpp"
 
 namespace convoy::app {
 

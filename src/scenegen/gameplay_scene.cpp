@@ -193,8 +193,7 @@ Node panels(std::vector<LevelDescription>& levels) {
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
-                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)},
-                        "win"));
+                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)}, "win"));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})},

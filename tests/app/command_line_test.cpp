@@ -23,13 +23,15 @@ struct Outcome {
 
 // The environment keeps a test from ever opening a window or touching the user's own data.
 Outcome run(const std::string& arguments, const std::string& env = "") {
-    const std::string command = "cd " CONVOY_SOURCE_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+    const std::string command = "cd " CONVOY_SOURCE_DIR
+                                " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
                                 env + " " + arguments + " 2>&1";
     Outcome r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) r.output.append(buffer.data(), n);
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        r.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -67,7 +69,8 @@ TEST(CommandLine, WithADisplayHeadlessOptionsAreNotDroppedSilently) {
         const Outcome r = run(kConvoy + " " + arguments, "SDL_VIDEODRIVER=dummy");
         EXPECT_EQ(r.status, 2) << arguments << "\n" << r.output;
         EXPECT_NE(r.output.find("for the headless demo and scenario runs: add --headless"), std::string::npos)
-            << arguments << "\n" << r.output;
+            << arguments << "\n"
+            << r.output;
     }
 }
 
@@ -87,8 +90,9 @@ TEST(CommandLine, AFileThatIsNoScenarioStopsAfterAFewErrors) {
 }
 
 TEST(CommandLine, TheCheckerPassesTheShippedAssetsAndTakesTheBuildListAsOne) {
-    const Outcome r = run(kCheck + " assets/scenes/build.json assets/scenes/gameplay.json assets/scenes/menu.json "
-                               "assets/scenes/startup.json");
+    const Outcome r = run(kCheck +
+                          " assets/scenes/build.json assets/scenes/gameplay.json assets/scenes/menu.json "
+                          "assets/scenes/startup.json");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("assets/scenes/build.json: ok (the build list, 3 scenes)"), std::string::npos)
         << r.output;
@@ -101,7 +105,8 @@ TEST(CommandLine, TheHeadlessDemoLeavesTheSavedGameAloneAndTellsWhatHappened) {
     const std::string env = "XDG_DATA_HOME=" + home.path().string();
     const Outcome r = run(kConvoy + " --headless", env);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "convoy")) << "the demo wrote the player's data folder";
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "convoy"))
+        << "the demo wrote the player's data folder";
     for (const char* line : {"] screen: menu\n", "] press START (to the garage)\n", "] screen: gameplay\n",
                              "] level won: the win panel is shown\n", "summary: won level 0 after"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;

@@ -162,7 +162,8 @@ TEST(ConvoyCommandLine, RefusesTimesOutOfRangeAndAStoreThatIsBothKeptAndNot) {
         std::string said;
     };
     const Case cases[] = {
-        {"--screenshot shot.png --at 1e300", "--at: 1e300 is past the longest play a frame can be taken at (86400 seconds)"},
+        {"--screenshot shot.png --at 1e300",
+         "--at: 1e300 is past the longest play a frame can be taken at (86400 seconds)"},
         {"--screenshot shot.png --at nan", "--at: 'nan' is not a number of seconds"},
         {"--screenshot shot.png --at inf", "--at: 'inf' is not a number of seconds"},
         {"--screenshot shot.png --at -1", "--at: -1 is before the start: give 0 seconds or more"},

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "session/game_session.hpp"
+#include "platform/preference_store.hpp"
 #include "scenario/monkey.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
-#include "platform/preference_store.hpp"
+#include "session/game_session.hpp"
 #include "support/temp_dir.hpp"
 
 namespace convoy::app {

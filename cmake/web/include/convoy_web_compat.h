@@ -33,7 +33,8 @@ static inline int posix_spawn_file_actions_addclosefrom_np(posix_spawn_file_acti
 #ifdef __cplusplus
 extern "C" {
 #endif
-__attribute__((weak)) int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+__attribute__((weak)) int posix_spawnp(pid_t* pid, const char* file,
+                                       const posix_spawn_file_actions_t* actions,
                                        const posix_spawnattr_t* attributes, char* const argv[],
                                        char* const envp[]) {
     (void)pid;

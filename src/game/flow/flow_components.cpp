@@ -6,8 +6,8 @@
 #include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
-#include "game/flow/soundscape.hpp"
 #include "game/flow/settings_menu.hpp"
+#include "game/flow/soundscape.hpp"
 
 namespace convoy::game {
 

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "ads/ads_run_state.hpp"
 #include "ads/ads_facade.hpp"
 #include "ads/ads_manager.hpp"
+#include "ads/ads_run_state.hpp"
 #include "ads/consent_manager.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/object.hpp"
