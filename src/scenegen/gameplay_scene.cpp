@@ -97,7 +97,9 @@ Node hud() {
         // Top left, clear of the top banner; the level's name sits above it in its instruction panel.
         .add(cashLabel("CashLabel", "/Canvas/Hud/CashLabel", {0, 0, 150, 62, 260, 36}, 26))
         .add(label("GainLabel", "", {0, 0, 330, 62, 100, 36}, 28))
-        // Bottom centre, between the steering and the pedal controls.
+        // Bottom centre, between the steering and the pedal controls, on a dark plate:
+        // the road's centre line runs right under them.
+        .add(panel("ReadoutPlate", {0.5, 1, 0, -62, 280, 96}, {0, 0, 0, 0.45}))
         .add(label("PointerLabel", "", {0.5, 1, 0, -85, 260, 44}, 30))
         .add(label("SpeedLabel", "", {0.5, 1, 0, -40, 220, 40}, 26));
     Component feedback("PlayHud");
