@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -92,9 +93,14 @@ uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColour;
 
+// The sRGB curve within half a step of 8 bits, from three square roots: a software rasteriser
+// pays for the exact curve's pow on every pixel.
 vec3 toSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
 }
 
 float sunVisible(vec3 n) {
@@ -102,6 +108,10 @@ float sunVisible(vec3 n) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     // Slopes facing away from the sun need more bias than faces toward it.
     float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, -uSunDirection), 0.0, 1.0));
+#if SHADOW_TAPS == 1
+    // One filtered 2x2 compare: an edge a texel wide.
+    return texture(uShadowMap, vec3(s.xy, s.z - bias));
+#else
     // Four taps half a texel off the centre, each a filtered 2x2 compare: together a smooth 3x3
     // texel footprint, a soft edge for the price of four lookups.
     float lit = 0.0;
@@ -110,10 +120,15 @@ float sunVisible(vec3 n) {
     lit += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * uShadowTexel, s.z - bias));
     lit += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * uShadowTexel, s.z - bias));
     return lit * 0.25;
+#endif
 }
 
+// Arithmetic only: a hash through sin costs a software rasteriser a range reduction and a
+// polynomial per corner, four corners a call.
 float hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
 }
 float noise(vec2 p) {
     vec2 i = floor(p);
@@ -200,9 +215,14 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 out vec4 fragColour;
+// The sRGB curve within half a step of 8 bits, from three square roots: a software rasteriser
+// pays for the exact curve's pow on every pixel.
 vec3 toSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
 }
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
@@ -227,8 +247,10 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(ShaderDialect dialect)
-    : lit_("the lit meshes", kMeshVertex, kMeshFragment, dialect),
+SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps)
+    : lit_("the lit meshes", kMeshVertex,
+           fmt::format("#define SHADOW_TAPS {}\n{}", shadowTaps == 1 ? 1 : 4, kMeshFragment),
+           dialect),
       depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
       sky_("the sky", kSkyVertex, kSkyFragment, dialect),
       u_(litUniforms(lit_)) {
@@ -299,13 +321,22 @@ void SceneRenderer::upload(const models::MeshLibrary& library) {
         }
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        g.bounds = boundsOf(mesh.vertices);
         meshes_.push_back(g);
     }
 }
 
-void SceneRenderer::buildBatches(const models::DrawList& items) {
-    order_.resize(items.size());
-    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light) {
+    order_.clear();
+    casterOrder_.clear();
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        const models::DrawItem& it = items[i];
+        if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
+        Bounds b = transformed(meshes_[it.mesh].bounds, it.world);
+        if (it.material == models::Material::Water) b.radius += 0.25f;  // the swell lifts it a little
+        if (view.touches(b)) order_.push_back(i);
+        if (castsShadow(it.material) && light.touches(b)) casterOrder_.push_back(i);
+    }
     // Opaque first (so blended things see what is behind them), then by material and mesh: every
     // run of one mesh in one material is one call.
     const auto key = [&](std::uint32_t i) {
@@ -313,24 +344,34 @@ void SceneRenderer::buildBatches(const models::DrawList& items) {
         const std::uint64_t pass = blended(it.material) ? 1 : 0;
         return (pass << 40) | (static_cast<std::uint64_t>(materialCode(it.material)) << 32) | it.mesh;
     };
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-    instanceData_.resize(items.size() * kFloatsPerInstance);
-    batches_.clear();
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        const models::DrawItem& it = items[order_[k]];
-        float* out = instanceData_.data() + k * kFloatsPerInstance;
-        std::copy_n(glm::value_ptr(it.world), 16, out);
-        std::copy_n(glm::value_ptr(it.tint), 4, out + 16);
-        if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
-        if (!batches_.empty() && batches_.back().mesh == it.mesh &&
-            materialCode(batches_.back().material) == materialCode(it.material) &&
-            batches_.back().first + batches_.back().count == k) {
-            ++batches_.back().count;
-        } else {
-            batches_.push_back({it.material, it.mesh, k, 1});
+    const auto byKey = [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); };
+    std::stable_sort(order_.begin(), order_.end(), byKey);
+    // The shadow map has one material: runs of one mesh only.
+    std::stable_sort(casterOrder_.begin(), casterOrder_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return items[a].mesh < items[b].mesh; });
+
+    // One buffer for both passes: the colour pass's instances, then the casters'.
+    instanceData_.resize((order_.size() + casterOrder_.size()) * kFloatsPerInstance);
+    std::size_t k = 0;
+    const auto gather = [&](const std::vector<std::uint32_t>& order, std::vector<Batch>& batches,
+                            bool byMaterial) {
+        batches.clear();
+        for (const std::uint32_t i : order) {
+            const models::DrawItem& it = items[i];
+            float* out = instanceData_.data() + k * kFloatsPerInstance;
+            std::copy_n(glm::value_ptr(it.world), 16, out);
+            std::copy_n(glm::value_ptr(it.tint), 4, out + 16);
+            if (!batches.empty() && batches.back().mesh == it.mesh &&
+                (!byMaterial || materialCode(batches.back().material) == materialCode(it.material))) {
+                ++batches.back().count;
+            } else {
+                batches.push_back({it.material, it.mesh, k, 1});
+            }
+            ++k;
         }
-    }
+    };
+    gather(order_, batches_, true);
+    gather(casterOrder_, casterBatches_, false);
 }
 
 void SceneRenderer::drawBatch(const Batch& batch) {
@@ -368,8 +409,12 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
                          const SceneView& view, double seconds, int x, int y, int width, int height) {
     stats_ = {};
     upload(library);
-    buildBatches(items);
+    const glm::mat4 light = lightMatrix(view);
+    const glm::mat4 viewProjection = view.projection * view.view;
+    buildBatches(items, Frustum(viewProjection), Frustum(light));
     stats_.instances = static_cast<int>(items.size());
+    stats_.drawn = static_cast<int>(order_.size());
+    stats_.casters = static_cast<int>(casterOrder_.size());
     stats_.batches = static_cast<int>(batches_.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
@@ -377,7 +422,6 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    const glm::mat4 light = lightMatrix(view);
     const auto time = static_cast<float>(std::fmod(seconds, 3600.0));
 
     // The shadow map: what casts, seen from the sun.
@@ -394,9 +438,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
-    for (const Batch& b : batches_) {
-        if (castsShadow(b.material)) drawBatch(b);
-    }
+    for (const Batch& b : casterBatches_) drawBatch(b);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -405,7 +447,6 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glScissor(x, y, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    const glm::mat4 viewProjection = view.projection * view.view;
     // The sky first, behind everything, without touching depth.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -5,6 +5,8 @@
 // distance, and written out sRGB-encoded. Meshes go to GPU buffers the first
 // time they are seen and stay there (a library's ids only grow); items are
 // sorted by material and mesh, and each run of one mesh is one instanced call.
+// Each pass is handed only what it can see: the colour pass what lies in the
+// view, the shadow pass the casters inside the shadow map's box.
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "frontend/frustum.hpp"
 #include "frontend/gl/gl.hpp"
 #include "frontend/gl_program.hpp"
 #include "models/draw_list.hpp"
@@ -30,7 +33,9 @@ struct SceneView {
 struct SceneStats {
     int drawCalls = 0;  ///< both passes
     int batches = 0;    ///< runs of one (material, mesh) in the colour pass
-    int instances = 0;
+    int instances = 0;  ///< items handed in
+    int drawn = 0;      ///< of those, the ones in the view
+    int casters = 0;    ///< of those, the ones drawn into the shadow map
 };
 
 /// The light and the air; the defaults are the game's one time of day.
@@ -50,7 +55,8 @@ public:
     static constexpr int kShadowMapSize = 1024;  // a phone's budget; 0.14 m a texel over the radius
 
     /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
-    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect);
+    /// `shadowTaps`: 4 filtered shadow lookups a shaded point for soft edges, or 1 (a 2x2 filter).
+    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect, int shadowTaps = 4);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -73,6 +79,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        Bounds bounds;
     };
     struct Batch {
         models::Material material;
@@ -80,7 +87,7 @@ private:
         std::size_t first, count;
     };
     void upload(const models::MeshLibrary& library);
-    void buildBatches(const models::DrawList& items);
+    void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light);
     void drawBatch(const Batch& batch);
     glm::mat4 lightMatrix(const SceneView& view) const;
 
@@ -92,8 +99,8 @@ private:
     GLuint skyVao_ = 0;
     GLuint shadowTexture_ = 0, shadowFbo_ = 0;
     std::vector<float> instanceData_;
-    std::vector<std::uint32_t> order_;
-    std::vector<Batch> batches_;
+    std::vector<std::uint32_t> order_, casterOrder_;
+    std::vector<Batch> batches_, casterBatches_;
     SceneStats stats_;
 };
 
