@@ -14,6 +14,7 @@
 #include "frontend/desktop_loop.hpp"
 #include "frontend/gl/gl.hpp"
 #include "frontend/headless_gl.hpp"
+#include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "platform/preference_store.hpp"
@@ -38,10 +39,13 @@ struct Samples {
     long long drawCalls = 0;
 };
 
-void report(std::ostream& out, const BenchmarkOptions& options, const std::string& where, const Samples& s) {
+void report(std::ostream& out, const BenchmarkOptions& options, const std::string& where,
+            const desktop::Renderer& renderer, const Samples& s) {
     const double median = percentile(s.frame, 0.5) * 1000.0;
     out << fmt::format("benchmark: level {} at {}x{}, {}\n", options.level, options.width, options.height,
                        where);
+    out << fmt::format("quality: {} samples a pixel, {} shadow taps\n", std::max(renderer.samples(), 1),
+                       renderer.quality().shadowTaps);
     out << fmt::format("frames drawn: {}\n", s.frame.size());
     out << fmt::format("frame time: median {:.2f} ms ({:.0f} fps), 99th percentile {:.2f} ms\n", median,
                        median > 0.0 ? 1000.0 / median : 0.0, percentile(s.frame, 0.99) * 1000.0);
@@ -106,7 +110,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         }
         report(out, options,
                fmt::format("in a window ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER))),
-               samples);
+               *loop.renderer(), samples);
         return 0;
     }
 
@@ -125,7 +129,8 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         samples.build.push_back(stats.buildSeconds);
         samples.drawCalls += stats.drawCalls;
     }
-    report(out, options, fmt::format("headless ({})", desktop::HeadlessGl::shared().description()), samples);
+    report(out, options, fmt::format("headless ({})", desktop::HeadlessGl::shared().description()),
+           frame.renderer(), samples);
     return 0;
 }
 

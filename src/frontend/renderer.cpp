@@ -50,15 +50,24 @@ PixelRect pixels(const Rect& r) {
 }
 }  // namespace
 
+namespace {
+RenderQuality chosenQuality(const std::optional<RenderQuality>& asked) {
+    if (asked) return *asked;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return qualityFor(name != nullptr ? name : "");
+}
+}  // namespace
+
 Renderer::Renderer(RenderOptions options)
     : options_(std::move(options)),
+      quality_(chosenQuality(options_.quality)),
       atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
       canvas_(std::make_unique<Canvas>(*atlas_)),
-      scene_(std::make_unique<SceneRenderer>()),
+      scene_(std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps)),
       models_(std::make_unique<models::SceneModels>()) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples_ = std::clamp(options_.samples, 0, static_cast<int>(most));
+    samples_ = std::clamp(quality_.samples, 0, static_cast<int>(most));
 }
 
 Renderer::~Renderer() {

@@ -6,11 +6,13 @@
 // the flat map with every collider, trigger, path and camera frustum on it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/camera_view.hpp"
 #include "frontend/gl/gl.hpp"
 #include "frontend/glyph_atlas.hpp"
+#include "frontend/render_quality.hpp"
 #include "frontend/ui_pass.hpp"
 #include "models/draw_list.hpp"
 
@@ -38,7 +40,8 @@ struct RenderOptions {
     bool debugDraw = false;  ///< the flat map with colliders, paths and camera frustums
     WorldView view = WorldView::Perspective;
     bool miniMap = true;  ///< the north-up corner map while a driving camera is the view
-    int samples = 4;      ///< multisampling of the 3D world, as far as the GL offers it
+    /// What the 3D world asks of the GL; unset: what `qualityFor` gives the GL in use.
+    std::optional<RenderQuality> quality;
 };
 
 /// What the last frame cost.
@@ -77,12 +80,15 @@ public:
     const FrameStats& lastFrame() const { return stats_; }
     /// The samples the 3D world is drawn with (0 or 1: none).
     int samples() const { return samples_; }
+    /// What the 3D world is drawn with: the options' quality, or the one chosen for this GL.
+    const RenderQuality& quality() const { return quality_; }
 
 private:
     void drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer);
     void ensureTarget(int width, int height);
 
     RenderOptions options_;
+    RenderQuality quality_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<SceneRenderer> scene_;
