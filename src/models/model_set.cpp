@@ -819,22 +819,57 @@ vec4 grassShade(vec2 at, vec4 colour) {
             colour.a};
 }
 
-int divisionsFor(vec3 size, float cell) {
-    return std::clamp(static_cast<int>(std::max(size.x, size.z) / cell), 1, 96);
+// Wide flat surfaces come in tiles of about this many metres, each a part of its own, so a
+// renderer can leave out the tiles its view does not reach: a grid as fine as the grass wants is
+// far more vertices than a software rasteriser can afford to shade off screen.
+constexpr float kTile = 150.0f;
+
+/// A level grid of `size` in cells of about `cell` metres, as tiles; the vertices are in model
+/// space (every pin is the origin), so tiles that share an edge share its vertices exactly.
+void addTiledGrid(ModelForm& form, vec3 size, float cell, vec4 colour, Shade shadeAt, Material material,
+                  float y) {
+    const int tilesX = std::max(1, static_cast<int>(std::ceil(size.x / kTile)));
+    const int tilesZ = std::max(1, static_cast<int>(std::ceil(size.z / kTile)));
+    const int cellsX = std::max(1, static_cast<int>(std::lround(size.x / static_cast<float>(tilesX) / cell)));
+    const int cellsZ = std::max(1, static_cast<int>(std::lround(size.z / static_cast<float>(tilesZ) / cell)));
+    const int columns = tilesX * cellsX, rows = tilesZ * cellsZ;
+    const auto point = [&](int i, int j) {
+        return vec2{size.x * (static_cast<float>(i) / static_cast<float>(columns) - 0.5f),
+                    size.z * (static_cast<float>(j) / static_cast<float>(rows) - 0.5f)};
+    };
+    for (int tz = 0; tz < tilesZ; ++tz) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            Mesh mesh;
+            for (int j = 0; j <= cellsZ; ++j) {
+                for (int i = 0; i <= cellsX; ++i) {
+                    const vec2 p = point(tx * cellsX + i, tz * cellsZ + j);
+                    mesh.vertices.push_back(
+                        {{p.x, y, p.y}, {0, 1, 0}, shadeAt != nullptr ? shadeAt(p, colour) : colour});
+                }
+            }
+            const auto n = static_cast<std::uint32_t>(cellsX + 1);
+            for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(cellsZ); ++j) {
+                for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(cellsX); ++i) {
+                    const std::uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+                    mesh.indices.insert(mesh.indices.end(), {a, c, d, a, d, b});
+                }
+            }
+            form.parts.push_back({std::move(mesh), material, Motion::None, {glm::mat4(1.0f)}});
+        }
+    }
 }
 
 ModelForm ground(const ModelSpec& s) {
-    Builder b;
-    b.add(plane({s.size.x, s.size.z}, divisionsFor(s.size, 8.0f), s.colour, grassShade), glm::mat4(1.0f),
-          Material::Ground);
-    return b.done();
+    ModelForm form;
+    addTiledGrid(form, s.size, 12.0f, s.colour, grassShade, Material::Ground, 0.0f);
+    return form;
 }
 
 ModelForm water(const ModelSpec& s) {
-    Builder b;
-    b.add(plane({s.size.x, s.size.z}, divisionsFor(s.size, 2.0f), s.colour),
-          vec3{0, std::min(0.04f, s.size.y), 0}, Material::Water);
-    return b.done();
+    ModelForm form;
+    // Fine enough for the swell the renderer moves it in; the ripples are in its normals.
+    addTiledGrid(form, s.size, 2.5f, s.colour, nullptr, Material::Water, std::min(0.04f, s.size.y));
+    return form;
 }
 
 ModelForm pier(const ModelSpec& s) {
