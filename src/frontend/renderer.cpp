@@ -18,6 +18,7 @@
 #include "frontend/world_pass.hpp"
 #include "models/draw_list.hpp"
 #include "models/scene_models.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -121,6 +122,8 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     const PixelRect p = pixels(area);
     const int w = std::max(p.x1 - p.x0, 1), h = std::max(p.y1 - p.y0, 1);
     const auto start = Clock::now();
+    const auto* settings = world.services().find<platform::Settings>();
+    models_->setCues(settings != nullptr && settings->colourBlindCues());
     models_->collect(world, items_);
     const ViewPose& pose = camera_.pose();
     SceneView view;

@@ -1,5 +1,6 @@
 #include "models/scene_models.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,10 +11,12 @@
 
 #include "driving/vehicle_controller.hpp"
 #include "engine/animator.hpp"
+#include "engine/cues.hpp"
 #include "engine/model.hpp"
 #include "engine/object.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
+#include "models/cue_emblems.hpp"
 #include "models/mesh_builder.hpp"
 
 namespace convoy::models {
@@ -23,8 +26,27 @@ namespace {
 /// A jump further than this between two frames is a placement, not travel: wheels and legs ignore it.
 constexpr float kTeleport = 15.0f;
 
+// An emblem is a fifth of its marker's longer side, within these bounds: big enough to read
+// from the chase view a few marker lengths back, never so big that it hides the road beyond.
+constexpr float kEmblemShare = 0.2f;
+constexpr float kEmblemSmallest = 1.2f;
+constexpr float kEmblemLargest = 2.4f;
+constexpr float kEmblemGap = 0.5f;  ///< between the marker's top and the emblem
+/// The lowest an emblem's foot stands: above the tallest truck, so that with the view behind
+/// and above, a truck on its marker shows under the emblem rather than behind it.
+constexpr float kEmblemClearance = 4.0f;
+constexpr float kEmblemTurnSeconds = 6.0f;  ///< one full turn
+
 glm::vec4 toVec4(const engine::Colour& c) {
     return {c.r, c.g, c.b, c.a};
+}
+
+/// The palette is of screen colours; the 3D world is lit in linear light (the sRGB curve).
+float linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+glm::vec4 cueColour(const engine::Cue& cue, float alpha) {
+    return {linear(cue.colour.r), linear(cue.colour.g), linear(cue.colour.b), alpha};
 }
 
 /// Unit solids, scaled per object: one mesh each for every plain block and disc.
@@ -41,17 +63,17 @@ glm::mat4 localMatrix(const glm::vec3& position, const glm::quat& rotation, cons
 
 }  // namespace
 
-const SceneModels::Made& SceneModels::made(engine::World& world, const engine::Model& model) {
+const SceneModels::Made& SceneModels::made(engine::World& world, const engine::Model& model,
+                                           const glm::vec4& colour) {
     // Most frames see the same components as the last: compare, rather than build a key.
-    const glm::vec4 colour = toVec4(model.colour);
     if (const auto seen = seen_.find(&model); seen != seen_.end()) {
         const Seen& s = seen->second;
         if (s.kind == model.kind && s.size == model.size && s.colour == colour && s.variant == model.variant)
             return *s.made;
     }
-    const std::string key = fmt::format("{}|{:.3f},{:.3f},{:.3f}|{:.3f},{:.3f},{:.3f},{:.3f}|{}", model.kind,
-                                        model.size.x, model.size.y, model.size.z, model.colour.r,
-                                        model.colour.g, model.colour.b, model.colour.a, model.variant);
+    const std::string key =
+        fmt::format("{}|{:.3f},{:.3f},{:.3f}|{:.3f},{:.3f},{:.3f},{:.3f}|{}", model.kind, model.size.x,
+                    model.size.y, model.size.z, colour.r, colour.g, colour.b, colour.a, model.variant);
     const auto remember = [&](const Made& made) -> const Made& {
         seen_[&model] = {model.kind, model.size, colour, model.variant, &made};
         return made;
@@ -64,7 +86,7 @@ const SceneModels::Made& SceneModels::made(engine::World& world, const engine::M
             world.log().error(fmt::format("Model: no model of kind '{}' (shown as a block)", model.kind));
         result.known = false;
     } else {
-        ModelForm form = buildModel({model.kind, model.size, toVec4(model.colour), model.variant});
+        ModelForm form = buildModel({model.kind, model.size, colour, model.variant});
         result.wheelRadius = form.wheelRadius;
         result.stride = form.stride;
         for (std::size_t i = 0; i < form.parts.size(); ++i) {
@@ -78,14 +100,14 @@ const SceneModels::Made& SceneModels::made(engine::World& world, const engine::M
 }
 
 void SceneModels::drawModel(engine::World& world, engine::Object& object, const engine::Model& model,
-                            DrawList& out) {
-    const Made& m = made(world, model);
+                            const glm::vec4& colour, DrawList& out) {
+    const Made& m = made(world, model, colour);
     engine::Transform& transform = object.transform();
     glm::mat4 placed = transform.worldMatrix();
     if (!m.known) {
         const glm::mat4 block =
             glm::scale(glm::translate(placed, {0.0f, model.size.y * 0.5f, 0.0f}), model.size);
-        out.push_back({unitBox(library_), block, toVec4(model.colour), Material::Solid});
+        out.push_back({unitBox(library_), block, colour, Material::Solid});
         return;
     }
 
@@ -150,19 +172,49 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
     }
 }
 
+void SceneModels::drawEmblem(const engine::Object& object, std::string_view shape, float top, float span,
+                             float turn, const glm::vec4& colour, DrawList& out) {
+    if (!isEmblemShape(shape)) return;
+    const float size = std::clamp(span * kEmblemShare, kEmblemSmallest, kEmblemLargest);
+    glm::vec3 at = object.transform().position();
+    at.y += std::max(top + kEmblemGap, kEmblemClearance) + size * kEmblemHalfExtent;
+    const MeshId mesh = library_.get(fmt::format("cue-emblem-{}", shape), [&] { return cueEmblem(shape); });
+    const glm::mat4 placed = glm::rotate(glm::translate(glm::mat4(1.0f), at), turn, {0, 1, 0});
+    out.push_back({mesh, glm::scale(placed, glm::vec3(size)), colour, Material::Glow});
+}
+
 void SceneModels::collect(engine::World& world, DrawList& out) {
     MeshLibrary& library = library_;
     out.clear();
     ++frame_;
     // Components come and go with scenes; forget what was seen once it could be stale in bulk.
     if (seen_.size() > 20000) seen_.clear();
+    // Game time, so that a paused game's emblems hold still with everything else.
+    const float turn = static_cast<float>(std::fmod(world.time().time(), kEmblemTurnSeconds) /
+                                          kEmblemTurnSeconds * 2.0 * std::numbers::pi);
     world.forEachActiveObject([&](engine::Object& object) {
-        if (const auto* model = object.getComponent<engine::Model>(); model != nullptr) {
-            drawModel(world, object, *model, out);
+        const auto* model = object.getComponent<engine::Model>();
+        // A model's object is looked at for a cue only when there can be one to show.
+        const auto* shape = model == nullptr || cues_ ? object.getComponent<engine::Shape>() : nullptr;
+        const engine::Cue* cue = cues_ && shape != nullptr ? engine::findCue(shape->cue) : nullptr;
+        const float span = shape == nullptr          ? 0.0f
+                           : shape->kind == "circle" ? shape->size.x
+                                                     : std::max(shape->size.x, shape->size.z);
+        if (model != nullptr) {
+            drawModel(world, object, *model, cue ? cueColour(*cue, model->colour.a) : toVec4(model->colour),
+                      out);
+            if (cue) {
+                const float top =
+                    (isModelKind(model->kind)
+                         ? modelBounds({model->kind, model->size, glm::vec4(1.0f), model->variant}).high.y
+                         : model->size.y) +
+                    model->elevation;
+                drawEmblem(object, cue->shape, top, span, turn, cueColour(*cue, 1.0f), out);
+            }
             return;
         }
         const glm::mat4 placed = object.transform().worldMatrix();
-        if (const auto* shape = object.getComponent<engine::Shape>(); shape != nullptr) {
+        if (shape != nullptr) {
             const bool disc = shape->kind == "circle";
             const float height = disc ? 0.05f : 0.1f * static_cast<float>(shape->layer + 1);
             const glm::vec3 size = disc ? glm::vec3{shape->size.x, height, shape->size.x}
@@ -170,8 +222,10 @@ void SceneModels::collect(engine::World& world, DrawList& out) {
             const glm::mat4 world = glm::scale(glm::translate(placed, {0.0f, height * 0.5f, 0.0f}), size);
             const bool see_through = shape->colour.a < 1.0f;
             out.push_back(
-                {disc ? unitDisc(library) : unitBox(library), world, toVec4(shape->colour),
+                {disc ? unitDisc(library) : unitBox(library), world,
+                 cue ? cueColour(*cue, shape->colour.a) : toVec4(shape->colour),
                  see_through ? Material::Glow : (shape->layer <= 1 ? Material::Ground : Material::Solid)});
+            if (cue) drawEmblem(object, cue->shape, height, span, turn, cueColour(*cue, 1.0f), out);
         }
     });
     // Objects not drawn this frame start afresh when they come back.

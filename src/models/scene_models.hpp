@@ -12,10 +12,17 @@
 // a barrier's boom lifts as far as its animator has opened (the animator turns
 // the rod's object about its up axis, which the flat map shows; in 3D that
 // turn is taken back out and shown as the boom rising instead).
+//
+// With the colour-blind-safe cues on, an object whose `Shape` names a known
+// cue (engine/cues.hpp) is drawn in its role's colour, keeping its own alpha,
+// and has the role's emblem (models/cue_emblems.hpp) standing above it,
+// turning slowly so its outline reads from any side. With them off the list is
+// what it would be without cues at all.
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +48,11 @@ public:
     /// in the order `buildModel` lists them.
     void collect(engine::World& world, DrawList& out);
 
+    /// Whether `collect` shows the colour-blind-safe cues; the player's setting, which this
+    /// library cannot read itself.
+    void setCues(bool on) { cues_ = on; }
+    bool cues() const { return cues_; }
+
     const MeshLibrary& library() const { return library_; }
 
 private:
@@ -65,8 +77,14 @@ private:
         std::uint64_t seen = 0;  ///< the frame it was last drawn in
     };
 
-    const Made& made(engine::World& world, const engine::Model& model);
-    void drawModel(engine::World& world, engine::Object& object, const engine::Model& model, DrawList& out);
+    /// The parts of `model`, its body in `colour` (its own, or its cue's).
+    const Made& made(engine::World& world, const engine::Model& model, const glm::vec4& colour);
+    void drawModel(engine::World& world, engine::Object& object, const engine::Model& model,
+                   const glm::vec4& colour, DrawList& out);
+    /// The emblem of a cue `shape` above an object whose marker reaches `top` and spans `span`,
+    /// turned `turn` radians about the upright.
+    void drawEmblem(const engine::Object& object, std::string_view shape, float top, float span, float turn,
+                    const glm::vec4& colour, DrawList& out);
 
     /// What a Model component was last seen as, so a frame looks its model up without a key.
     struct Seen {
@@ -83,6 +101,7 @@ private:
     std::unordered_map<const engine::Object*, Pose> poses_;
     std::set<std::string> reported_;
     std::uint64_t frame_ = 0;
+    bool cues_ = false;
 };
 
 }  // namespace convoy::models

@@ -12,6 +12,7 @@
 #include "desktop_world.hpp"
 #include "driving/driving_camera.hpp"
 #include "engine/collider.hpp"
+#include "engine/cues.hpp"
 #include "frontend/camera_view.hpp"
 #include "frontend/canvas.hpp"
 #include "frontend/glyph_atlas.hpp"
@@ -19,6 +20,8 @@
 #include "frontend/mini_map.hpp"
 #include "frontend/scene_renderer.hpp"
 #include "models/mesh_builder.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 namespace {
@@ -348,6 +351,34 @@ TEST_F(WorldFrameTest, WhileDrivingANorthUpMiniMapShowsTheTruckAndTheNextMarker)
     const Image far = d.render(1280, 720, RenderOptions{});
     EXPECT_LT(mapPixels(far, yellow, markerOnMap), 5);
     EXPECT_GT(testing::find(far, yellow, Rect{map.x, map.y, map.w, 30}, 40).count, 20);
+}
+
+TEST_F(WorldFrameTest, WithColourBlindCuesOnAMarkerShowsItsRolesEmblemAboveIt) {
+    platform::MemoryPreferenceStore store;
+    platform::Settings settings(store);
+    d.world.services().provide<platform::Settings>(settings);
+    auto& marker = d.shape("Goal", {0.2f, 0.9f, 0.3f, 0.35f}, {10, 1, 6}, 4);
+    marker.cue = "goal";
+    marker.object().transform().localPosition = {6, 0, 6};
+    // Above the marker, where a truck on it would not reach: the emblem's place, on screen.
+    const ViewPose pose = cameraPose(*d.camera);
+    const auto onScreen = [&](glm::vec3 p) {
+        const glm::vec4 clip = pose.projection(640.0f / 360.0f) * pose.viewMatrix() * glm::vec4(p, 1);
+        return glm::vec2{(clip.x / clip.w * 0.5f + 0.5f) * 640, (0.5f - clip.y / clip.w * 0.5f) * 360};
+    };
+    const glm::vec2 low = onScreen({6, 3.5f, 6}), high = onScreen({6, 9, 6});
+    const Rect above{low.x - 25, high.y, 50, low.y - high.y};
+    const engine::Colour goal = engine::findCue("goal")->colour;
+
+    const Image off = render();
+    settings.setColourBlindCues(true);
+    const Image on = render();
+    EXPECT_EQ(testing::find(off, goal, above, 24).count, 0);
+    const testing::PixelBox emblem = testing::find(on, goal, above, 24);
+    EXPECT_GT(emblem.count, 150) << "the emblem's face, in the palette's colour";
+    // On the marker's upright, which leans in the picture as it rises.
+    EXPECT_GT(emblem.centre().x, std::min(low.x, high.x) - 3);
+    EXPECT_LT(emblem.centre().x, std::max(low.x, high.x) + 3);
 }
 
 struct UiCase {
