@@ -326,7 +326,12 @@ void SceneRenderer::upload(const models::MeshLibrary& library) {
     }
 }
 
-void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light) {
+void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
+                                 const glm::vec3& eye) {
+    // Past this distance the fog has taken 99% of a colour: a thing there is the fog's colour,
+    // and drawing it is vertices shaded for nothing. The land itself stays, for the horizon's sake.
+    const float hidden = lighting_.fogDistance * std::sqrt(std::log(100.0f));
+    constexpr float kLandRadius = 40.0f;
     order_.clear();
     casterOrder_.clear();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
@@ -334,7 +339,8 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
         if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
         Bounds b = transformed(meshes_[it.mesh].bounds, it.world);
         if (it.material == models::Material::Water) b.radius += 0.25f;  // the swell lifts it a little
-        if (view.touches(b)) order_.push_back(i);
+        const bool fogged = b.radius < kLandRadius && glm::distance(eye, b.centre) - b.radius > hidden;
+        if (!fogged && view.touches(b)) order_.push_back(i);
         if (castsShadow(it.material) && light.touches(b)) casterOrder_.push_back(i);
     }
     // Opaque first (so blended things see what is behind them), then by material and mesh: every
@@ -411,7 +417,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     upload(library);
     const glm::mat4 light = lightMatrix(view);
     const glm::mat4 viewProjection = view.projection * view.view;
-    buildBatches(items, Frustum(viewProjection), Frustum(light));
+    buildBatches(items, Frustum(viewProjection), Frustum(light), view.eye);
     stats_.instances = static_cast<int>(items.size());
     stats_.drawn = static_cast<int>(order_.size());
     stats_.casters = static_cast<int>(casterOrder_.size());

@@ -6,7 +6,8 @@
 // time they are seen and stay there (a library's ids only grow); items are
 // sorted by material and mesh, and each run of one mesh is one instanced call.
 // Each pass is handed only what it can see: the colour pass what lies in the
-// view, the shadow pass the casters inside the shadow map's box.
+// view short of where the fog has swallowed it, the shadow pass the casters
+// inside the shadow map's box.
 
 #include <cstdint>
 #include <vector>
@@ -87,7 +88,8 @@ private:
         std::size_t first, count;
     };
     void upload(const models::MeshLibrary& library);
-    void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light);
+    void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
+                      const glm::vec3& eye);
     void drawBatch(const Batch& batch);
     glm::mat4 lightMatrix(const SceneView& view) const;
 

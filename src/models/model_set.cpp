@@ -696,20 +696,22 @@ ModelForm tree(const ModelSpec& s) {
         {{0.03f, 0.12f, 0.03f, 1}, {0.07f, 0.2f, 0.03f, 1}, {0.12f, 0.22f, 0.04f, 1}}};
     const vec4 leaves = kLeaves[static_cast<std::size_t>(shape)];
     const float trunk = z.y * (shape == 0 ? 0.25f : 0.4f);
-    b.add(frustum(radius * 0.14f, radius * 0.09f, trunk + 0.3f, kWood, 8), vec3{0, (trunk + 0.3f) * 0.5f, 0});
+    // Few sides: a level has hundreds of trees, and a crown reads by its outline and its shading,
+    // not its roundness.
+    b.add(frustum(radius * 0.14f, radius * 0.09f, trunk + 0.3f, kWood, 5), vec3{0, (trunk + 0.3f) * 0.5f, 0});
     if (shape == 0) {  // a fir: three stacked cones
         const float tier = (z.y - trunk) / 2.2f;
         for (int i = 0; i < 3; ++i) {
             const float r = radius * (1.0f - 0.25f * static_cast<float>(i));
-            b.add(frustum(r, 0.0f, tier * 1.2f, shade(leaves, 1.0f + 0.12f * static_cast<float>(i)), 10),
+            b.add(frustum(r, 0.0f, tier * 1.2f, shade(leaves, 1.0f + 0.12f * static_cast<float>(i)), 7),
                   vec3{0, trunk + tier * 0.6f + static_cast<float>(i) * tier * 0.5f, 0});
         }
     } else if (shape == 1) {  // a round crown
-        b.add(capsule(radius, z.y - trunk, leaves, 12, 4), vec3{0, trunk + (z.y - trunk) * 0.5f, 0});
+        b.add(capsule(radius, z.y - trunk, leaves, 8, 3), vec3{0, trunk + (z.y - trunk) * 0.5f, 0});
     } else {  // a crown in two lobes
-        b.add(capsule(radius * 0.7f, (z.y - trunk) * 0.7f, leaves, 10, 3),
+        b.add(capsule(radius * 0.7f, (z.y - trunk) * 0.7f, leaves, 7, 2),
               vec3{-radius * 0.28f, trunk + (z.y - trunk) * 0.35f, 0});
-        b.add(capsule(radius * 0.7f, (z.y - trunk) * 0.7f, shade(leaves, 1.2f), 10, 3),
+        b.add(capsule(radius * 0.7f, (z.y - trunk) * 0.7f, shade(leaves, 1.2f), 7, 2),
               vec3{radius * 0.28f, trunk + (z.y - trunk) * 0.65f, 0});
     }
     return b.done();
