@@ -35,9 +35,12 @@ int materialCode(models::Material m) {
 bool castsShadow(models::Material m) {
     return materialCode(m) == 0;
 }
-bool blended(models::Material m) {
+// Glass is always seen through; a glow only where it is translucent. A solid glow (an emblem, a
+// lamp) is drawn with the opaque things and writes depth, or a glow behind it that happens to be
+// drawn later would paint over it.
+bool blended(models::Material m, bool translucent) {
     const int c = materialCode(m);
-    return c == 1 || c == 2;
+    return c == 1 || (c == 2 && translucent);
 }
 
 constexpr const char* kMeshVertex = R"(
@@ -249,8 +252,7 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 
 SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps)
     : lit_("the lit meshes", kMeshVertex,
-           fmt::format("#define SHADOW_TAPS {}\n{}", shadowTaps == 1 ? 1 : 4, kMeshFragment),
-           dialect),
+           fmt::format("#define SHADOW_TAPS {}\n{}", shadowTaps == 1 ? 1 : 4, kMeshFragment), dialect),
       depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
       sky_("the sky", kSkyVertex, kSkyFragment, dialect),
       u_(litUniforms(lit_)) {
@@ -322,8 +324,14 @@ void SceneRenderer::upload(const models::MeshLibrary& library) {
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         g.bounds = boundsOf(mesh.vertices);
+        g.translucent = std::any_of(mesh.vertices.begin(), mesh.vertices.end(),
+                                    [](const models::Vertex& v) { return v.colour.a < 1.0f; });
         meshes_.push_back(g);
     }
+}
+
+bool SceneRenderer::blendedItem(const models::DrawItem& item) const {
+    return blended(item.material, item.tint.a < 1.0f || meshes_[item.mesh].translucent);
 }
 
 void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
@@ -347,7 +355,7 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
     // run of one mesh in one material is one call.
     const auto key = [&](std::uint32_t i) {
         const auto& it = items[i];
-        const std::uint64_t pass = blended(it.material) ? 1 : 0;
+        const std::uint64_t pass = blendedItem(it) ? 1 : 0;
         return (pass << 40) | (static_cast<std::uint64_t>(materialCode(it.material)) << 32) | it.mesh;
     };
     const auto byKey = [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); };
@@ -367,11 +375,12 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
             float* out = instanceData_.data() + k * kFloatsPerInstance;
             std::copy_n(glm::value_ptr(it.world), 16, out);
             std::copy_n(glm::value_ptr(it.tint), 4, out + 16);
-            if (!batches.empty() && batches.back().mesh == it.mesh &&
+            const bool blend = byMaterial && blendedItem(it);
+            if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().blended == blend &&
                 (!byMaterial || materialCode(batches.back().material) == materialCode(it.material))) {
                 ++batches.back().count;
             } else {
-                batches.push_back({it.material, it.mesh, k, 1});
+                batches.push_back({it.material, it.mesh, k, 1, blend});
             }
             ++k;
         }
@@ -498,7 +507,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     int material = -1;
     bool blending = false;
     for (const Batch& b : batches_) {
-        if (blended(b.material) && !blending) {
+        if (b.blended && !blending) {
             blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -508,6 +517,8 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
         if (materialCode(b.material) != material) {
             material = materialCode(b.material);
             glUniform1i(u.material, material);
+            // Glows include flat signs and open rings, seen from either side.
+            if (!blending) material == 2 ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
         }
         drawBatch(b);
     }

@@ -81,12 +81,16 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         Bounds bounds;
+        bool translucent = false;  ///< a vertex colour is see-through
     };
     struct Batch {
         models::Material material;
         models::MeshId mesh;
         std::size_t first, count;
+        bool blended = false;
     };
+    /// Drawn after every opaque thing, blended over it, writing no depth.
+    bool blendedItem(const models::DrawItem& item) const;
     void upload(const models::MeshLibrary& library);
     void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
                       const glm::vec3& eye);

@@ -259,6 +259,49 @@ TEST_F(SceneRendererTest, RepeatedMeshesGoOutAsOneInstancedCallPerMaterial) {
     EXPECT_EQ(scene_->stats().drawCalls, 5);
 }
 
+TEST_F(SceneRendererTest, APassIsHandedOnlyWhatItCanSee) {
+    // Level, along +z: one block ahead, one behind the eye, one so far ahead the fog has it.
+    pose = ViewPose::lookingAt({0, 2, 0}, {0, 2, 10}, 55.0f);
+    const models::DrawItem ahead = block({0, 1, 20}, {2, 2, 2}, {0.8f, 0.2f, 0.2f, 1});
+    const Image seen = draw({ground(), ahead, block({0, 1, -30}, {2, 2, 2}, {0.2f, 0.8f, 0.2f, 1}),
+                             block({0, 1, 800}, {4, 4, 4}, {0.2f, 0.2f, 0.8f, 1})});
+    EXPECT_EQ(scene_->stats().instances, 4);
+    EXPECT_EQ(scene_->stats().drawn, 2);  // the ground (the land, however far it reaches) and the block ahead
+    // What was left out changes nothing that shows.
+    EXPECT_EQ(seen.rgba, draw({ground(), ahead}).rgba);
+}
+
+TEST_F(SceneRendererTest, AThingOutOfViewStillCastsItsShadowIntoIt) {
+    // Straight down on the origin, a low sun travelling toward -x, and a post off to the +x side
+    // which the view does not reach but whose long shadow crosses the ground in view.
+    pose = ViewPose::lookingAt({0, 30, 0.01f}, {0, 0, 0}, 40.0f);
+    scene_->lighting().sunDirection = glm::normalize(glm::vec3{-2.0f, -1.0f, 0.0f});
+    const models::DrawItem post = block({40, 10, 0}, {2, 20, 2}, {0.8f, 0.8f, 0.8f, 1});
+    const glm::vec3 shade{10.0f, 0.0f, 0.0f};  // where the sun's ray past the post at 15 m lands
+    const Image bare = draw({ground()});
+    const Image cast = draw({ground(), post});
+    ASSERT_EQ(scene_->stats().drawn, 1) << "the post must lie outside the view for this to show anything";
+    EXPECT_EQ(scene_->stats().casters, 1);
+    EXPECT_LT(at(cast, shade).brightness(), at(bare, shade).brightness() * 3 / 4);
+}
+
+TEST_F(SceneRendererTest, AnOpaqueGlowHidesWhatIsBehindItWhateverTheOrder) {
+    // A solid glowing emblem before a see-through glowing ring, the ring listed later: a glow that
+    // wrote no depth would let the ring paint over it.
+    pose = ViewPose::lookingAt({0, 2, -10}, {0, 2, 0}, 55.0f);
+    const models::DrawItem near =
+        block({0, 2, 0}, {2, 2, 0.2f}, {0.9f, 0.1f, 0.1f, 1}, models::Material::Glow);
+    const models::DrawItem far =
+        block({0, 2, 6}, {8, 8, 0.2f}, {0.1f, 0.1f, 0.9f, 0.6f}, models::Material::Glow);
+    const Rgb front = at(draw({near, far}), {0, 2, 0});
+    EXPECT_GT(front.r, 150);
+    EXPECT_LT(front.b, 100);
+    EXPECT_EQ(draw({near, far}).rgba, draw({far, near}).rgba);
+    // The see-through ring still lets what is behind it show through: a dark wall darkens it.
+    const models::DrawItem wall = block({0, 2, 10}, {3, 3, 0.2f}, {0.02f, 0.02f, 0.02f, 1});
+    EXPECT_LT(at(draw({far, wall}), {0, 2, 6}).brightness(), at(draw({far}), {0, 2, 6}).brightness() - 60);
+}
+
 // --- The whole frame through the scene's cameras ---------------------------------------------------
 
 class WorldFrameTest : public ::testing::Test {

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -118,6 +122,51 @@ TEST(ModelSet, EveryKindIsMadeOfClosedOutwardSolidsInsideItsSize) {
                     << high.y << ", " << high.z << ": outside its size " << t.size.x << ", " << t.size.y
                     << ", " << t.size.z;
             }
+        }
+    }
+}
+
+TEST(ModelSet, GroundAndWaterComeInTilesThatMeetWithoutACrackOrASeam) {
+    for (const auto& [kind, size] : {std::pair<std::string_view, glm::vec3>{"ground", {900, 0, 800}},
+                                     {"water", {60, 0.05f, 220}},
+                                     {"ground", {20, 0, 20}}}) {
+        SCOPED_TRACE(fmt::format("{} {}x{}", kind, size.x, size.z));
+        const ModelForm form = buildModel({kind, size, {0.1f, 0.3f, 0.1f, 1}, 0});
+        ASSERT_FALSE(form.parts.empty());
+        // Tiles small enough for a view to leave most of a level's ground out.
+        EXPECT_EQ(form.parts.size(),
+                  static_cast<std::size_t>(std::ceil(size.x / 150.0f) * std::ceil(size.z / 150.0f)));
+        // Every vertex that two tiles share is the same vertex in both, in place and colour: no
+        // hairline of sky between them, no step in the grass.
+        std::map<std::pair<float, float>, glm::vec4> seen;
+        int shared = 0;
+        float area = 0.0f;
+        glm::vec2 low(1e9f), high(-1e9f);
+        for (const ModelPart& part : form.parts) {
+            EXPECT_EQ(part.pins, std::vector<glm::mat4>{glm::mat4(1.0f)});
+            glm::vec2 tileLow(1e9f), tileHigh(-1e9f);
+            for (const Vertex& v : part.mesh.vertices) {
+                const glm::vec2 p{v.position.x, v.position.z};
+                tileLow = glm::min(tileLow, p);
+                tileHigh = glm::max(tileHigh, p);
+                const auto [it, added] = seen.emplace(std::pair{p.x, p.y}, v.colour);
+                if (!added) {
+                    ++shared;
+                    EXPECT_EQ(it->second, v.colour) << "at " << p.x << ", " << p.y;
+                }
+            }
+            EXPECT_LE(tileHigh.x - tileLow.x, 150.01f);
+            EXPECT_LE(tileHigh.y - tileLow.y, 150.01f);
+            area += (tileHigh.x - tileLow.x) * (tileHigh.y - tileLow.y);
+            low = glm::min(low, tileLow);
+            high = glm::max(high, tileHigh);
+        }
+        // Together the tiles cover the whole surface once.
+        EXPECT_NEAR(low.x, -size.x / 2, 1e-3f);
+        EXPECT_NEAR(high.y, size.z / 2, 1e-3f);
+        EXPECT_NEAR(area, size.x * size.z, size.x * size.z * 1e-4f);
+        if (form.parts.size() > 1) {
+            EXPECT_GT(shared, 0);
         }
     }
 }
