@@ -114,23 +114,34 @@ void Canvas::flush() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     ++drawCalls_;
+    static_assert(sizeof(Vertex) == 8 * sizeof(float), "a vertex is its floats, nothing between");
+    signature_.add(std::span<const float>(&vertices_.front().x, vertices_.size() * 8));
     vertices_.clear();
+}
+
+std::uint64_t Canvas::takeSignature() {
+    const std::uint64_t value = signature_.value();
+    signature_ = {};
+    return value;
 }
 
 void Canvas::clear(const engine::Colour& colour) {
     flush();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(colour.r, colour.g, colour.b, colour.a);
+    for (const float c : {colour.r, colour.g, colour.b, colour.a}) signature_.add(c);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Canvas::clip(const Rect* rect) {
     flush();
+    signature_.add(std::uint64_t{rect != nullptr});
     if (!rect) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
     const Snapped s = snapped(*rect);
+    for (const float edge : {s.x0, s.y0, s.x1, s.y1}) signature_.add(edge);
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
     glScissor(static_cast<GLint>(s.x0), static_cast<GLint>(static_cast<float>(height_) - s.y1),

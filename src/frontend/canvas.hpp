@@ -14,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/colour.hpp"
+#include "frontend/frame_signature.hpp"
 #include "frontend/gl/gl.hpp"
 #include "frontend/gl_program.hpp"
 #include "frontend/rect.hpp"
@@ -55,6 +56,8 @@ public:
 
     /// Draw calls sent since `begin`.
     int drawCalls() const { return drawCalls_; }
+    /// A digest of everything drawn (clears, clips, triangles) since the last call.
+    std::uint64_t takeSignature();
 
 private:
     struct Vertex {
@@ -71,6 +74,7 @@ private:
     std::vector<Vertex> vertices_;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
+    FrameSignature signature_;
 };
 
 /// A colour with its red, green and blue scaled by `factor` (alpha kept).

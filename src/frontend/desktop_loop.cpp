@@ -108,10 +108,12 @@ bool DesktopLoop::liftsResumeCover(const SDL_Event& event) {
     return press || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERUP || event.type == SDL_KEYUP;
 }
 
-bool DesktopLoop::frame(double seconds, const Advance& advance) {
+bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     const double step = std::clamp(seconds, 0.0, kMaxStep);
     SDL_Event event;
+    bool input = false;
     while (SDL_PollEvent(&event)) {
+        input = true;
         if (liftsResumeCover(event)) continue;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == kDebugViewKey &&
             renderer_) {
@@ -148,9 +150,12 @@ bool DesktopLoop::frame(double seconds, const Advance& advance) {
     if (renderer_) {
         SDL_GL_MakeCurrent(window_, glContext_);
         if (!held) renderer_->advance(world_, step);
-        renderer_->draw(world_, overlays_, input_.uiState(), w, h);
-        SDL_GL_SwapWindow(window_);
+        if (draw) {
+            renderer_->draw(world_, overlays_, input_.uiState(), w, h);
+            SDL_GL_SwapWindow(window_);
+        }
     }
+    if (draw) pacer_.framed(renderer_ && renderer_->lastFrame().unchanged, input, input_.applicationPaused());
     return !shouldEnd();
 }
 
@@ -179,16 +184,21 @@ void DesktopLoop::run(const Advance& advance) {
     double last = clock_();
     for (;;) {
         const double now = clock_();
-        const double step = now - last;
+        double elapsed = now - last;
         last = now;
-        if (!frame(step, advance)) break;
-        // In the background nothing is watched: a few frames a second keep the window alive.
-        const int fps = input_.applicationPaused()
-                            ? std::min(options_.maxFramesPerSecond, kBackgroundFramesPerSecond)
-                            : options_.maxFramesPerSecond;
+        // A seldom-drawn still picture must not slow the game: the time since the last frame is
+        // played in the steps the game allows, only the last of them drawn.
+        bool going = true;
+        while (going && elapsed > kMaxStep && pacer_.idle()) {
+            going = step(kMaxStep, advance, false);
+            elapsed -= kMaxStep;
+        }
+        if (!going || !frame(elapsed, advance)) break;
+        const int fps = pacer_.framesPerSecond();
         if (fps > 0) {
             const double left = 1.0 / fps - (clock_() - now);
-            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+            // Waiting on the event queue: a touch or a key ends the wait at once.
+            if (left > 0.001) SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/frame_pacer.hpp"
 #include "frontend/input_router.hpp"
 #include "frontend/mixer_volumes.hpp"
 #include "frontend/overlay_screen.hpp"
@@ -55,7 +56,6 @@ struct DesktopOptions {
 class DesktopLoop {
 public:
     static constexpr double kMaxStep = 0.1;
-    static constexpr int kBackgroundFramesPerSecond = 10;
     static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
     /// Runs before the world's tick with the frame's step in real seconds.
     using Advance = std::function<void(double seconds)>;
@@ -72,7 +72,7 @@ public:
     /// Frames until the loop ends.
     void run(const Advance& advance = {});
     /// One frame of `seconds` (capped); false once the loop should end.
-    bool frame(double seconds, const Advance& advance = {});
+    bool frame(double seconds, const Advance& advance = {}) { return step(seconds, advance, true); }
     /// Shows a frame someone else has ticked the world for (a scenario played in the window): the
     /// window's events are handled and the frame drawn, `seconds` later than the last; false once
     /// the loop should end.
@@ -93,6 +93,8 @@ public:
 
 private:
     bool shouldEnd() const;
+    /// Events, then `seconds` (capped) of the world, then (if `draw`) the frame on screen.
+    bool step(double seconds, const Advance& advance, bool draw);
     /// Takes the press that lifts the "tap to continue" cover; true when it did.
     bool liftsResumeCover(const SDL_Event& event);
 
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<engine::AudioBackend> audio_;
     MixerVolumes volumes_;
     bool videoStarted_ = false;
+    FramePacer pacer_{options_.maxFramesPerSecond};
 };
 
 }  // namespace convoy::desktop

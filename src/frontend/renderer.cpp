@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <span>
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/world.hpp"
 #include "frontend/canvas.hpp"
+#include "frontend/frame_signature.hpp"
 #include "frontend/letterbox.hpp"
 #include "frontend/mini_map.hpp"
 #include "frontend/overlay_pass.hpp"
@@ -131,14 +134,34 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     view.projection = pose.projection(static_cast<float>(w) / static_cast<float>(h));
     view.eye = pose.eye;
     view.focus = pose.focus();
+    FrameSignature signature;
+    bool waves = false;
+    for (const models::DrawItem& item : items_) {
+        signature.add(std::uint64_t{item.mesh} << 8 | static_cast<std::uint64_t>(item.material));
+        signature.add(std::span<const float>(glm::value_ptr(item.world), 16));
+        signature.add(std::span<const float>(glm::value_ptr(item.tint), 4));
+        waves = waves || item.material == models::Material::Water;
+    }
+    signature.add(std::span<const float>(glm::value_ptr(view.view), 16));
+    signature.add(std::span<const float>(glm::value_ptr(view.projection), 16));
+    if (waves) signature.add(static_cast<float>(time_));  // water moves with the clock alone
+    signature.add(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint64_t>(h));
+    // The world's picture from the last frame is still in its target: the same items seen the
+    // same way need only be shown again. A still menu or garage costs a copy, not a 3D frame.
+    const bool same = sceneFbo_ && signature.value() == sceneSignature_;
+    sceneSignature_ = signature.value();
     stats_.buildSeconds += secondsSince(start);
 
     const auto submit = Clock::now();
     ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
+    if (!same) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
+    }
     GLuint resolved = sceneFbo_;
-    if (resolveFbo_ && samples_ > 1) {
+    if (same && resolveFbo_ && samples_ > 1) {
+        resolved = resolveFbo_;
+    } else if (resolveFbo_ && samples_ > 1) {
         // Samples first into a plain target of the same bounds, as GL ES requires of a resolve.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -152,8 +175,10 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     stats_.submitSeconds += secondsSince(submit);
-    stats_.drawCalls += scene_->stats().drawCalls;
-    stats_.instances = scene_->stats().instances;
+    if (!same) {
+        stats_.drawCalls += scene_->stats().drawCalls;
+        stats_.instances = scene_->stats().instances;
+    }
 }
 
 void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
@@ -172,6 +197,7 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
     canvas.clear(kBars);
 
     const bool map = options_.debugDraw || options_.view == WorldView::Map;
+    if (map) sceneSignature_ = 0;  // the world's target is not kept up while the map is shown
     if (!map) drawScene(world, area, height, framebuffer);
 
     const auto build = Clock::now();
@@ -193,6 +219,14 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
     canvas.flush();
     stats_.buildSeconds += secondsSince(build);
     stats_.drawCalls += canvas.drawCalls();
+
+    FrameSignature frame;
+    frame.add(sceneSignature_);
+    frame.add(canvas.takeSignature());
+    frame.add(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint64_t>(height));
+    frame.add(std::uint64_t{map});
+    stats_.unchanged = frame.value() == lastSignature_;
+    lastSignature_ = frame.value();
 }
 
 }  // namespace convoy::desktop

@@ -5,6 +5,7 @@
 // the ad and consent overlays on top. The F3 debug view swaps the 3D world for
 // the flat map with every collider, trigger, path and camera frustum on it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,7 @@ struct FrameStats {
         0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
     int drawCalls = 0;
     int instances = 0;
+    bool unchanged = false;  ///< it showed the very picture of the frame before, at the same size
 };
 
 /// Where the mini-map sits, in design pixels.
@@ -105,6 +107,7 @@ private:
     /// target of the very same bounds and format, and the frame's area is neither.
     GLuint resolveFbo_ = 0, resolveColour_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
+    std::uint64_t sceneSignature_ = 0, lastSignature_ = 0;
 };
 
 }  // namespace convoy::desktop

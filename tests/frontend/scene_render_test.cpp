@@ -19,6 +19,7 @@
 #include "frontend/headless_gl.hpp"
 #include "frontend/mini_map.hpp"
 #include "frontend/scene_renderer.hpp"
+#include "frontend/screenshot.hpp"
 #include "models/mesh_builder.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
@@ -318,6 +319,29 @@ protected:
 
     testing::DesktopWorld d;
 };
+
+TEST_F(WorldFrameTest, AStillPictureIsShownAgainWithoutDrawingTheWorldAgain) {
+    OffscreenFrame frame(d.overlay, 640, 360);
+    const Image first = frame.capture(d.world);
+    EXPECT_FALSE(frame.renderer().lastFrame().unchanged);
+    const int drawn = frame.renderer().lastFrame().drawCalls;
+    const Image again = frame.capture(d.world);
+    EXPECT_TRUE(frame.renderer().lastFrame().unchanged);
+    EXPECT_LT(frame.renderer().lastFrame().drawCalls, drawn - 3);  // the UI alone
+    EXPECT_EQ(again.rgba, first.rgba);
+    // Anything that moves is drawn at once: the truck, and the view.
+    d.truck->object().transform().localPosition.x += 2.0f;
+    const Image moved = frame.capture(d.world);
+    EXPECT_FALSE(frame.renderer().lastFrame().unchanged);
+    EXPECT_NE(moved.rgba, first.rgba);
+    aim(*d.camera, {0, 14, -18}, {0, 0, 0});
+    frame.advance(d.world, 1.0);
+    EXPECT_NE(frame.capture(d.world).rgba, moved.rgba);
+    // A frame of another size is another picture.
+    OffscreenFrame wide(d.overlay, 800, 360);
+    wide.capture(d.world);
+    EXPECT_FALSE(wide.renderer().lastFrame().unchanged);
+}
 
 TEST_F(WorldFrameTest, TheTruckIsDrawnWhereTheViewCameraProjectsIt) {
     const Image with = render();
