@@ -462,20 +462,25 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glScissor(x, y, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // The sky first, behind everything, without touching depth.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky_.use();
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProjection)));
-    glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
-    glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
-    glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
     const glm::vec3 sunDir = glm::normalize(lighting_.sunDirection);
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    // The sky after the opaque things and before the see-through ones, on the far plane, where
+    // nothing nearer was drawn: shading it everywhere first and the world over it would shade
+    // most of the screen twice.
+    const auto drawSky = [&] {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_.use();
+        glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(glm::inverse(viewProjection)));
+        glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
+        glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
+        glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
+        glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        lit_.use();
+    };
 
     glEnable(GL_DEPTH_TEST);
     // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
@@ -508,6 +513,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     bool blending = false;
     for (const Batch& b : batches_) {
         if (b.blended && !blending) {
+            drawSky();
             blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -522,6 +528,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
         }
         drawBatch(b);
     }
+    if (!blending) drawSky();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
