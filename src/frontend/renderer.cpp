@@ -121,6 +121,24 @@ void Renderer::ensureTarget(int width, int height) {
             fmt::format("cannot make a {}x{} resolve target for the 3D world", width, height));
 }
 
+bool Renderer::frameHasDepth(GLuint framebuffer) {
+    if (framebuffer == depthCheckedFor_ && depthChecked_) return frameHasDepth_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint type = GL_NONE, bits = 0;
+    const GLenum attachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    depthCheckedFor_ = framebuffer;
+    depthChecked_ = true;
+    frameHasDepth_ = type != GL_NONE && bits >= 16;
+    return frameHasDepth_;
+}
+
 void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
     const PixelRect p = pixels(area);
     const int w = std::max(p.x1 - p.x0, 1), h = std::max(p.y1 - p.y0, 1);
@@ -148,18 +166,32 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     signature.add(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint64_t>(h));
     // The world's picture from the last frame is still in its target: the same items seen the
     // same way need only be shown again. A still menu or garage costs a copy, not a 3D frame.
-    const bool same = sceneFbo_ && signature.value() == sceneSignature_;
+    const bool same = signature.value() == sceneSignature_;
     sceneSignature_ = signature.value();
     stats_.buildSeconds += secondsSince(start);
 
     const auto submit = Clock::now();
+    // A world on the move, one sample a pixel, goes straight into the frame: through a target of
+    // its own it would cost a copy, and the wait for the world to finish before the copy. A world
+    // that holds still is drawn once more into its target, and from then on only copied.
+    if (!same && samples_ <= 1 && frameHasDepth(framebuffer)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        scene_->draw(models_->library(), items_, view, time_, p.x0, height - p.y0 - h, w, h);
+        kept_ = false;
+        stats_.submitSeconds += secondsSince(submit);
+        stats_.drawCalls += scene_->stats().drawCalls;
+        stats_.instances = scene_->stats().instances;
+        return;
+    }
     ensureTarget(w, h);
-    if (!same) {
+    const bool reuse = same && kept_;
+    if (!reuse) {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
         scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
+        kept_ = true;
     }
     GLuint resolved = sceneFbo_;
-    if (same && resolveFbo_ && samples_ > 1) {
+    if (reuse && resolveFbo_ && samples_ > 1) {
         resolved = resolveFbo_;
     } else if (resolveFbo_ && samples_ > 1) {
         // Samples first into a plain target of the same bounds, as GL ES requires of a resolve.
@@ -175,7 +207,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     stats_.submitSeconds += secondsSince(submit);
-    if (!same) {
+    if (!reuse) {
         stats_.drawCalls += scene_->stats().drawCalls;
         stats_.instances = scene_->stats().instances;
     }

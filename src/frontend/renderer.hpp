@@ -71,6 +71,8 @@ public:
     void advance(engine::World& world, double seconds);
     /// Draws the frame into `framebuffer` (0: the window's) of `width` x `height` pixels; it is on
     /// screen after the caller swaps.
+    /// `framebuffer` may have a depth buffer: the 3D world is then drawn straight into it while
+    /// it moves (one sample a pixel), which saves a copy a frame.
     void draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
               int height, GLuint framebuffer = 0);
 
@@ -88,6 +90,8 @@ public:
 private:
     void drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer);
     void ensureTarget(int width, int height);
+    /// Whether `framebuffer` has a depth buffer the 3D world can be drawn into directly.
+    bool frameHasDepth(GLuint framebuffer);
 
     RenderOptions options_;
     RenderQuality quality_;
@@ -108,6 +112,9 @@ private:
     GLuint resolveFbo_ = 0, resolveColour_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     std::uint64_t sceneSignature_ = 0, lastSignature_ = 0;
+    bool kept_ = false;  ///< the world's target holds the picture of `sceneSignature_`
+    GLuint depthCheckedFor_ = 0;
+    bool depthChecked_ = false, frameHasDepth_ = false;
 };
 
 }  // namespace convoy::desktop

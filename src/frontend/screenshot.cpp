@@ -51,11 +51,17 @@ OffscreenFrame::OffscreenFrame(const OverlayModel& overlay, int width, int heigh
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // A depth buffer as the window has, so the frame is drawn the way the window draws it.
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteRenderbuffers(1, &colour_);
+        glDeleteRenderbuffers(1, &depth_);
         throw std::runtime_error(fmt::format("cannot make a {}x{} frame to draw in", width, height));
     }
     frame_ = std::make_unique<Renderer>(std::move(options));
@@ -66,6 +72,7 @@ OffscreenFrame::~OffscreenFrame() {
     frame_.reset();  // its GL objects belong to the headless context
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
 }
 
 void OffscreenFrame::advance(engine::World& world, double seconds) {

@@ -55,7 +55,7 @@ public:
 private:
     int width_, height_;
     HeadlessGl& gl_;
-    GLuint fbo_ = 0, colour_ = 0;
+    GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
     OverlayScreen overlays_;
     std::unique_ptr<Renderer> frame_;
 };

@@ -325,6 +325,11 @@ TEST_F(WorldFrameTest, AStillPictureIsShownAgainWithoutDrawingTheWorldAgain) {
     const Image first = frame.capture(d.world);
     EXPECT_FALSE(frame.renderer().lastFrame().unchanged);
     const int drawn = frame.renderer().lastFrame().drawCalls;
+    // Drawn straight into the frame while it moves; the first still frame keeps the world in its
+    // own target (the same picture), and from then on the world is only copied.
+    const Image kept = frame.capture(d.world);
+    EXPECT_TRUE(frame.renderer().lastFrame().unchanged);
+    EXPECT_EQ(kept.rgba, first.rgba);
     const Image again = frame.capture(d.world);
     EXPECT_TRUE(frame.renderer().lastFrame().unchanged);
     EXPECT_LT(frame.renderer().lastFrame().drawCalls, drawn - 3);  // the UI alone
