@@ -2,6 +2,21 @@
 
 #include <array>
 
+#include "frontend/gl/gl.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The debug extension tells the rasteriser behind WebGL; a browser may refuse it (an empty name).
+EM_JS(int, convoy_unmasked_renderer, (char* out, int size), {
+    var gl = typeof GLctx !== "undefined" ? GLctx : null;
+    var ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
+    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
+    stringToUTF8(name, out, size);
+    return name.length;
+});
+#endif
+
 namespace convoy::desktop {
 
 bool softwareRasteriser(std::string_view glRenderer) {
@@ -12,6 +27,15 @@ bool softwareRasteriser(std::string_view glRenderer) {
         if (glRenderer.find(name) != std::string_view::npos) return true;
     }
     return false;
+}
+
+std::string glRendererName() {
+#ifdef __EMSCRIPTEN__
+    char unmasked[256] = {};
+    if (convoy_unmasked_renderer(unmasked, static_cast<int>(sizeof unmasked)) > 0) return unmasked;
+#endif
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
 }
 
 RenderQuality qualityFor(std::string_view glRenderer) {

@@ -8,6 +8,7 @@
 // there multisampling alone more than doubles the frame, so it draws one
 // sample a pixel and one filtered shadow tap, and keeps its 60 frames a second.
 
+#include <string>
 #include <string_view>
 
 namespace convoy::desktop {
@@ -24,5 +25,9 @@ bool softwareRasteriser(std::string_view glRenderer);
 
 /// The quality for a GL that reports `glRenderer`.
 RenderQuality qualityFor(std::string_view glRenderer);
+
+/// What the current GL context says it draws with (GL_RENDERER). A browser's WebGL says only
+/// "WebKit WebGL"; there the name behind it is asked for, where the browser tells it.
+std::string glRendererName();
 
 }  // namespace convoy::desktop

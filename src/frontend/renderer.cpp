@@ -56,9 +56,7 @@ PixelRect pixels(const Rect& r) {
 
 namespace {
 RenderQuality chosenQuality(const std::optional<RenderQuality>& asked) {
-    if (asked) return *asked;
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return qualityFor(name != nullptr ? name : "");
+    return asked ? *asked : qualityFor(glRendererName());
 }
 }  // namespace
 
