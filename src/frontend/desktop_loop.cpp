@@ -112,9 +112,8 @@ bool DesktopLoop::liftsResumeCover(const SDL_Event& event) {
 bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     const double step = std::clamp(seconds, 0.0, kMaxStep);
     SDL_Event event;
-    bool input = false;
     while (SDL_PollEvent(&event)) {
-        input = true;
+        inputSinceDrawn_ = true;
         if (liftsResumeCover(event)) continue;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.scancode == kDebugViewKey &&
             renderer_) {
@@ -156,7 +155,11 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
             SDL_GL_SwapWindow(window_);
         }
     }
-    if (draw) pacer_.framed(renderer_ && renderer_->lastFrame().unchanged, input, input_.applicationPaused());
+    if (draw) {
+        pacer_.framed(renderer_ && renderer_->lastFrame().unchanged, inputSinceDrawn_,
+                      input_.applicationPaused());
+        inputSinceDrawn_ = false;
+    }
     return !shouldEnd();
 }
 

@@ -112,6 +112,7 @@ private:
     MixerVolumes volumes_;
     bool videoStarted_ = false;
     FramePacer pacer_{options_.maxFramesPerSecond};
+    bool inputSinceDrawn_ = false;  ///< an event came since the last drawn frame (steps not drawn too)
 };
 
 }  // namespace convoy::desktop
