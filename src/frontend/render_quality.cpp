@@ -9,7 +9,7 @@
 
 // The debug extension tells the rasteriser behind WebGL; a browser may refuse it (an empty name).
 EM_JS(int, convoy_unmasked_renderer, (char* out, int size), {
-    var gl = typeof GLctx !== "undefined" ? GLctx : null;
+    var gl = typeof GLctx != = "undefined" ? GLctx : null;
     var ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
     var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
     stringToUTF8(name, out, size);

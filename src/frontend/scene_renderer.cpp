@@ -43,6 +43,19 @@ bool blended(models::Material m, bool translucent) {
     return c == 1 || (c == 2 && translucent);
 }
 
+// Both fragment shaders write sRGB-encoded colour; each body is put after this one.
+constexpr const char* kToSrgb = R"(
+// The sRGB curve within half a step of 8 bits, from three square roots: a software rasteriser
+// pays for the exact curve's pow on every pixel.
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
+}
+)";
+
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -95,16 +108,6 @@ uniform float uFogDistance;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColour;
-
-// The sRGB curve within half a step of 8 bits, from three square roots: a software rasteriser
-// pays for the exact curve's pow on every pixel.
-vec3 toSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
-}
 
 float sunVisible(vec3 n) {
     vec3 s = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -218,15 +221,6 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 out vec4 fragColour;
-// The sRGB curve within half a step of 8 bits, from three square roots: a software rasteriser
-// pays for the exact curve's pow on every pixel.
-vec3 toSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    return clamp(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c, 0.0, 1.0);
-}
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uEye);
@@ -252,9 +246,10 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 
 SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps)
     : lit_("the lit meshes", kMeshVertex,
-           fmt::format("#define SHADOW_TAPS {}\n{}", shadowTaps == 1 ? 1 : 4, kMeshFragment), dialect),
+           fmt::format("#define SHADOW_TAPS {}\n{}{}", shadowTaps == 1 ? 1 : 4, kToSrgb, kMeshFragment),
+           dialect),
       depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
-      sky_("the sky", kSkyVertex, kSkyFragment, dialect),
+      sky_("the sky", kSkyVertex, fmt::format("{}{}", kToSrgb, kSkyFragment), dialect),
       u_(litUniforms(lit_)) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
