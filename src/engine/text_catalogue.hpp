@@ -4,6 +4,7 @@
 // scenario or a test that finds a label by its text reads the same in every
 // language; only what is drawn is looked up, in TextLabel::displayText.
 
+#include <string>
 #include <string_view>
 
 namespace convoy::engine {
@@ -14,5 +15,12 @@ public:
     /// The text to show for `id`: its translation, or `id` itself when there is none.
     virtual std::string_view translate(std::string_view id) const = 0;
 };
+
+/// `text` as the player reads it: its translation, or, for a text the game writes with numbers in
+/// it ("CASH 120"), the translation of its template, each run of digits a placeholder in the
+/// catalogues' `{0}` style ("CASH {0}"), with the numbers put back (into `storage`). A text with
+/// neither, or a translation whose placeholders are broken, is shown as written. The label keeps
+/// the English text, so scenarios and tests read the same in every language.
+std::string_view shownText(const TextCatalogue& catalogue, std::string_view text, std::string& storage);
 
 }  // namespace convoy::engine

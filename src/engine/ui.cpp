@@ -16,7 +16,8 @@ DesignRect UIRect::placeIn(const DesignRect& parent) const {
 }
 
 std::string_view TextLabel::displayText() const {
-    if (const auto* catalogue = world().services().find<TextCatalogue>()) return catalogue->translate(text);
+    if (const auto* catalogue = world().services().find<TextCatalogue>())
+        return shownText(*catalogue, text, shown_);
     return text;
 }
 

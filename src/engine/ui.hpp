@@ -66,6 +66,9 @@ public:
     std::int32_t fontSize = 24;
     Colour colour{1, 1, 1, 1};
     std::string cue;  ///< its role for colour-blind-safe cues (engine/cues.hpp); "" for none
+
+private:
+    mutable std::string shown_;  // a counted text in the player's language: displayText's view is here
 };
 
 /// A button runs its bound commands in order when pressed. Pressing a button

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/text_catalogue.hpp"
+
+namespace convoy::engine {
+namespace {
+
+class FrenchCatalogue final : public TextCatalogue {
+public:
+    std::string_view translate(std::string_view id) const override {
+        const auto it = messages_.find(std::string(id));
+        return it == messages_.end() ? id : std::string_view(it->second);
+    }
+
+private:
+    std::map<std::string, std::string> messages_{
+        {"START", "JOUER"},
+        {"CASH {0}", "ARGENT {0}"},
+        {"{0} MORE CASH NEEDED", "IL MANQUE {0}"},
+        {"{0} OF {1}", "{1} : {0}"},     // a translation may put the numbers in another order
+        {"LEVEL {0}", "NIVEAU {3}"},     // a broken placeholder
+        {"ROUND 1", "PREMIÈRE MANCHE"},  // a text with a number that has a translation of its own
+    };
+};
+
+TEST(ShownText, ACountedTextTranslatesItsTemplateAndKeepsItsNumbers) {
+    const FrenchCatalogue french;
+    const struct {
+        std::string_view text, shown;
+    } cases[] = {
+        {"START", "JOUER"},
+        {"CASH 120", "ARGENT 120"},
+        {"CASH 0", "ARGENT 0"},
+        {"1150 MORE CASH NEEDED", "IL MANQUE 1150"},
+        {"3 OF 8", "8 : 3"},
+        {"LEVEL 4", "LEVEL 4"},  // broken: as written
+        {"ROUND 1", "PREMIÈRE MANCHE"},
+        {"02:31", "02:31"},  // no template: as written
+        {"GARAGE", "GARAGE"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string storage;
+        EXPECT_EQ(shownText(french, c.text, storage), c.shown) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace convoy::engine
