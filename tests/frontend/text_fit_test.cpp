@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include <algorithm>
+
+#include <set>
+
 #include <SDL_ttf.h>
 #include <fmt/format.h>
 
@@ -116,6 +122,30 @@ TEST_F(TextFit, EveryShippedTextFitsItsControlInEveryLanguage) {
         }
     }
     EXPECT_GT(measured, 100);
+}
+
+TEST_F(TextFit, EveryShippedTextWithWordsHasATranslationInEveryLanguage) {
+    // A scene text edited without its translations is shown in English in a French game: the
+    // catalogue falls back quietly, so only this says so. These read the same in every language.
+    const std::set<std::string, std::less<>> kSameEverywhere{"CONVOY", "OK", "GARAGE", "II", "ENGLISH"};
+    const auto& languages = session->catalogue().languages();
+    int checked = 0;
+    for (int scene : {1, 2}) {
+        for (engine::TextLabel* label : sceneLabels(scene)) {
+            const std::string& id = label->text;
+            const bool words =
+                std::count_if(id.begin(), id.end(), [](unsigned char c) { return std::isalpha(c); }) >= 2;
+            if (!words || kSameEverywhere.count(id)) continue;
+            ++checked;
+            for (const auto& language : languages) {
+                if (language.code == "en") continue;
+                EXPECT_NE(session->catalogue().translate(language.code, id), id)
+                    << label->object().path() << " [" << language.code << "] has no translation of \"" << id
+                    << "\"";
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
 }
 
 TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
