@@ -8,13 +8,16 @@
 #include <emscripten.h>
 
 // The debug extension tells the rasteriser behind WebGL; a browser may refuse it (an empty name).
+// JavaScript, not C++: a formatter would split its operators.
+// clang-format off
 EM_JS(int, convoy_unmasked_renderer, (char* out, int size), {
-    var gl = typeof GLctx != = "undefined" ? GLctx : null;
+    var gl = typeof GLctx != "undefined" ? GLctx : null;
     var ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
     var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
     stringToUTF8(name, out, size);
     return name.length;
 });
+// clang-format on
 #endif
 
 namespace convoy::desktop {
