@@ -10,12 +10,28 @@
 
 namespace convoy::scenegen {
 
+/// How a truck drives: the VehicleController fields the generator writes on it, and what the garage
+/// shows as its figures. One row per truck, so the feel of a truck and what the garage says of it
+/// cannot drift apart.
+struct TruckHandling {
+    double topSpeed;     ///< m/s forward on the road
+    double reverseSpeed; ///< m/s backward
+    double enginePower;  ///< m/s^2 at full throttle
+    double brakePower;   ///< m/s^2 at full brake
+    double steerRate;    ///< degrees per second at full steer, at speed
+    double grip;         ///< 0..1: share of the sideways speed taken away each step
+    double drag;         ///< 1/s
+};
+
+inline constexpr TruckHandling kDefaultHandling = {22, 6, 7, 14, 70, 0.85, 0.15};
+
 struct GarageTruck {
     const char* name;       ///< object name in both scenes; "<name>ISUNLOCKED_" is its unlock key
     const char* model;      ///< what the garage and the truck's shape call it
     int price;              ///< cash
     const char* priceText;  ///< what the garage shows for a locked truck
     Rgba colour;
+    TruckHandling handling = kDefaultHandling;
 };
 
 /// In garage order, which is also the gameplay controller's truck order.
