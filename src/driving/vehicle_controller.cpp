@@ -97,7 +97,8 @@ void VehicleController::fixedUpdate(double step) {
     const float dragRate = std::max(0.0f, drag);
 
     // Tyres: most of the sideways slide goes at once, so the truck follows its nose.
-    b->applyImpulseAtCenter(axes.right * (-std::clamp(grip, 0.0f, 1.0f) * vl * m));
+    b->applyImpulseAtCenter(axes.right * (-std::clamp(grip * surface_.gripScale, 0.0f, 1.0f) * vl * m));
+    const float top = std::max(0.0f, topSpeed) * std::max(0.0f, surface_.topSpeedScale);
 
     float accel = -dragRate * vf;
     if (in.throttle > 0.0f && in.brake > 0.0f) {
@@ -108,7 +109,7 @@ void VehicleController::fixedUpdate(double step) {
             accel += stopping(brakePower * in.throttle, vf, dragRate, dt);
         } else {
             // Full power up to top speed, and exactly top speed once there.
-            const float toTop = (std::max(0.0f, topSpeed) - vf) / dt + dragRate * vf;
+            const float toTop = (top - vf) / dt + dragRate * vf;
             accel += std::max(0.0f, std::min(enginePower * in.throttle, toTop));
         }
     } else if (in.brake > 0.0f) {
@@ -119,7 +120,7 @@ void VehicleController::fixedUpdate(double step) {
             accel -= std::max(0.0f, std::min(enginePower * kReversePowerShare * in.brake, toTop));
         }
     } else {
-        accel += stopping(kRollingResistance, vf, dragRate, dt);
+        accel += stopping(kRollingResistance + std::max(0.0f, surface_.extraRollingDrag), vf, dragRate, dt);
     }
     b->applyForceAtCenter(axes.forward * (m * accel));
 

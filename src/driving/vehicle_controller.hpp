@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "driving/driving_input.hpp"
+#include "driving/surface_response.hpp"
 #include "engine/component.hpp"
 
 namespace convoy::engine {
@@ -54,6 +55,10 @@ public:
     float fullLockRate(float speed) const;
     bool frozen() const;
 
+    /// The ground under the truck now (the road's neutral response until somebody sets one).
+    void setSurface(const SurfaceResponse& surface) { surface_ = surface; }
+    const SurfaceResponse& surface() const { return surface_; }
+
     void fixedUpdate(double dt) override;
 
     // Scene fields
@@ -72,6 +77,7 @@ private:
 
     DrivingCommand own_;
     DrivingCommand applied_;
+    SurfaceResponse surface_;
 };
 
 }  // namespace convoy::driving

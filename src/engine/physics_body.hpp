@@ -22,9 +22,26 @@ class b2Body;
 
 namespace convoy::engine {
 
+/// A solid hit a body took: what the effects that answer it (sound, camera shake, sparks, a buzz)
+/// need to know. `count` grows by one with every hit, so a reader can tell a new hit from the last.
+struct Impact {
+    float speed = 0.0f;  ///< closing speed along the contact normal, m/s
+    glm::vec3 point{0.0f};
+    std::uint64_t count = 0;
+};
+
 class PhysicsBody : public Component {
 public:
     static constexpr std::string_view kTypeName = "PhysicsBody";
+
+    /// The last solid hit; `count` 0 while it has never hit anything.
+    const Impact& lastImpact() const { return impact_; }
+    /// Records a hit (the physics world calls it when a solid contact begins).
+    void noteImpact(float speed, const glm::vec3& point) {
+        impact_.speed = speed;
+        impact_.point = point;
+        ++impact_.count;
+    }
 
     bool isKinematic() const { return kinematic; }
     /// True: kinematic with zero velocities, staying where it is. False: dynamic again, under forces.
@@ -80,6 +97,7 @@ private:
     glm::vec3 bodyPose_{0.0f};
     glm::vec3 pendingVelocity_{0.0f};
     float pendingAngularVelocity_ = 0.0f;
+    Impact impact_;
     bool massDirty_ = true;
     std::uint64_t syncMark_ = 0;
 };

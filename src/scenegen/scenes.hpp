@@ -14,13 +14,13 @@ namespace convoy::scenegen {
 /// shows as its figures. One row per truck, so the feel of a truck and what the garage says of it
 /// cannot drift apart.
 struct TruckHandling {
-    double topSpeed;     ///< m/s forward on the road
-    double reverseSpeed; ///< m/s backward
-    double enginePower;  ///< m/s^2 at full throttle
-    double brakePower;   ///< m/s^2 at full brake
-    double steerRate;    ///< degrees per second at full steer, at speed
-    double grip;         ///< 0..1: share of the sideways speed taken away each step
-    double drag;         ///< 1/s
+    double topSpeed;      ///< m/s forward on the road
+    double reverseSpeed;  ///< m/s backward
+    double enginePower;   ///< m/s^2 at full throttle
+    double brakePower;    ///< m/s^2 at full brake
+    double steerRate;     ///< degrees per second at full steer, at speed
+    double grip;          ///< 0..1: share of the sideways speed taken away each step
+    double drag;          ///< 1/s
 };
 
 inline constexpr TruckHandling kDefaultHandling = {22, 6, 7, 14, 70, 0.85, 0.15};
