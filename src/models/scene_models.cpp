@@ -129,7 +129,7 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
     }
     float steer = 0.0f;
     if (const auto* vehicle = object.getComponent<driving::VehicleController>(); vehicle != nullptr)
-        steer = vehicle->appliedInputs().steer;
+        steer = vehicle->steering();
     float boomRaise = 0.0f;
     if (const auto* animator = object.getComponent<engine::Animator>(); animator != nullptr) {
         // The animator's turn of this object is shown as the boom lifting: draw the object at rest.

@@ -151,7 +151,7 @@ TEST_F(Posing, WheelsTurnWithTheDistanceTravelledAlongTheHeading) {
     }
 }
 
-TEST_F(Posing, FrontWheelsSteerWithTheAppliedInputs) {
+TEST_F(Posing, FrontWheelsSteerWithTheRoadWheelsOfTheController) {
     engine::Object& o = truck(0.0f);
     o.addComponent<engine::PhysicsBody>().mass = 6000.0f;
     o.addComponent<engine::BoxCollider>().size = {2.4f, 2.0f, 6.0f};
@@ -160,8 +160,9 @@ TEST_F(Posing, FrontWheelsSteerWithTheAppliedInputs) {
     const Expanded parts = expand(*o.getComponent<engine::Model>());
     for (const float steer : {0.5f, -1.0f, 0.0f}) {
         controller.setInputs(0.0f, 0.0f, steer);
-        world.tick(kFrame);
-        ASSERT_FLOAT_EQ(controller.appliedInputs().steer, steer);
+        // The road wheels take a moment to come round to the input.
+        for (int i = 0; i < 60; ++i) world.tick(kFrame);
+        ASSERT_FLOAT_EQ(controller.steering(), steer);
         const DrawList list = draw();
         const auto posed = poses(o, parts, list, o.transform().worldMatrix());
         for (std::size_t i = 0; i < list.size(); ++i) {
