@@ -224,6 +224,17 @@ void CameraView::update(engine::World& world, double seconds) {
     const float eased = t * t * (3.0f - 2.0f * t);  // smoothstep: starts and stops gently
     frame_ = mix(from_, target, eased);
     pose_ = mix(poseFrom_, targetView, eased);
+    // The straight line between two cameras may cross a building: where the eye would be inside
+    // one, it stops on the near side of it, seen from where the view is going.
+    const engine::PhysicsWorld& physics = world.physics();
+    if (physics.staticSolidAt({pose_.eye.x, pose_.eye.z})) {
+        const glm::vec2 to(targetView.eye.x, targetView.eye.z), at(pose_.eye.x, pose_.eye.z);
+        if (const auto hit = physics.rayCastStatic(to, at)) {
+            const glm::vec2 back = to + (at - to) * std::max(0.0f, hit->fraction - 0.05f);
+            pose_.eye.x = back.x;
+            pose_.eye.z = back.y;
+        }
+    }
 }
 
 }  // namespace convoy::desktop

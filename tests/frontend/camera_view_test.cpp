@@ -184,6 +184,27 @@ TEST_F(CameraViewTest, AChaseViewJumpsWithATeleportedTruckInsteadOfFlyingAcross)
     EXPECT_GT(view.pose().eye.z, 480.0f);
 }
 
+TEST_F(CameraViewTest, ABlendBetweenCamerasNeverPutsTheEyeInsideAWall) {
+    engine::Object& wall = g.world.createObject("Wall");
+    wall.addComponent<engine::BoxCollider>().size = {80.0f, 3.0f, 6.0f};
+    g.world.tick(1.0 / 60.0);
+    engine::Camera& a = camera("A", {0, 10, -20}, 40);
+    a.object().transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+    view.update(g.world, 0.016);
+    camera("B", {0, 10, 20}, 40, 1);
+    int inside = 0, crossed = 0;
+    for (double t = 0; t < CameraView::kBlendSeconds + 0.1; t += 1.0 / 60.0) {
+        view.update(g.world, 1.0 / 60.0);
+        const glm::vec3 eye = view.pose().eye;
+        if (g.world.physics().staticSolidAt({eye.x, eye.z})) ++inside;
+        if (eye.z > 0.0f) ++crossed;
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(crossed, 0);
+    EXPECT_FALSE(view.blending());
+    EXPECT_NEAR(view.pose().eye.z, 20.0f, 1e-4f);
+}
+
 // A truck heading +z with a wall across its back: the eye must stay on the truck's side of it.
 class ChaseClearance : public ::testing::Test {
 protected:
