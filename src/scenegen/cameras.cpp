@@ -161,8 +161,9 @@ void placeCameras(Json& scene) {
 
         if (isTruck(all, placed.parent)) {
             if (name == "HeliCam") {
-                // Over the truck's shoulder toward the camp and the helicopter's loop ahead.
-                aim(object, path, {-18, 20, -12}, {28, 12, 100}, 58);
+                // Over the truck's shoulder toward the camp and the helicopter's loop ahead, the
+                // whole truck in the lower part of the frame (it was below it, out of the shot).
+                aim(object, path, {-12, 16, -26}, {20, -4, 90}, 58);
             } else if (name == "CompleteCam") {
                 // The truck at its finish, seen from ahead and to its right, all of it.
                 Subject truck;

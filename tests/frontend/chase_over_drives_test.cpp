@@ -34,14 +34,17 @@ namespace {
 
 class ChaseOverDrives : public ::testing::TestWithParam<const char*> {};
 
-/// A cut-scene camera whose subject is the truck: a barrier's (on its group) or the finish's (on the truck).
-bool aboutTheTruck(const engine::Object& camera) {
+/// A barrier's cut-scene camera (on the barrier's group): about the truck while it waits there.
+bool atABarrier(const engine::Object& camera) {
     const std::string& name = camera.name();
-    const bool barrier = name == "GateCam" || (name.size() > 3 && name.rfind("Cam", 0) == 0 &&
-                                               std::isdigit(static_cast<unsigned char>(name[3])));
-    const bool finish = name == "CompleteCam" && camera.parent() &&
-                        camera.parent()->getComponent<driving::VehicleController>() != nullptr;
-    return barrier || finish;
+    return name == "GateCam" || (name.size() > 3 && name.rfind("Cam", 0) == 0 &&
+                                 std::isdigit(static_cast<unsigned char>(name[3])));
+}
+
+/// A cut-scene camera riding on the truck (the finish's, the opening's over its shoulder): always about it.
+bool onTheTruck(const engine::Object& camera) {
+    return (camera.name() == "CompleteCam" || camera.name() == "HeliCam") && camera.parent() &&
+           camera.parent()->getComponent<driving::VehicleController>() != nullptr;
 }
 
 /// The player's truck: the one the driving controls drive.
@@ -80,11 +83,12 @@ TEST_P(ChaseOverDrives, TheEyeNeverStandsInASolidThing) {
         if (view.chasing()) ++chased;
         const engine::Camera* camera = engine::viewCamera(world);
         const engine::Object* truck = playersTruck(world);
-        // While the truck is held for the cut scene (a barrier's wait, the finish), not while a
-        // camera of that kind happens to be on with the truck elsewhere.
+        // A barrier's camera while the truck is held there, not while one happens to be on with
+        // the truck elsewhere.
         const auto* body = truck ? truck->getComponent<engine::PhysicsBody>() : nullptr;
-        if (!view.chasing() && !view.blending() && body && body->isKinematic() &&
-            aboutTheTruck(camera->object())) {
+        const bool aboutIt = truck && (onTheTruck(camera->object()) ||
+                                       (atABarrier(camera->object()) && body && body->isKinematic()));
+        if (!view.chasing() && !view.blending() && aboutIt) {
             ++framed;
             const glm::mat4 toScreen = view.pose().projection(16.0f / 9.0f) * view.pose().viewMatrix();
             for (int corner = 0; corner < 8; ++corner) {
