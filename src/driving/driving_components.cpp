@@ -17,7 +17,10 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
         .field("brakePower", &VehicleController::brakePower)
         .field("steerRate", &VehicleController::steerRate)
         .field("grip", &VehicleController::grip)
-        .field("drag", &VehicleController::drag);
+        .field("drag", &VehicleController::drag)
+        .field("engineBraking", &VehicleController::engineBraking)
+        .field("steerRampSeconds", &VehicleController::steerRampSeconds)
+        .field("steerAtTopSpeed", &VehicleController::steerAtTopSpeed);
     registry.add<DrivingCamera>("DrivingCamera")
         .field("target", &DrivingCamera::target)
         .field("height", &DrivingCamera::height)

@@ -63,10 +63,32 @@ float VehicleController::lateralSpeed() const {
 float VehicleController::fullLockRate(float speed) const {
     const float a = std::abs(speed);
     const float build = std::clamp(a / kFullSteerSpeed, 0.0f, 1.0f);
-    const float ease =
-        1.0f - kTopSpeedSteerEase * std::clamp(topSpeed > 0.0f ? a / topSpeed : 1.0f, 0.0f, 1.0f);
+    // A driver dares less lock the faster the truck goes.
+    const float atTop = std::clamp(steerAtTopSpeed, 0.0f, 1.0f);
+    const float ease = 1.0f - (1.0f - atTop) * std::clamp(topSpeed > 0.0f ? a / topSpeed : 1.0f, 0.0f, 1.0f);
     // Reversing turns the other way round, as a real truck does.
     return steerRate * build * ease * sign(speed);
+}
+
+float VehicleController::pullAt(float speed) const {
+    const float r = std::clamp(topSpeed > 0.0f ? speed / topSpeed : 1.0f, 0.0f, 1.0f);
+    // Strong from rest and through the gears, winding out toward the top: a truck reaches cruising
+    // speed briskly and top speed only slowly.
+    return std::max(0.0f, enginePower) * (1.0f - (1.0f - kPowerAtTopSpeed) * r * r * r);
+}
+
+void VehicleController::rampSteering(float wanted, float dt) {
+    if (steerRampSeconds <= 0.0f) {
+        steering_ = wanted;
+        return;
+    }
+    const float delta = wanted - steering_;
+    const bool toCentre = steering_ != 0.0f && sign(delta) == -sign(steering_);
+    const float step = dt / steerRampSeconds * (toCentre ? kCentreRateFactor : 1.0f);
+    // Never past zero at the centring rate: from there it turns out at its own rate.
+    float next = steering_ + std::clamp(delta, -step, step);
+    if (toCentre && sign(next) == -sign(steering_)) next = 0.0f;
+    steering_ = std::clamp(next, -1.0f, 1.0f);
 }
 
 DrivingCommand VehicleController::gather() const {
@@ -80,14 +102,17 @@ DrivingCommand VehicleController::gather() const {
 }
 
 void VehicleController::fixedUpdate(double step) {
+    const float dt = static_cast<float>(step);
     engine::PhysicsBody* b = body();
     if (!b || !b->simulated() || b->isKinematic()) {
         applied_ = DrivingCommand{};
+        braking_ = reversing_ = false;
+        rampSteering(0.0f, dt);
         return;
     }
-    const float dt = static_cast<float>(step);
     const DrivingCommand in = gather();
     applied_ = in;
+    rampSteering(in.steer, dt);
 
     const Axes axes = groundAxes(object());
     const glm::vec3 v = b->linearVelocity();
@@ -95,36 +120,52 @@ void VehicleController::fixedUpdate(double step) {
     const float vl = glm::dot(v, axes.right);
     const float m = b->simulatedMass();
     const float dragRate = std::max(0.0f, drag);
+    // Soft ground holds the truck back whatever the pedals do.
+    const float rolling = std::max(0.0f, surface_.extraRollingDrag);
 
     // Tyres: most of the sideways slide goes at once, so the truck follows its nose.
     b->applyImpulseAtCenter(axes.right * (-std::clamp(grip * surface_.gripScale, 0.0f, 1.0f) * vl * m));
-    const float top = std::max(0.0f, topSpeed) * std::max(0.0f, surface_.topSpeedScale);
+    const float scale = std::max(0.0f, surface_.topSpeedScale);
+    const float top = std::max(0.0f, topSpeed) * scale;
+    const float back = std::max(0.0f, reverseSpeed) * scale;
+
+    // Drive `net` m/s^2 along `direction` (+1 forward, -1 backward) up to `limit` m/s that way;
+    // a net below zero (soft ground stronger than the engine) only slows it.
+    const auto drive = [&](float net, float direction, float limit) {
+        if (net <= 0.0f) return stopping(-net, vf, dragRate, dt);
+        const float room = (limit - direction * vf) / dt + dragRate * direction * vf;
+        return direction * std::max(0.0f, std::min(net, room));
+    };
 
     float accel = -dragRate * vf;
+    braking_ = false;
+    reversing_ = vf < -kStopSpeed;
     if (in.throttle > 0.0f && in.brake > 0.0f) {
         // Both pedals: stand on the brake and stay stopped.
-        accel += stopping(brakePower * in.brake, vf, dragRate, dt);
+        accel += stopping(brakePower * in.brake + rolling, vf, dragRate, dt);
+        braking_ = true;
     } else if (in.throttle > 0.0f) {
         if (vf < -kStopSpeed) {
-            accel += stopping(brakePower * in.throttle, vf, dragRate, dt);
+            accel += stopping(brakePower * in.throttle + rolling, vf, dragRate, dt);
+            braking_ = true;
         } else {
-            // Full power up to top speed, and exactly top speed once there.
-            const float toTop = (top - vf) / dt + dragRate * vf;
-            accel += std::max(0.0f, std::min(enginePower * in.throttle, toTop));
+            accel += drive(pullAt(vf) * in.throttle - rolling, 1.0f, top);
         }
     } else if (in.brake > 0.0f) {
         if (vf > kStopSpeed) {
-            accel += stopping(brakePower * in.brake, vf, dragRate, dt);
+            accel += stopping(brakePower * in.brake + rolling, vf, dragRate, dt);
+            braking_ = true;
         } else {
-            const float toTop = (std::max(0.0f, reverseSpeed) + vf) / dt - dragRate * vf;
-            accel -= std::max(0.0f, std::min(enginePower * kReversePowerShare * in.brake, toTop));
+            accel += drive(enginePower * kReversePowerShare * in.brake - rolling, -1.0f, back);
+            reversing_ = true;
         }
     } else {
-        accel += stopping(kRollingResistance + std::max(0.0f, surface_.extraRollingDrag), vf, dragRate, dt);
+        // Off the gas the engine holds it back, in either direction.
+        accel += stopping(std::max(0.0f, engineBraking) + rolling, vf, dragRate, dt);
     }
     b->applyForceAtCenter(axes.forward * (m * accel));
 
-    b->setAngularVelocity(glm::radians(in.steer * fullLockRate(vf)));
+    b->setAngularVelocity(glm::radians(steering_ * fullLockRate(vf)));
 }
 
 }  // namespace convoy::driving

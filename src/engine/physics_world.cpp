@@ -634,4 +634,63 @@ void PhysicsWorld::forget(Collider& collider) {
     collider.syncMark_ = 0;
 }
 
+namespace {
+
+bool staticSolid(const b2Fixture* fixture) {
+    return !fixture->IsSensor() && fixture->GetBody()->GetType() == b2_staticBody;
+}
+
+struct NearestStatic final : b2RayCastCallback {
+    const b2Fixture* fixture = nullptr;
+    b2Vec2 point{0.0f, 0.0f};
+    b2Vec2 normal{0.0f, 0.0f};
+    float fraction = 1.0f;
+
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float at) override {
+        if (!staticSolid(f)) return -1.0f;  // look through it
+        fixture = f;
+        point = p;
+        normal = n;
+        fraction = at;
+        return at;  // only nearer hits from here on
+    }
+};
+
+struct HoldingStatic final : b2QueryCallback {
+    b2Vec2 at{0.0f, 0.0f};
+    const b2Fixture* fixture = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        if (!staticSolid(f) || !f->TestPoint(at)) return true;
+        fixture = f;
+        return false;
+    }
+};
+
+}  // namespace
+
+std::optional<PhysicsWorld::RayHit> PhysicsWorld::rayCastStatic(glm::vec2 from, glm::vec2 to) const {
+    const b2Vec2 a(from.x, from.y), b(to.x, to.y);
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return {};
+    // The solver asserts on a ray of no length.
+    if ((b - a).LengthSquared() <= 1e-12f) return {};
+    NearestStatic nearest;
+    impl_->solver.RayCast(&nearest, a, b);
+    if (!nearest.fixture) return {};
+    return RayHit{colliderOf(nearest.fixture),
+                  {nearest.point.x, nearest.point.y},
+                  {nearest.normal.x, nearest.normal.y},
+                  nearest.fraction};
+}
+
+Collider* PhysicsWorld::staticSolidAt(glm::vec2 point) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+    HoldingStatic holding;
+    holding.at = b2Vec2(point.x, point.y);
+    b2AABB box;
+    box.lowerBound = holding.at - b2Vec2(1e-3f, 1e-3f);
+    box.upperBound = holding.at + b2Vec2(1e-3f, 1e-3f);
+    impl_->solver.QueryAABB(&holding, box);
+    return holding.fixture ? colliderOf(holding.fixture) : nullptr;
+}
+
 }  // namespace convoy::engine

@@ -22,9 +22,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 namespace convoy::engine {
 
@@ -63,6 +65,20 @@ public:
     std::size_t overlapCount() const;
     /// Whether the solver has a touching solid contact between a and b now.
     bool touching(const Collider& a, const Collider& b) const;
+
+    /// What a ray on the ground plane met first.
+    struct RayHit {
+        Collider* collider = nullptr;
+        glm::vec2 point{0.0f};   ///< world x, z
+        glm::vec2 normal{0.0f};  ///< of the surface it met, pointing back along the ray
+        float fraction = 1.0f;   ///< of the way from the ray's start to its end
+    };
+    /// The first static solid collider (a solid with no body: a building, a wall, a tree) that the
+    /// segment from `from` to `to` (world x, z) crosses. One the segment starts inside is not seen.
+    /// Only what is in the simulation counts: what the last fixed step built.
+    std::optional<RayHit> rayCastStatic(glm::vec2 from, glm::vec2 to) const;
+    /// A static solid collider whose shape holds the point (world x, z), or null.
+    Collider* staticSolidAt(glm::vec2 point) const;
 
     // Used by PhysicsBody and Collider as they go.
     void forget(PhysicsBody& body);

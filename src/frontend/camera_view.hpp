@@ -9,6 +9,8 @@
 // kBlendSeconds of real time, tracking the new camera as it moves, so a switch
 // reads as a camera move rather than a jump.
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -20,6 +22,7 @@
 namespace convoy::engine {
 class World;
 class Object;
+class PhysicsWorld;
 }  // namespace convoy::engine
 
 namespace convoy::desktop {
@@ -48,6 +51,13 @@ struct ViewPose {
 /// The chase view behind a driven truck: above and behind it, looking a little
 /// ahead of it, further back the faster it goes so the road ahead stays in
 /// view, and easing after the truck rather than bolted to it.
+///
+/// Given the world's physics it never stands in a solid thing nor loses the
+/// truck behind one: when a static solid collider lies between the truck and
+/// where the camera would be, it comes in at once to the near side of it,
+/// rising as it comes so it looks down over the truck, then eases back out
+/// once the way is clear. A new hit on the truck's body shakes it briefly,
+/// harder the faster the hit.
 class ChaseView {
 public:
     static constexpr float kDistance = 10.0f;  ///< behind the truck at a standstill
@@ -55,9 +65,22 @@ public:
     static constexpr float kPullBack = 0.35f;  ///< more distance per m/s of speed
     static constexpr float kSpeedCap = 30.0f;  ///< m/s beyond which it pulls back no further
     static constexpr float kFollowSeconds = 0.3f;
+    static constexpr float kWallMargin = 0.8f;      ///< kept between the eye and a solid thing
+    static constexpr float kRise = 6.0f;            ///< more height when pulled in all the way
+    static constexpr float kEaseOutSeconds = 0.6f;  ///< to close two thirds of the way back out
+    static constexpr float kShakeSeconds = 0.4f;
+    static constexpr float kShakePerSpeed = 0.04f;  ///< metres of shake per m/s of impact
+    static constexpr float kShakeCap = 0.5f;
 
     /// Moves on by `seconds` behind `target`; the first call (and a zero step after a jump) places it.
-    void update(const engine::Object& target, float fov, double seconds);
+    /// With `physics`, keeps clear of its static solid colliders as said above.
+    void update(const engine::Object& target, float fov, double seconds,
+                const engine::PhysicsWorld* physics = nullptr);
+    /// The share of the chase's own distance from the truck the eye may be at now: 1, or less
+    /// while something stands behind the truck.
+    float clearance() const { return clear_; }
+    /// Metres of shake now (0 when still).
+    float shake() const { return shakeNow_; }
     /// Starts again from the next update (a new target, a level load).
     void reset() { started_ = false; }
     const ViewPose& pose() const { return pose_; }
@@ -72,6 +95,12 @@ private:
     glm::vec3 eye_{0.0f}, look_{0.0f};
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};
     float speed_ = 0.0f;
+    float clear_ = 1.0f;
+    std::uint64_t impacts_ = 0;
+    float shakeLeft_ = 0.0f;
+    float shakeSize_ = 0.0f;
+    float shakeNow_ = 0.0f;
+    float clock_ = 0.0f;
     ViewPose pose_;
 };
 
@@ -98,7 +127,7 @@ public:
     bool chasing() const { return chasing_; }
 
 private:
-    ViewPose targetPose(engine::Camera& camera, double seconds);
+    ViewPose targetPose(engine::World& world, engine::Camera& camera, double seconds);
 
     engine::Ref<engine::Camera> camera_;
     bool started_ = false;

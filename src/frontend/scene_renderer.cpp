@@ -77,8 +77,10 @@ void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 p = world * vec4(aPosition, 1.0);
     if (uMaterial == 3) {
-        // Swell where the surface has vertices; the ripples themselves are in the normals.
-        p.y += 0.06 * sin(p.x * 0.35 + uTime * 1.3) + 0.05 * sin(p.z * 0.27 - uTime * 1.1);
+        // Swell where the surface has vertices; the ripples themselves are in the normals. The
+        // swell only lifts the surface from where it lies: a trough below it would let the
+        // ground under the water show through in holes wherever the two waves' troughs meet.
+        p.y += 0.06 * (1.0 + sin(p.x * 0.35 + uTime * 1.3)) + 0.05 * (1.0 + sin(p.z * 0.27 - uTime * 1.1));
     }
     vWorld = p.xyz;
     // The world matrix itself turns the normal: exact for turns and uniform scales, and for the

@@ -27,6 +27,8 @@ constexpr vec4 kTyre{0.025f, 0.025f, 0.025f, 1.0f};
 constexpr vec4 kHub{0.35f, 0.35f, 0.33f, 1.0f};
 constexpr vec4 kHeadlight{1.0f, 0.92f, 0.7f, 1.0f};
 constexpr vec4 kTailLight{0.8f, 0.03f, 0.02f, 1.0f};
+constexpr vec4 kBrakeLight{1.0f, 0.06f, 0.03f, 1.0f};  ///< lit; drawn dimmer while the truck does not brake
+constexpr vec4 kReversingLight{1.0f, 1.0f, 0.94f, 1.0f};
 constexpr vec4 kDark{0.04f, 0.04f, 0.045f, 1.0f};
 constexpr vec4 kSteel{0.3f, 0.31f, 0.33f, 1.0f};
 constexpr vec4 kWhite{0.85f, 0.85f, 0.82f, 1.0f};
@@ -147,12 +149,18 @@ float truckFront(Builder& b, const Chassis& c, vec4 body) {
               vec3{side * (c.w * 0.5f + 0.0f), glassY, cabZ + cabLength * 0.12f}, Material::Glass);
         b.add(box({c.w * 0.16f, c.h * 0.06f, 0.05f}, kHeadlight),
               vec3{side * c.w * 0.34f, frameTop + cabHeight * 0.16f, cabFront + 0.02f}, Material::Glow);
-        b.add(box({c.w * 0.12f, c.h * 0.05f, 0.05f}, kTailLight),
-              vec3{side * c.w * 0.38f, frameTop - c.wheelRadius * 0.1f, -c.l * 0.5f + 0.03f}, Material::Glow);
         // Mirrors on their arms.
         b.add(box({0.05f, cabHeight * 0.22f, 0.12f}, kDark),
               vec3{side * (c.w * 0.5f - 0.03f), glassY, cabFront - 0.05f});
     }
+    // The rear lamps light with what the truck does, so they are parts of their own: the red
+    // brake lamps outboard, the white reversing lamps beside them.
+    const float lampY = frameTop - c.wheelRadius * 0.1f;
+    const float lampZ = -c.l * 0.5f + 0.03f;
+    b.moving(box({c.w * 0.12f, c.h * 0.05f, 0.05f}, kBrakeLight), Motion::BrakeLamp,
+             {at({-c.w * 0.38f, lampY, lampZ}), at({c.w * 0.38f, lampY, lampZ})}, Material::Glow);
+    b.moving(box({c.w * 0.07f, c.h * 0.04f, 0.05f}, kReversingLight), Motion::ReversingLamp,
+             {at({-c.w * 0.24f, lampY, lampZ}), at({c.w * 0.24f, lampY, lampZ})}, Material::Glow);
     b.add(box({c.w, c.h * 0.07f, 0.12f}, kDark), vec3{0, frameTop - c.h * 0.01f, cabFront});
     b.add(box({c.w * 0.6f, c.h * 0.09f, 0.03f}, shade(kSteel, 0.6f)),
           vec3{0, frameTop + cabHeight * 0.32f, cabFront + 0.01f});

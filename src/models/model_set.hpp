@@ -31,7 +31,9 @@ enum class Motion : std::uint8_t {
     LegRight,      ///< the same, half a stride later
     ArmLeft,       ///< swings against the leg on its side
     ArmRight,
-    Boom,  ///< lifts about z as the object's animator opens
+    Boom,           ///< lifts about z as the object's animator opens
+    BrakeLamp,      ///< a vehicle's tail lamp: dim, bright while it brakes
+    ReversingLamp,  ///< a vehicle's white rear lamp: dark, lit while it reverses
 };
 
 struct ModelPart {

@@ -14,6 +14,7 @@
 #include "engine/cues.hpp"
 #include "engine/model.hpp"
 #include "engine/object.hpp"
+#include "engine/physics_body.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
 #include "models/cue_emblems.hpp"
@@ -36,6 +37,17 @@ constexpr float kEmblemGap = 0.5f;  ///< between the marker's top and the emblem
 /// and above, a truck on its marker shows under the emblem rather than behind it.
 constexpr float kEmblemClearance = 4.0f;
 constexpr float kEmblemTurnSeconds = 6.0f;  ///< one full turn
+
+// A truck's body on its springs: how far it tips per m/s^2, the most it tips, and how quickly
+// it settles to a new lean (a third of the way left after this many seconds).
+constexpr float kPitchPerAccel = glm::radians(0.45f);
+constexpr float kRollPerAccel = glm::radians(0.7f);
+constexpr float kMostPitch = glm::radians(3.0f);
+constexpr float kMostRoll = glm::radians(4.5f);
+constexpr float kSpringSeconds = 0.12f;
+// A lamp off is drawn this bright; on, at full brightness.
+constexpr float kBrakeLampOff = 0.3f;
+constexpr float kReversingLampOff = 0.12f;
 
 glm::vec4 toVec4(const engine::Colour& c) {
     return {c.r, c.g, c.b, c.a};
@@ -128,8 +140,31 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
         pose.stepping = step > 1e-4f ? 1.0f : 0.0f;
     }
     float steer = 0.0f;
-    if (const auto* vehicle = object.getComponent<driving::VehicleController>(); vehicle != nullptr)
-        steer = vehicle->appliedInputs().steer;
+    bool braking = false, reversing = false;
+    if (const auto* vehicle = object.getComponent<driving::VehicleController>(); vehicle != nullptr) {
+        steer = vehicle->steering();
+        braking = vehicle->braking();
+        reversing = vehicle->reversing();
+        // The lean comes from the body's motion; in a frame with no time (paused) it holds still.
+        const double dt = world.time().deltaTime();
+        const auto* body = object.getComponent<engine::PhysicsBody>();
+        if (body != nullptr && dt > 0.0 && !vehicle->frozen()) {
+            const float forward = vehicle->forwardSpeed();
+            const float along = pose.moving ? (forward - pose.lastForward) / static_cast<float>(dt) : 0.0f;
+            // Turning on a circle pushes the body outward by speed times turn rate.
+            const float across = forward * body->angularVelocity();
+            pose.lastForward = forward;
+            pose.moving = true;
+            const float pitch = std::clamp(-along * kPitchPerAccel, -kMostPitch, kMostPitch);
+            const float roll = std::clamp(across * kRollPerAccel, -kMostRoll, kMostRoll);
+            const float share = 1.0f - std::exp(-static_cast<float>(dt) / kSpringSeconds);
+            pose.pitch += (pitch - pose.pitch) * share;
+            pose.roll += (roll - pose.roll) * share;
+        } else if (dt > 0.0) {
+            pose.moving = false;
+            pose.pitch = pose.roll = 0.0f;
+        }
+    }
     float boomRaise = 0.0f;
     if (const auto* animator = object.getComponent<engine::Animator>(); animator != nullptr) {
         // The animator's turn of this object is shown as the boom lifting: draw the object at rest.
@@ -144,6 +179,15 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
     if (model.elevation != 0.0f) placed = glm::translate(placed, {0.0f, model.elevation, 0.0f});
 
     const float swing = std::sin(pose.gait) * glm::radians(kLegSwingDegrees) * pose.stepping;
+    // The body tips about the axles' height; the wheels stay where the ground has them.
+    glm::mat4 body = placed;
+    if (pose.pitch != 0.0f || pose.roll != 0.0f) {
+        const float axle = m.wheelRadius;
+        body = glm::translate(placed, {0.0f, axle, 0.0f});
+        body = glm::rotate(body, pose.roll, {0, 0, 1});
+        body = glm::rotate(body, pose.pitch, {1, 0, 0});
+        body = glm::translate(body, {0.0f, -axle, 0.0f});
+    }
     for (const Part& part : m.parts) {
         glm::mat4 motion(1.0f);
         switch (part.motion) {
@@ -166,9 +210,17 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
             case Motion::Boom:
                 motion = glm::rotate(motion, glm::radians(boomRaise), {0, 0, 1});
                 break;
+            case Motion::BrakeLamp:
+            case Motion::ReversingLamp:
+                break;
         }
+        glm::vec4 tint(1.0f);
+        if (part.motion == Motion::BrakeLamp && !braking) tint = glm::vec4(glm::vec3(kBrakeLampOff), 1.0f);
+        if (part.motion == Motion::ReversingLamp && !reversing)
+            tint = glm::vec4(glm::vec3(kReversingLampOff), 1.0f);
+        const bool wheel = part.motion == Motion::Wheel || part.motion == Motion::SteeredWheel;
         for (const glm::mat4& pin : part.pins)
-            out.push_back({part.mesh, placed * pin * motion, glm::vec4(1.0f), part.material});
+            out.push_back({part.mesh, (wheel ? placed : body) * pin * motion, tint, part.material});
     }
 }
 

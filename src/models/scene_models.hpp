@@ -9,6 +9,9 @@
 // vehicle's wheels roll by the distance its object moved along its heading
 // since the last frame and steer with the inputs its controller applied; a
 // walker's legs swing while its object moves and hang still while it stands;
+// a vehicle's body dips, squats and leans with its acceleration along and across
+// its heading (its wheels stay on the ground: the physics knows nothing of it),
+// and its brake and reversing lamps light with what its controller does;
 // a barrier's boom lifts as far as its animator has opened (the animator turns
 // the rod's object about its up axis, which the flat map shows; in 3D that
 // turn is taken back out and shown as the boom rising instead).
@@ -71,10 +74,14 @@ private:
     /// What an object's posing carries from one frame to the next.
     struct Pose {
         glm::vec3 last{0.0f};
-        float wheelTurn = 0.0f;  ///< radians
-        float gait = 0.0f;       ///< radians of the walking cycle
-        float stepping = 0.0f;   ///< 1 while it walks, 0 while it stands
-        std::uint64_t seen = 0;  ///< the frame it was last drawn in
+        float wheelTurn = 0.0f;    ///< radians
+        float gait = 0.0f;         ///< radians of the walking cycle
+        float stepping = 0.0f;     ///< 1 while it walks, 0 while it stands
+        float pitch = 0.0f;        ///< radians the body is tipped nose down (a vehicle braking)
+        float roll = 0.0f;         ///< radians the body leans toward its left (a vehicle turning right)
+        float lastForward = 0.0f;  ///< m/s along its heading at the last frame
+        bool moving = false;       ///< lastForward holds a reading
+        std::uint64_t seen = 0;    ///< the frame it was last drawn in
     };
 
     /// The parts of `model`, its body in `colour` (its own, or its cue's).

@@ -72,6 +72,52 @@ void aim(Json& camera, const std::string& path, Vec3 eye, Vec3 target, double fo
     cameraFields(camera, path)["fov"] = num(fov);
 }
 
+/// What a cut scene is about, as a box: the camera is stood back until it is wholly in frame.
+struct Subject {
+    Vec3 low{1e9, 1e9, 1e9}, high{-1e9, -1e9, -1e9};
+    void add(Vec3 p) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    /// A footprint from `a` to `b` on the ground, `height` tall.
+    void add(Vec3 a, Vec3 b, double height) {
+        add({a.x, 0, a.z});
+        add({b.x, height, b.z});
+    }
+};
+
+/// The screen's shape: the design area is letterboxed in landscape.
+constexpr double kAspect = 16.0 / 9.0;
+
+/// Stands the camera looking along `yaw` degrees (about +y, 0 along +z) tipped `pitch` degrees
+/// down, as far back as `subject` needs to fill at most `fill` of the frame's width and of its
+/// height (both in its parent's space), so nothing of it is cropped whatever its shape.
+void frameSubject(Json& camera, const std::string& path, const Subject& subject, double yaw, double pitch,
+                  double fov, double fill) {
+    const double y = yaw / kDegrees, p = pitch / kDegrees;
+    const Vec3 d{std::sin(y) * std::cos(p), -std::sin(p), std::cos(y) * std::cos(p)};
+    // Left-handed as the view is: right = up x forward, then up = forward x right.
+    const Vec3 right{std::cos(y), 0, -std::sin(y)};
+    const Vec3 up{d.y * right.z - d.z * right.y, d.z * right.x - d.x * right.z,
+                  d.x * right.y - d.y * right.x};
+    const Vec3 centre{(subject.low.x + subject.high.x) * 0.5, (subject.low.y + subject.high.y) * 0.5,
+                      (subject.low.z + subject.high.z) * 0.5};
+    const double tanV = std::tan(fov * 0.5 / kDegrees) * fill;
+    const double tanH = tanV * kAspect;
+    double distance = 1.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c{(corner & 1 ? subject.high.x : subject.low.x) - centre.x,
+                     (corner & 2 ? subject.high.y : subject.low.y) - centre.y,
+                     (corner & 4 ? subject.high.z : subject.low.z) - centre.z};
+        const auto dot = [&](const Vec3& a) { return a.x * c.x + a.y * c.y + a.z * c.z; };
+        // A corner nearer the camera than the centre needs more room: its depth is less.
+        distance =
+            std::max({distance, std::abs(dot(right)) / tanH - dot(d), std::abs(dot(up)) / tanV - dot(d)});
+    }
+    const Vec3 eye{centre.x - d.x * distance, centre.y - d.y * distance, centre.z - d.z * distance};
+    aim(camera, path, eye, centre, fov);
+}
+
 bool isTruck(const std::map<std::string, Placed>& all, const std::string& path) {
     const auto found = all.find(path);
     if (found == all.end()) return false;  // a root has no truck to ride
@@ -115,15 +161,35 @@ void placeCameras(Json& scene) {
 
         if (isTruck(all, placed.parent)) {
             if (name == "HeliCam") {
-                // Over the truck's shoulder toward the camp and the helicopter's loop ahead.
-                aim(object, path, {-18, 20, -12}, {28, 12, 100}, 58);
+                // Over the truck's shoulder toward the camp and the helicopter's loop ahead, the
+                // whole truck in the lower part of the frame (it was below it, out of the shot).
+                aim(object, path, {-12, 16, -26}, {20, -4, 90}, 58);
             } else if (name == "CompleteCam") {
-                // The truck at its finish, seen from ahead and to its right.
-                aim(object, path, {6.5, 3.8, 10.5}, {0, 1.3, 0}, 45);
+                // The truck at its finish, seen from ahead and to its right, all of it.
+                Subject truck;
+                truck.add({-1.3, 0, -3.1}, {1.3, 0, 3.1}, 3.2);
+                frameSubject(object, path, truck, -148, 12, 45, 0.62);
             }
             continue;
         }
         if (name == "FallbackCam") {
+            // A level whose opening watches a boat cross: from the quay, low enough that the
+            // boat reads and the haze does not, its whole loop in frame.
+            const std::string loop = placed.parent + "/Harbour/BoatLoop";
+            if (all.count(loop)) {
+                Subject water;
+                for (const auto& [otherPath, other] : all)
+                    if (other.parent == loop)
+                        water.add({other.at.x - 6, 0, other.at.z - 6}, {other.at.x + 6, 0, other.at.z + 6},
+                                  3);
+                if (water.high.x < water.low.x)
+                    throw std::logic_error(loop + ": a boat loop with no waypoints");
+                Subject seen;
+                seen.add(local(water.low));
+                seen.add(local(water.high));
+                frameSubject(object, path, seen, -90, 32, 50, 0.8);
+                continue;
+            }
             // High over the level, looking down on its route.
             Json& t = object["transform"];
             t["rotation"] = Json::array({80, 0, 0});
@@ -156,15 +222,44 @@ void placeCameras(Json& scene) {
             // The road runs square to the boom; the truck comes from the marker's side of it.
             double ax = std::sin(r), az = std::cos(r);
             if (ax * (rodCentre.x - marker->x) + az * (rodCentre.z - marker->z) < 0) ax = -ax, az = -az;
-            const Vec3 eye{marker->x - ax * 15 + az * 4.5, 5.5, marker->z - az * 15 - ax * 4.5};
-            const Vec3 target{rodCentre.x * 0.6 + marker->x * 0.4, 1.6, rodCentre.z * 0.6 + marker->z * 0.4};
-            aim(object, path, local(eye), local(target), 50);
+            // The truck waits with its nose in the marker, and the rod with its whole boom: both
+            // in frame, seen from behind the truck and off to its right.
+            Subject scene;
+            const auto along = [&](double t, double across) {
+                return local({marker->x + ax * t + az * across, 0, marker->z + az * t - ax * across});
+            };
+            scene.add(along(-9, -1.3));
+            scene.add(along(0, 1.3));
+            scene.high.y = 3.2;
+            scene.add(local({rod.at.x, 2, rod.at.z}));
+            scene.add(local({rod.at.x + boom * std::cos(r), 0, rod.at.z - boom * std::sin(r)}));
+            const double dx = ax * 17.4 - az * 4.5, dz = az * 17.4 + ax * 4.5;
+            frameSubject(object, path, scene, std::atan2(dx, dz) * kDegrees, 14, 50, 0.72);
             continue;
         }
 
         // Any other cut-scene camera looked down at its subject: now it looks at it from a
         // little way off, low enough to see people and vehicles as they are.
         const double view = cameraFields(object, path).value("viewHeight", 60.0);
+        if (view >= 80) {
+            // An overview of a whole place (the prison): everything its group shows, from above
+            // and off to one side, near enough that the haze does not wash it out.
+            Subject place;
+            for (const auto& [otherPath, other] : all) {
+                if (other.parent != placed.parent || !other.object->contains("components")) continue;
+                for (const Json& c : (*other.object)["components"]) {
+                    if (c["type"] != "Shape") continue;
+                    const Vec3 size =
+                        c["fields"].contains("size") ? read(c["fields"]["size"]) : Vec3{1, 1, 1};
+                    place.add(local({other.at.x - size.x * 0.5, 0, other.at.z - size.z * 0.5}),
+                              local({other.at.x + size.x * 0.5, 0, other.at.z + size.z * 0.5}), 6);
+                }
+            }
+            if (place.high.x < place.low.x)
+                throw std::logic_error(path + ": an overview with nothing to show");
+            frameSubject(object, path, place, 34.5, 38, 50, 0.85);
+            continue;
+        }
         const Vec3 subject{placed.at.x, 1.0, placed.at.z};
         const double reach = std::clamp(view * 0.5, 10.0, 24.0);
         const Vec3 eye{subject.x - reach * 0.55, reach * 0.5, subject.z - reach * 0.8};

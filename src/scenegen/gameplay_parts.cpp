@@ -1,6 +1,10 @@
 #include "scenegen/gameplay_parts.hpp"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
+
+#include "scenegen/scenes.hpp"
 
 namespace convoy::scenegen {
 
@@ -44,14 +48,33 @@ Node cutCamera(std::string name, Vec2 at, double viewHeight) {
     return n;
 }
 
+const TruckHandling& truckHandling(std::string_view name) {
+    for (const GarageTruck& t : kGarageTrucks)
+        if (name == t.name) return t.handling;
+    for (const LevelTruck& t : kLevelTrucks)
+        if (name == t.name) return t.handling;
+    throw std::logic_error(fmt::format("truck '{}' has no handling row (scenes.hpp)", name));
+}
+
 Node truckBody(std::string name, std::string_view model, Rgba colour) {
+    const TruckHandling& h = truckHandling(name);
     Component body("PhysicsBody");
     body.set("mass", 6000.0);
     Component collider("BoxCollider");
     collider.set("layer", kLayerTrucks).set("size", Vec3{2.4, 2, 6});
     // The placement hands the controls to the one truck it puts down.
     Component vehicle("VehicleController");
-    vehicle.set("playerControlled", false);
+    vehicle.set("playerControlled", false)
+        .set("topSpeed", h.topSpeed)
+        .set("reverseSpeed", h.reverseSpeed)
+        .set("enginePower", h.enginePower)
+        .set("brakePower", h.brakePower)
+        .set("steerRate", h.steerRate)
+        .set("grip", h.grip)
+        .set("drag", h.drag)
+        .set("engineBraking", h.engineBraking)
+        .set("steerRampSeconds", h.steerRampSeconds)
+        .set("steerAtTopSpeed", h.steerAtTopSpeed);
     Node n(std::move(name));
     n.tag("Player")
         .inactive()

@@ -24,7 +24,8 @@ LevelDescription tankerSupplyLevel(const LevelPaths& level) {
         .ref("policerods", level("Barriers/Rod1"))
         .ref("cam2", level("Barriers/Cam2"))
         .ref("policerods2", level("Barriers/Rod2"));
-    Node tanker = truckBody("Tanker", "TANKER", {0.98, 0.7, 0.5, 1});
+    // Army khaki like the rest of the fleet, pale enough to stand out from the grass and the road.
+    Node tanker = truckBody("Tanker", "TANKER", {0.78, 0.75, 0.5, 1});
     tanker.add(std::move(mission));
 
     Node root = levelRoot(level, truck);

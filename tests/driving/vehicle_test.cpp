@@ -191,6 +191,8 @@ TEST_P(SteerTest, SteerTurnsItTheWayItsSpeedSays) {
         reach(t, 10.0f);
         t.controller->setInputs(1.0f, 0.0f, c.steer);
     }
+    // Once the road wheels have come round, it turns at the full-lock rate.
+    run(t.controller->steerRampSeconds);
     const float before = headingDegrees(*t.object);
     const float speed = t.controller->forwardSpeed();
     run(0.5);
@@ -209,6 +211,120 @@ INSTANTIATE_TEST_SUITE_P(Steering, SteerTest,
                          [](const ::testing::TestParamInfo<SteerCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(VehicleTest, KeySteeringRampsInAndComesBackToCentre) {
+    Truck t = truck();
+    reach(t, 10.0f);
+    const float ramp = t.controller->steerRampSeconds;
+    ASSERT_GT(ramp, 0.05f);
+    const float before = headingDegrees(*t.object);
+    t.controller->setInputs(1.0f, 0.0f, 1.0f);
+    world.tick(kFrame);
+    // One step in, the wheels have only begun to turn: a key press is not a jump to full lock.
+    EXPECT_NEAR(t.controller->steering(), static_cast<float>(kFrame) / ramp, 1e-4f);
+    float previous = t.controller->steering();
+    run(ramp * 0.5, [&] {
+        EXPECT_GT(t.controller->steering(), previous);
+        previous = t.controller->steering();
+    });
+    EXPECT_NEAR(t.controller->steering(), 0.5f + static_cast<float>(kFrame) / ramp, 0.04f);
+    // Over the first half of the ramp it turns well under what full lock at once would have given.
+    const float early = headingDegrees(*t.object) - before;
+    const float elapsed = static_cast<float>(kFrame) * static_cast<float>(1 + std::lround(ramp * 0.5 * 60.0));
+    EXPECT_LT(early, 0.4f * t.controller->fullLockRate(10.0f) * elapsed);
+    EXPECT_GT(early, 0.0f);
+    run(ramp * 0.5);
+    EXPECT_FLOAT_EQ(t.controller->steering(), 1.0f);
+
+    // Let go: back to centre in half the time, never past it.
+    t.controller->setInputs(1.0f, 0.0f, 0.0f);
+    run(ramp / VehicleController::kCentreRateFactor * 0.5);
+    EXPECT_GT(t.controller->steering(), 0.3f);
+    EXPECT_LT(t.controller->steering(), 0.7f);
+    run(ramp / VehicleController::kCentreRateFactor * 0.5 + kFrame,
+        [&] { EXPECT_GE(t.controller->steering(), 0.0f); });
+    EXPECT_EQ(t.controller->steering(), 0.0f);
+    const float heading = headingDegrees(*t.object);
+    run(0.5);
+    EXPECT_NEAR(headingDegrees(*t.object), heading, 1e-3f);
+
+    // Straight from one lock to the other: through the centre fast, then out at the ramp's rate.
+    t.controller->setInputs(1.0f, 0.0f, -1.0f);
+    run(ramp);
+    EXPECT_FLOAT_EQ(t.controller->steering(), -1.0f);
+    t.controller->setInputs(1.0f, 0.0f, 1.0f);
+    run(ramp / VehicleController::kCentreRateFactor + ramp * 0.5);
+    EXPECT_NEAR(t.controller->steering(), 0.5f, 0.05f);
+
+    // Frozen, the wheels come back to centre too.
+    t.body->setKinematic(true);
+    run(ramp);
+    EXPECT_EQ(t.controller->steering(), 0.0f);
+}
+
+TEST_F(VehicleTest, LessLockAtSpeed) {
+    Truck t = truck();
+    VehicleController& c = *t.controller;
+    for (const float atTop : {0.4f, 0.65f, 1.0f}) {
+        c.steerAtTopSpeed = atTop;
+        EXPECT_NEAR(c.fullLockRate(c.topSpeed), atTop * c.steerRate, 1e-4f) << atTop;
+        // The circle it turns on (speed over turn rate) widens with speed.
+        const auto radius = [&](float v) { return v / glm::radians(c.fullLockRate(v)); };
+        if (atTop < 1.0f) {
+            EXPECT_GT(radius(c.topSpeed) / radius(c.topSpeed * 0.5f), 2.0f) << atTop;
+        }
+    }
+}
+
+TEST_F(VehicleTest, EngineHoldsItBackOffTheGas) {
+    Truck braked = truck("Braked");
+    Truck free = truck("Free");
+    free.object->transform().setPosition(glm::vec3(30.0f, 0.0f, 0.0f));
+    free.controller->engineBraking = 0.0f;
+    for (Truck* t : {&braked, &free}) t->controller->setInputs(1.0f, 0.0f, 0.0f);
+    run(4.0);
+    ASSERT_GT(braked.controller->forwardSpeed(), 10.0f);
+    for (Truck* t : {&braked, &free}) t->controller->setInputs(0.0f, 0.0f, 0.0f);
+    const float v0 = braked.controller->forwardSpeed(), w0 = free.controller->forwardSpeed();
+    run(1.0);
+    const float v1 = braked.controller->forwardSpeed(), w1 = free.controller->forwardSpeed();
+    // Drag alone takes drag * v a second; the engine takes its own share on top.
+    const float drag = braked.controller->drag;
+    EXPECT_NEAR(w0 - w1, drag * (w0 + w1) * 0.5f, 0.02f);
+    EXPECT_NEAR(v0 - v1, drag * (v0 + v1) * 0.5f + braked.controller->engineBraking, 0.02f);
+}
+
+TEST_F(VehicleTest, GroundScalesTopSpeedGripAndAddsDrag) {
+    Truck road = truck("Road");
+    Truck grass = truck("Grass");
+    grass.object->transform().setPosition(glm::vec3(30.0f, 0.0f, 0.0f));
+    grass.controller->setSurface({0.5f, 1.5f, 0.5f});
+    road.controller->setInputs(1.0f, 0.0f, 0.0f);
+    grass.controller->setInputs(1.0f, 0.0f, 0.0f);
+    run(1.0);
+    // The soft ground's drag takes from the pull as it goes.
+    EXPECT_NEAR(road.controller->forwardSpeed() - grass.controller->forwardSpeed(), 1.5f, 0.1f);
+    run(60.0);
+    EXPECT_NEAR(grass.controller->forwardSpeed(), 0.5f * grass.controller->topSpeed, 1e-2f);
+    EXPECT_NEAR(road.controller->forwardSpeed(), road.controller->topSpeed, 1e-2f);
+
+    // A turn at the same speed slides more where the tyres hold less.
+    Truck firm = truck("Firm");
+    Truck slippery = truck("Slippery");
+    firm.object->transform().setPosition(glm::vec3(100.0f, 0.0f, 0.0f));
+    slippery.object->transform().setPosition(glm::vec3(200.0f, 0.0f, 0.0f));
+    slippery.controller->setSurface({1.0f, 0.0f, 0.3f});
+    for (Truck* t : {&firm, &slippery}) t->controller->setInputs(1.0f, 0.0f, 0.0f);
+    run(4.0);
+    ASSERT_NEAR(firm.controller->forwardSpeed(), slippery.controller->forwardSpeed(), 1e-3f);
+    for (Truck* t : {&firm, &slippery}) t->controller->setInputs(1.0f, 0.0f, 1.0f);
+    float firmSlide = 0.0f, slipperySlide = 0.0f;
+    run(1.0, [&] {
+        firmSlide = std::max(firmSlide, std::abs(firm.controller->lateralSpeed()));
+        slipperySlide = std::max(slipperySlide, std::abs(slippery.controller->lateralSpeed()));
+    });
+    EXPECT_GT(slipperySlide, 2.0f * firmSlide + 0.05f);
+}
 
 TEST_F(VehicleTest, TurnRateGrowsWithSpeedAndIsNoneAtRest) {
     Truck t = truck();

@@ -6,6 +6,9 @@
 #include <glm/geometric.hpp>
 
 #include "driving/driving_camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
 #include "frontend/camera_view.hpp"
 #include "support/game_world.hpp"
 
@@ -179,6 +182,118 @@ TEST_F(CameraViewTest, AChaseViewJumpsWithATeleportedTruckInsteadOfFlyingAcross)
     truck.transform().localPosition = {0, 0, 500};  // put back at a checkpoint far away
     view.update(g.world, 1.0 / 60.0);
     EXPECT_GT(view.pose().eye.z, 480.0f);
+}
+
+TEST_F(CameraViewTest, ABlendBetweenCamerasNeverPutsTheEyeInsideAWall) {
+    engine::Object& wall = g.world.createObject("Wall");
+    wall.addComponent<engine::BoxCollider>().size = {80.0f, 3.0f, 6.0f};
+    g.world.tick(1.0 / 60.0);
+    engine::Camera& a = camera("A", {0, 10, -20}, 40);
+    a.object().transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+    view.update(g.world, 0.016);
+    camera("B", {0, 10, 20}, 40, 1);
+    int inside = 0, crossed = 0;
+    for (double t = 0; t < CameraView::kBlendSeconds + 0.1; t += 1.0 / 60.0) {
+        view.update(g.world, 1.0 / 60.0);
+        const glm::vec3 eye = view.pose().eye;
+        if (g.world.physics().staticSolidAt({eye.x, eye.z})) ++inside;
+        if (eye.z > 0.0f) ++crossed;
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(crossed, 0);
+    EXPECT_FALSE(view.blending());
+    EXPECT_NEAR(view.pose().eye.z, 20.0f, 1e-4f);
+}
+
+// A truck heading +z with a wall across its back: the eye must stay on the truck's side of it.
+class ChaseClearance : public ::testing::Test {
+protected:
+    ChaseClearance() {
+        truck.transform().localPosition = {0, 0, 0};
+        truck.addComponent<engine::PhysicsBody>().mass = 6000.0f;
+        truck.addComponent<engine::BoxCollider>().size = {2.4f, 2.0f, 6.0f};
+        engine::Object& w = g.world.createObject("Wall");
+        w.transform().localPosition = {0, 0, -wallAt};
+        w.addComponent<engine::BoxCollider>().size = {80.0f, 3.0f, 1.0f};
+        wall = &w;
+        g.world.tick(1.0 / 60.0);  // the physics builds its shapes
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) chase.update(truck, 55.0f, 1.0 / 60.0, &g.world.physics());
+    }
+    float behind() const { return -chase.pose().eye.z; }
+
+    static constexpr float wallAt = 5.0f;  // its near face at 4.5 behind the truck's centre
+    testing::GameWorld g;
+    engine::Object& truck = g.world.createObject("Truck");
+    engine::Object* wall = nullptr;
+    ChaseView chase;
+};
+
+TEST_F(ChaseClearance, AWallBehindTheTruckPullsTheEyeInAndUpThenItEasesBack) {
+    ChaseView open;
+    open.update(truck, 55.0f, 0.0);
+    ASSERT_GT(-open.pose().eye.z, wallAt + 1.0f) << "the chase stands further back than the wall";
+
+    chase.update(truck, 55.0f, 0.0, &g.world.physics());
+    frames(30);
+    // On the truck's side of the wall, its margin kept, and higher to look down over the truck.
+    EXPECT_LE(behind(), wallAt - 0.5f - ChaseView::kWallMargin + 1e-3f);
+    EXPECT_GT(behind(), 1.0f);
+    EXPECT_EQ(g.world.physics().staticSolidAt({chase.pose().eye.x, chase.pose().eye.z}), nullptr);
+    EXPECT_FALSE(g.world.physics().rayCastStatic({0, 0}, {chase.pose().eye.x, chase.pose().eye.z}));
+    EXPECT_GT(chase.pose().eye.y, open.pose().eye.y + 1.0f);
+    // Still looking at the truck from behind.
+    EXPECT_GT(chase.pose().forward().z, 0.3f);
+    EXPECT_LT(chase.clearance(), 0.5f);
+
+    // The wall goes: the eye eases back out rather than jumping.
+    wall->setActive(false);
+    g.world.tick(1.0 / 60.0);
+    const float in = behind();
+    frames(6);
+    EXPECT_GT(behind(), in + 0.05f);
+    EXPECT_LT(behind(), -open.pose().eye.z - 1.0f);
+    frames(240);
+    EXPECT_NEAR(behind(), -open.pose().eye.z, 0.05f);
+    EXPECT_NEAR(chase.pose().eye.y, open.pose().eye.y, 0.05f);
+    EXPECT_NEAR(chase.clearance(), 1.0f, 1e-3f);
+}
+
+TEST_F(ChaseClearance, TurningTowardTheWallNeverPutsTheEyeInIt) {
+    chase.update(truck, 55.0f, 0.0, &g.world.physics());
+    // The truck swings round on the spot and drives along the wall: the easing eye must never cross it.
+    for (int i = 0; i < 360; ++i) {
+        const float yaw = glm::radians(static_cast<float>(i));
+        truck.transform().localRotation = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
+        truck.transform().localPosition.x += 0.03f;  // staying within the wall's length
+        frames(1);
+        const glm::vec3 eye = chase.pose().eye;
+        ASSERT_GT(eye.z, -wallAt + 0.5f) << "degree " << i;
+        ASSERT_EQ(g.world.physics().staticSolidAt({eye.x, eye.z}), nullptr) << "degree " << i;
+    }
+}
+
+TEST_F(ChaseClearance, AHitShakesTheViewBrieflyByItsSpeed) {
+    wall->setActive(false);
+    g.world.tick(1.0 / 60.0);
+    chase.update(truck, 55.0f, 0.0, &g.world.physics());
+    frames(10);
+    EXPECT_EQ(chase.shake(), 0.0f);
+    const glm::vec3 still = chase.pose().eye;
+    auto* body = truck.getComponent<engine::PhysicsBody>();
+    body->noteImpact(5.0f, {0, 0, 3});
+    frames(1);
+    const float soft = chase.shake();
+    EXPECT_GT(soft, 0.0f);
+    EXPECT_GT(glm::length(chase.pose().eye - still), 1e-3f);
+    frames(static_cast<int>(ChaseView::kShakeSeconds * 60.0f) + 1);
+    EXPECT_EQ(chase.shake(), 0.0f);
+    EXPECT_NEAR(glm::length(chase.pose().eye - still), 0.0f, 1e-4f);
+    body->noteImpact(12.0f, {0, 0, 3});
+    frames(1);
+    EXPECT_GT(chase.shake(), soft * 2.0f);
+    EXPECT_LE(chase.shake(), ChaseView::kShakeCap);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "frontend/scene_renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "models/mesh_builder.hpp"
+#include "models/model_set.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
 
@@ -244,6 +245,38 @@ TEST_F(SceneRendererTest, GlowIgnoresTheSunAndWaterMovesWithTime) {
     // A block of the same colour in the Solid material does not ripple.
     const auto still = block({0, -0.05f, 0}, {200, 0.1f, 200}, {0.1f, 0.3f, 0.5f, 1});
     EXPECT_EQ(draw({still}, 10.0).rgba, draw({still}, 11.5).rgba);
+}
+
+// The harbour's water lies a few centimetres over the level's ground. Its swell must never take
+// it under the ground: where the troughs of the two waves met, the grass showed through the water
+// in a grid of lens-shaped holes.
+TEST_F(SceneRendererTest, TheGroundNeverShowsThroughTheWaterAsItSwells) {
+    const models::ModelForm form = models::buildModel({"water", {60, 0.05f, 60}, {0.05f, 0.2f, 0.5f, 1}, 0});
+    ASSERT_EQ(form.parts.size(), 1u);
+    const models::MeshId sea = library.get("test-water", [&] { return form.parts[0].mesh; });
+    const auto redGround =
+        block({0, -0.05f, 0}, {200, 0.1f, 200}, {0.8f, 0.05f, 0.05f, 1}, models::Material::Ground);
+    const models::DrawItem water{sea, glm::mat4(1.0f), glm::vec4(1.0f), models::Material::Water};
+    for (const glm::vec3 eye : {glm::vec3{0, 14, -14}, glm::vec3{0, 2.5f, -28}, glm::vec3{0, 40, -1}}) {
+        pose = ViewPose::lookingAt(eye, {0, 0, 0}, 55.0f);
+        for (double t = 0.0; t < 12.0; t += 0.7) {
+            const Image image = draw({redGround, water}, t);
+            const Rgb middle = at(image, {0, 0, 0});
+            ASSERT_GT(middle.b, middle.r) << "the view does not look at the water";
+            // The ground beyond the water's edge is red; inside it, nothing may be.
+            int inside = 0;
+            for (float z = -25; z <= 25; z += 1.0f) {
+                for (float x = -25; x <= 25; x += 1.0f) {
+                    const glm::vec2 p = project({x, 0.04f, z});
+                    if (p.x < 0 || p.y < 0 || p.x >= kWidth || p.y >= kHeight) continue;
+                    const Rgb c = rgbAt(image, static_cast<int>(p.x), static_cast<int>(p.y));
+                    if (c.r > c.b + 60 && c.r > c.g + 60) ++inside;
+                }
+            }
+            EXPECT_EQ(inside, 0) << "eye (" << eye.x << ", " << eye.y << ", " << eye.z << ") at " << t
+                                 << " s";
+        }
+    }
 }
 
 TEST_F(SceneRendererTest, RepeatedMeshesGoOutAsOneInstancedCallPerMaterial) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -151,7 +152,7 @@ TEST_F(Posing, WheelsTurnWithTheDistanceTravelledAlongTheHeading) {
     }
 }
 
-TEST_F(Posing, FrontWheelsSteerWithTheAppliedInputs) {
+TEST_F(Posing, FrontWheelsSteerWithTheRoadWheelsOfTheController) {
     engine::Object& o = truck(0.0f);
     o.addComponent<engine::PhysicsBody>().mass = 6000.0f;
     o.addComponent<engine::BoxCollider>().size = {2.4f, 2.0f, 6.0f};
@@ -160,8 +161,9 @@ TEST_F(Posing, FrontWheelsSteerWithTheAppliedInputs) {
     const Expanded parts = expand(*o.getComponent<engine::Model>());
     for (const float steer : {0.5f, -1.0f, 0.0f}) {
         controller.setInputs(0.0f, 0.0f, steer);
-        world.tick(kFrame);
-        ASSERT_FLOAT_EQ(controller.appliedInputs().steer, steer);
+        // The road wheels take a moment to come round to the input.
+        for (int i = 0; i < 60; ++i) world.tick(kFrame);
+        ASSERT_FLOAT_EQ(controller.steering(), steer);
         const DrawList list = draw();
         const auto posed = poses(o, parts, list, o.transform().worldMatrix());
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -173,6 +175,83 @@ TEST_F(Posing, FrontWheelsSteerWithTheAppliedInputs) {
             EXPECT_NEAR(yaw, expected, 0.05f) << "steer " << steer << ", item " << i;
         }
     }
+}
+
+// A driven truck: its lamps say what it does and its body leans with its acceleration, while
+// the wheels stay on the ground.
+TEST_F(Posing, LampsLightAndTheBodyLeansWithWhatTheTruckDoes) {
+    engine::Object& o = truck(0.0f);
+    o.addComponent<engine::PhysicsBody>().mass = 6000.0f;
+    o.addComponent<engine::BoxCollider>().size = {2.4f, 2.0f, 6.0f};
+    auto& controller = o.addComponent<driving::VehicleController>();
+    controller.playerControlled = false;
+    const Expanded parts = expand(*o.getComponent<engine::Model>());
+    ASSERT_EQ(std::count(parts.motions.begin(), parts.motions.end(), Motion::BrakeLamp), 2);
+    ASSERT_EQ(std::count(parts.motions.begin(), parts.motions.end(), Motion::ReversingLamp), 2);
+
+    struct Look {
+        float brakeLamp = 0, reversingLamp = 0;
+        float noseDown = 0;   ///< how far the body's forward points below level, degrees
+        float leanLeft = 0;   ///< how far the body's up leans toward its left, degrees
+        float wheelTilt = 0;  ///< the most any wheel's axle is tipped off level, degrees
+    };
+    const auto look = [&] {
+        world.tick(kFrame);
+        const DrawList list = draw();
+        const auto posed = poses(o, parts, list, o.transform().worldMatrix());
+        Look l;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Motion m = parts.motions[i];
+            if (m == Motion::BrakeLamp) l.brakeLamp = list[i].tint.r;
+            if (m == Motion::ReversingLamp) l.reversingLamp = list[i].tint.r;
+            if (m == Motion::None) {
+                const glm::vec3 f(posed[i] * glm::vec4(0, 0, 1, 0));
+                const glm::vec3 u(posed[i] * glm::vec4(0, 1, 0, 0));
+                l.noseDown = glm::degrees(std::asin(-f.y));
+                l.leanLeft = glm::degrees(std::asin(-u.x));
+            }
+            if (m == Motion::Wheel || m == Motion::SteeredWheel) {
+                const glm::vec3 axle(posed[i] * glm::vec4(1, 0, 0, 0));
+                l.wheelTilt = std::max(l.wheelTilt, std::abs(glm::degrees(std::asin(axle.y))));
+            }
+        }
+        return l;
+    };
+    const auto hold = [&](float throttle, float brake, float steer, int frames) {
+        controller.setInputs(throttle, brake, steer);
+        Look l;
+        for (int i = 0; i < frames; ++i) l = look();
+        return l;
+    };
+
+    const Look rest = hold(0, 0, 0, 5);
+    EXPECT_LT(rest.brakeLamp, 0.5f);
+    EXPECT_LT(rest.reversingLamp, 0.5f);
+    EXPECT_NEAR(rest.noseDown, 0.0f, 1e-3f);
+
+    const Look pulling = hold(1, 0, 0, 20);
+    EXPECT_LT(pulling.noseDown, -0.3f) << "the nose lifts as it pulls away";
+    EXPECT_LT(pulling.brakeLamp, 0.5f);
+    hold(1, 0, 0, 200);
+
+    const Look turning = hold(0.3f, 0, 1, 40);
+    EXPECT_GT(turning.leanLeft, 1.0f) << "a right turn leans the body out to the left";
+    const Look turningLeft = hold(0.3f, 0, -1, 60);
+    EXPECT_LT(turningLeft.leanLeft, -1.0f);
+
+    const Look braking = hold(0, 1, 0, 15);
+    EXPECT_FLOAT_EQ(braking.brakeLamp, 1.0f);
+    EXPECT_LT(braking.reversingLamp, 0.5f);
+    EXPECT_GT(braking.noseDown, 1.0f) << "the nose dips under the brake";
+    EXPECT_LE(braking.noseDown, 3.0f + 1e-3f);
+    EXPECT_LT(braking.wheelTilt, 1e-3f) << "the wheels stay on the ground";
+
+    // Held on at a stop, the brake reverses it: the white lamps light and the red ones go.
+    hold(0, 1, 0, 200);
+    ASSERT_LT(controller.forwardSpeed(), -1.0f);
+    const Look reversing = hold(0, 1, 0, 1);
+    EXPECT_FLOAT_EQ(reversing.reversingLamp, 1.0f);
+    EXPECT_LT(reversing.brakeLamp, 0.5f);
 }
 
 TEST_F(Posing, TheBoomLiftsAsFarAsTheAnimatorHasOpenedAndTheBodyStaysPut) {
