@@ -33,6 +33,9 @@ std::optional<std::string> fillPlaceholders(std::string_view pattern, std::span<
 struct Message {
     std::string id;             ///< the English template, or a plain value ("120")
     std::vector<Message> args;  ///< what its placeholders stand for, in order
+    /// Where a word means something else than it does alone (gettext's msgctxt): "pad" for a
+    /// gamepad's printed button names. Looked up as context, then alone; "" for none.
+    std::string context;
 
     Message() = default;
     Message(std::string messageId, std::vector<Message> arguments = {})
@@ -43,6 +46,8 @@ struct Message {
         : id(messageId), args(std::move(arguments)) {}
     /// A number as an argument: it reads the same in every language.
     static Message number(std::int64_t value);
+    /// `message` looked up first in `context`.
+    static Message inContext(std::string_view context, Message message);
 
     /// The text in English, as scenarios and tests read it.
     std::string english() const;

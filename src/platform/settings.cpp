@@ -157,7 +157,9 @@ engine::Message padButtonText(int button) {
         "L STICK",     "R STICK", "LB", "RB", "D-PAD \u2191", "D-PAD \u2193", "D-PAD \u2190",
         "D-PAD \u2192"};
     if (button == kUnbound) return "-";
-    if (button >= 0 && button < static_cast<int>(kNames.size())) return kNames[button];
+    // The names printed on the pad: a language may keep them where the same word alone is translated.
+    if (button >= 0 && button < static_cast<int>(kNames.size()))
+        return Message::inContext("pad", kNames[button]);
     return Message("BTN {0}", {Message::number(button)});
 }
 

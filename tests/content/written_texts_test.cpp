@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,9 +51,16 @@ bool hasWords(std::string_view id) {
     return false;
 }
 
-// The ids a message stands on: its own and those of its arguments (a key inside "! {0}").
-void ids(const engine::Message& m, std::vector<std::string>& out) {
-    out.push_back(m.id);
+// The catalogue keys a message stands on: its own id, in its context where it has one
+// (gettext's "context\x04id"), and those of its arguments (a key inside "! {0}").
+struct Key {
+    std::string context, id;
+    friend bool operator<(const Key& a, const Key& b) {
+        return std::tie(a.context, a.id) < std::tie(b.context, b.id);
+    }
+};
+void ids(const engine::Message& m, std::set<Key>& out) {
+    out.insert(Key{m.context, m.id});
     for (const auto& a : m.args) ids(a, out);
 }
 
@@ -81,26 +89,20 @@ TEST(WrittenTexts, EveryMessageHasATranslationWithTheSamePlaceholders) {
 }
 
 TEST(WrittenTexts, EveryKeyAndButtonNameWithWordsHasATranslation) {
-    std::set<std::string> names;
-    for (int key = -1; key < 300; ++key) {
-        std::vector<std::string> parts;
-        ids(platform::keyText(key), parts);
-        names.insert(parts.begin(), parts.end());
-    }
-    for (int button = -1; button < 40; ++button) {
-        std::vector<std::string> parts;
-        ids(platform::padButtonText(button), parts);
-        names.insert(parts.begin(), parts.end());
-    }
+    std::set<Key> names;
+    for (int key = -1; key < 300; ++key) ids(platform::keyText(key), names);
+    for (int button = -1; button < 40; ++button) ids(platform::padButtonText(button), names);
     int checked = 0;
     for (const auto& file : catalogueFiles()) {
         const platform::PoCatalogue po = platform::readPoFile(file);
-        for (const std::string& name : names) {
-            if (!hasWords(name)) continue;
+        for (const Key& name : names) {
+            if (!hasWords(name.id)) continue;
             ++checked;
-            // A key's name may read the same in a language ("TAB"), but it is listed there.
-            EXPECT_TRUE(po.messages.count(name))
-                << file.filename() << " has no entry for the key name \"" << name << "\"";
+            // A key's name may read the same in a language ("TAB"), but it is listed there:
+            // in its context, or alone.
+            const bool listed =
+                po.messages.count(name.context + '\x04' + name.id) || po.messages.count(name.id);
+            EXPECT_TRUE(listed) << file.filename() << " has no entry for the key name \"" << name.id << "\"";
         }
     }
     EXPECT_GT(checked, 20);
@@ -114,6 +116,23 @@ TEST(WrittenTexts, ANumberedKeyNameIsATemplateAndItsNumber) {
     EXPECT_EQ(platform::keyName(93), "KP 5");
     EXPECT_EQ(platform::keyText(300).english(), "KEY 300");
     EXPECT_EQ(platform::padButtonText(30).id, "BTN {0}");
+}
+
+TEST(WrittenTexts, APadsPrintedNamesAreKeptWhereTheSameWordAloneIsTranslated) {
+    // French plays with "START" translated as the menu's "JOUER"; the pad's button still reads START.
+    const platform::PoCatalogue po = platform::readPoFile(kLanguages / "fr.po");
+    struct Po final : engine::TextCatalogue {
+        const platform::PoCatalogue& po;
+        explicit Po(const platform::PoCatalogue& p) : po(p) {}
+        std::string_view translate(std::string_view id) const override {
+            const auto it = po.messages.find(id);
+            return it == po.messages.end() ? id : std::string_view(it->second);
+        }
+    } french(po);
+    EXPECT_EQ(engine::Message("START").shown(french), "JOUER");
+    EXPECT_EQ(platform::padButtonText(6).shown(french), "START");
+    EXPECT_EQ(platform::padButtonText(6).english(), "START");
+    EXPECT_EQ(platform::padButtonText(7).shown(french), "STICK G") << "a pad name without a context entry";
 }
 
 }  // namespace
