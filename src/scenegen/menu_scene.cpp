@@ -103,13 +103,15 @@ Node mainMenu() {
 
 Node exitQuestion() {
     // The whole screen dimmed, so the menu behind is plainly not what is asked; the question
-    // left of the medium rectangle "EXITGAME" shows at the bottom right, opaque.
+    // left of the medium rectangle "EXITGAME" shows at the bottom right, on an opaque plate
+    // drawn first. Its parts stay the panel's own children, where scenarios find them.
+    constexpr double kBoxX = -225;
     Node p = panel("ExitPanel", kFullScreen, {0, 0, 0, 0.6});
-    Node box = panel("Box", {0.5, 0.5, -225, 0, 620, 300}, colour::kPanelOpaque);
-    box.add(label("Question", "QUIT CONVOY?", {0.5, 0.5, 0, -60, 560, 80}, 40))
-        .add(button("YesButton", "YES", {0.5, 0.5, -130, 70, 200, 64}, {menuCommand("YES")}))
-        .add(button("NoButton", "NO", {0.5, 0.5, 130, 70, 200, 64}, {menuCommand("NO")}));
-    p.inactive().add(std::move(box));
+    p.inactive()
+        .add(panel("Box", {0.5, 0.5, kBoxX, 0, 620, 300}, colour::kPanelOpaque))
+        .add(label("Question", "QUIT CONVOY?", {0.5, 0.5, kBoxX, -60, 560, 80}, 40))
+        .add(button("YesButton", "YES", {0.5, 0.5, kBoxX - 130, 70, 200, 64}, {menuCommand("YES")}))
+        .add(button("NoButton", "NO", {0.5, 0.5, kBoxX + 130, 70, 200, 64}, {menuCommand("NO")}));
     return p;
 }
 
@@ -160,11 +162,11 @@ Node truckFigures() {
 
 constexpr const char* kBuyNotice = "/Canvas/GaragePanel/BuyNotice";
 
-// Above BUY: what a press without the cash says, for a moment.
+// Under the title, clear of the truck and the price: what a BUY without the cash says, for a moment.
 Node buyNotice() {
     Component notice("GarageBuyNotice");
     notice.ref("menu", kMenu).ref("label", kBuyNotice).ref("refused", "/Refused");
-    Node n = label("BuyNotice", "", {0.5, 0.5, -190, 222, 520, 36}, 24);
+    Node n = label("BuyNotice", "", {0.5, 0.5, 0, -160, 700, 40}, 26);
     n.add(std::move(notice));
     return n;
 }
@@ -172,12 +174,16 @@ Node buyNotice() {
 Node garagePanel() {
     Node p = panel("GaragePanel", kFullScreen, colour::kClear);
     p.inactive();
-    // "LOCKED" on the upper line beside its padlock, the price on the lower: apart, never touching.
-    Node locked = panel("LockedText", {0.5, 0.5, 0, 170, 360, 90}, {0.45, 0.1, 0.08, 0.85});
+    // "LOCKED" on the upper half beside its padlock, the price on the lower half just under it:
+    // two plates of one colour, so the two texts never touch.
+    constexpr Rgba kLockedRed{0.45, 0.1, 0.08, 0.85};
+    Node priceLabel("PriceLabel");
+    priceLabel.add(uiRect({0.5, 1, 0, 22, 360, 44}, kLockedRed)).add(textLabel("", 26));
+    Node locked = panel("LockedText", {0.5, 0.5, 0, 148, 360, 46}, kLockedRed);
     locked.inactive()
-        .add(lockIcon("LockIcon", {0.5, 0, -105, 24, 34, 34}))
-        .add(label("LockedLabel", "LOCKED", {0.5, 0, 20, 24, 220, 36}, 28))
-        .add(label("PriceLabel", "", {0.5, 1, 0, -24, 340, 34}, 26))
+        .add(textLabel("LOCKED", 28))
+        .add(lockIcon("LockIcon", {0.5, 0.5, -145, 0, 34, 34}))
+        .add(std::move(priceLabel))
         .add(shortfall());
     // Titles sit below the top banner the menu always asks for.
     p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 125, 600, 80}, 56))
