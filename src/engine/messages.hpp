@@ -20,7 +20,8 @@
     X(kLevelTime, "TIME {0}", true)                          \
     X(kCheckpointsTaken, "CHECKPOINTS {0} OF {1}", true)     \
     X(kBestTime, "BEST {0}", true)                           \
-    X(kNewBest, "NEW BEST {0}", true)                        \
+    X(kBestResult, "BEST {0} {1}", true)                     \
+    X(kNewBest, "NEW BEST {0} {1}", true)                    \
     X(kNotPlayed, "NOT PLAYED YET", true)                    \
     X(kLevelLocked, "LOCKED", true)                          \
     X(kLoadingPercent, "LOADING {0}%", true)                 \

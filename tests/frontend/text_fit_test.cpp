@@ -157,7 +157,8 @@ TEST_F(TextFit, TheTextsTheCodeWritesFitTheirLabelsInEveryLanguage) {
     const std::map<std::string, std::vector<Message>> written{
         {"/Canvas/WinPanel/Box/TimeLabel", {Message(m::kLevelTime, {Message("59:59.9")})}},
         {"/Canvas/WinPanel/Box/BestLabel",
-         {Message(m::kBestTime, {Message("59:59.9")}), Message(m::kNewBest, {Message("59:59.9")})}},
+         {Message(m::kBestResult, {Message("59:59.9"), Message("\u2605\u2605\u2606")}),
+          Message(m::kNewBest, {Message("59:59.9"), Message("\u2605\u2605\u2606")})}},
         {"/Canvas/WinPanel/Box/CheckpointsLabel", {Message(m::kCheckpointsTaken, {n(10), n(10)})}},
         {"/Canvas/WinPanel/Box/EarnedLabel", {Message(m::kEarned, {n(99999)})}},
         {"/Canvas/LevelPanel/7/Best",

@@ -29,6 +29,13 @@ engine::Message clock(std::int32_t milliseconds) {
     return engine::Message(clockText(milliseconds));
 }
 
+// The best stars written in a line of text: solid for earned, hollow for not, told apart by shape.
+engine::Message starGlyphs(std::int32_t stars) {
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
+    return engine::Message(text);
+}
+
 void setMessage(const engine::Ref<engine::TextLabel>& label, engine::Message message) {
     if (engine::TextLabel* l = label.tryGet()) l->setMessage(std::move(message));
 }
@@ -121,8 +128,8 @@ void LevelResults::levelWon() {
     setMessage(timeText, Message(m::kLevelTime, {clock(ms)}));
     const LevelBest after = readBest(store, level_);
     setMessage(bestText, newBest && before.milliseconds > 0
-                             ? Message(m::kNewBest, {clock(after.milliseconds)})
-                             : Message(m::kBestTime, {clock(after.milliseconds)}));
+                             ? Message(m::kNewBest, {clock(after.milliseconds), starGlyphs(after.stars)})
+                             : Message(m::kBestResult, {clock(after.milliseconds), starGlyphs(after.stars)}));
     const std::int32_t taken = checkpoints_ - checkpointsLeft();
     setMessage(checkpointsText,
                checkpoints_ > 0
