@@ -202,6 +202,40 @@ TEST_F(TextFit, TheTextsTheCodeWritesFitTheirLabelsInEveryLanguage) {
     EXPECT_EQ(found.size(), written.size()) << "a label the code writes is not where this test looks";
 }
 
+TEST_F(TextFit, EveryKeyAndButtonNameFitsItsBindingInEveryLanguage) {
+    // As the settings screen writes them: translated, and marked when bound twice.
+    std::vector<engine::Message> names;
+    for (int key = -1; key < 300; ++key) names.push_back(platform::keyText(key));
+    for (int button = -1; button < 40; ++button) names.push_back(platform::padButtonText(button));
+    struct InLanguage final : engine::TextCatalogue {
+        const platform::Catalogue& all;
+        std::string code;
+        InLanguage(const platform::Catalogue& c, std::string l) : all(c), code(std::move(l)) {}
+        std::string_view translate(std::string_view id) const override { return all.translate(code, id); }
+    };
+    int checked = 0;
+    for (engine::TextLabel* label : sceneLabels(1)) {
+        if (label->object().name() != "Bind_previous_key") continue;
+        const engine::UIRect* rect = rectOf(label->object());
+        ASSERT_NE(rect, nullptr);
+        const int room = static_cast<int>(rect->size.x) - 2 * kMargin;
+        for (const auto& language : session->catalogue().languages()) {
+            const InLanguage catalogue(session->catalogue(), language.code);
+            for (const auto& name : names) {
+                const std::string shown =
+                    engine::Message(engine::messages::kBoundTwice, {name}).shown(catalogue);
+                const int width = fonts.width(shown, label->fontSize);
+                ASSERT_GE(width, 0) << "cannot measure text with " << kDefaultFontPath;
+                ++checked;
+                EXPECT_LE(width, room)
+                    << fmt::format("[{}] \"{}\" is {} px wide at {} px, a binding has {} px", language.code,
+                                   shown, width, label->fontSize, room);
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
+}
+
 TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
     std::vector<std::string> keys{"PRESS..."};
     for (int key = 0; key < 256; ++key) keys.push_back("! " + platform::keyName(key));
