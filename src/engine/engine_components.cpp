@@ -44,6 +44,12 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("offset", &UIRect::offset)
         .field("size", &UIRect::size)
         .field("colour", &UIRect::colour);
+    registry.add<Meter>("Meter").field("value", &Meter::value).field("fill", &Meter::fill);
+    registry.add<StarRow>("StarRow")
+        .field("stars", &StarRow::stars)
+        .field("count", &StarRow::count)
+        .field("colour", &StarRow::colour);
+    registry.add<Icon>("Icon").field("shape", &Icon::shape).field("colour", &Icon::colour);
     registry.add<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("fontSize", &TextLabel::fontSize)

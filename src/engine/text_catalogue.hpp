@@ -3,9 +3,19 @@
 // message ids (the English text itself, as gettext has it), so a scene, a
 // scenario or a test that finds a label by its text reads the same in every
 // language; only what is drawn is looked up, in TextLabel::displayText.
+//
+// A text the code writes is a Message: an id from engine/messages.hpp (its
+// English template, each argument a `{N}` placeholder) and its arguments, which
+// are messages themselves (a number is a message with no translation). The
+// label keeps the English text for scenarios and the message for drawing, so
+// nothing is ever parsed back out of an English text.
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace convoy::engine {
 
@@ -16,11 +26,39 @@ public:
     virtual std::string_view translate(std::string_view id) const = 0;
 };
 
-/// `text` as the player reads it: its translation, or, for a text the game writes with numbers in
-/// it ("CASH 120"), the translation of its template, each run of digits a placeholder in the
-/// catalogues' `{0}` style ("CASH {0}"), with the numbers put back (into `storage`). A text with
-/// neither, or a translation whose placeholders are broken, is shown as written. The label keeps
-/// the English text, so scenarios and tests read the same in every language.
-std::string_view shownText(const TextCatalogue& catalogue, std::string_view text, std::string& storage);
+/// `pattern` with each `{N}` replaced by `args[N]`; nothing when a brace is not a plain `{N}`
+/// (a typing slip in a translation) or names an argument that is not there.
+std::optional<std::string> fillPlaceholders(std::string_view pattern, std::span<const std::string> args);
+
+struct Message {
+    std::string id;             ///< the English template, or a plain value ("120")
+    std::vector<Message> args;  ///< what its placeholders stand for, in order
+    /// Where a word means something else than it does alone (gettext's msgctxt): "pad" for a
+    /// gamepad's printed button names. Looked up as context, then alone; "" for none.
+    std::string context;
+
+    Message() = default;
+    Message(std::string messageId, std::vector<Message> arguments = {})
+        : id(std::move(messageId)), args(std::move(arguments)) {}
+    Message(std::string_view messageId, std::vector<Message> arguments = {})
+        : id(messageId), args(std::move(arguments)) {}
+    Message(const char* messageId, std::vector<Message> arguments = {})
+        : id(messageId), args(std::move(arguments)) {}
+    /// A number as an argument: it reads the same in every language.
+    static Message number(std::int64_t value);
+    /// `message` looked up first in `context`.
+    static Message inContext(std::string_view context, Message message);
+
+    /// The text in English, as scenarios and tests read it.
+    std::string english() const;
+    /// The text in `catalogue`'s language; where a translation's placeholders are broken, that
+    /// part is shown in English, which is known to be right.
+    std::string shown(const TextCatalogue& catalogue) const;
+    /// A digest of the translations `shown` would use: equal digests, equal shown texts, so a
+    /// label formats again only when the language changes.
+    std::uint64_t translationKey(const TextCatalogue& catalogue) const;
+
+    friend bool operator==(const Message&, const Message&) = default;
+};
 
 }  // namespace convoy::engine

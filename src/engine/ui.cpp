@@ -15,10 +15,24 @@ DesignRect UIRect::placeIn(const DesignRect& parent) const {
     return {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
 }
 
+void TextLabel::setMessage(Message message) {
+    if (message_ && *message_ == message) return;
+    text = message.english();
+    message_ = std::move(message);
+    shownValid_ = false;
+}
+
 std::string_view TextLabel::displayText() const {
-    if (const auto* catalogue = world().services().find<TextCatalogue>())
-        return shownText(*catalogue, text, shown_);
-    return text;
+    const auto* catalogue = world().services().find<TextCatalogue>();
+    if (!catalogue) return text;
+    if (!message_) return catalogue->translate(text);
+    const std::uint64_t key = message_->translationKey(*catalogue);
+    if (!shownValid_ || key != shownKey_) {
+        shown_ = message_->shown(*catalogue);
+        shownKey_ = key;
+        shownValid_ = true;
+    }
+    return shown_;
 }
 
 std::string_view Shape::displayLabel() const {

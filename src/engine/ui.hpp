@@ -2,6 +2,7 @@
 // User-interface widgets. Panels are objects with a screen rectangle; the
 // frontend lays them out in the design resolution and letterboxes it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/colour.hpp"
 #include "engine/command_binding.hpp"
 #include "engine/component.hpp"
+#include "engine/text_catalogue.hpp"
 
 namespace convoy::engine {
 
@@ -58,7 +60,17 @@ public:
     static constexpr std::string_view kTypeName = "TextLabel";
 
     const std::string& getText() const { return text; }
-    void setText(std::string value) { text = std::move(value); }
+    /// A text as it is (a scene's id, a price from the scene's list), translated by itself.
+    void setText(std::string value) {
+        text = std::move(value);
+        message_.reset();
+    }
+    /// A text the code writes (engine/messages.hpp): `text` becomes its English, for scenarios and
+    /// tests, and what is drawn is the message in the player's language. The same message again
+    /// changes nothing.
+    void setMessage(Message message);
+    /// The message last set, if `text` has not been set as it is since.
+    const Message* message() const { return message_ ? &*message_ : nullptr; }
     /// What is drawn: the text in the player's language (the world's TextCatalogue), else as written.
     std::string_view displayText() const;
 
@@ -68,7 +80,40 @@ public:
     std::string cue;  ///< its role for colour-blind-safe cues (engine/cues.hpp); "" for none
 
 private:
-    mutable std::string shown_;  // a counted text in the player's language: displayText's view is here
+    std::optional<Message> message_;
+    mutable std::string shown_;           // the message in the player's language
+    mutable std::uint64_t shownKey_ = 0;  // the translations shown_ was made from
+    mutable bool shownValid_ = false;
+};
+
+/// A bar across its object's rect, filled from the left to `value` (0 to 1) in `fill`, the rect's
+/// own colour behind it: a truck's figures, how far a load has come.
+class Meter : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Meter";
+
+    float value = 0.0f;
+    Colour fill{0.95f, 0.75f, 0.2f, 1.0f};
+};
+
+/// A row of `count` stars in its object's rect, the first `stars` of them filled and the rest
+/// drawn hollow, so the score reads by shape as well as by colour.
+class StarRow : public Component {
+public:
+    static constexpr std::string_view kTypeName = "StarRow";
+
+    std::int32_t stars = 0;
+    std::int32_t count = 3;
+    Colour colour{1.0f, 0.8f, 0.15f, 1.0f};
+};
+
+/// A small picture drawn in its object's rect: "lock" (a padlock).
+class Icon : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Icon";
+
+    std::string shape;
+    Colour colour{1, 1, 1, 1};
 };
 
 /// A button runs its bound commands in order when pressed. Pressing a button

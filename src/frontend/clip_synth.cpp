@@ -78,6 +78,15 @@ std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, 
             return v / 2.5 * envelope(t, kLength, 0.005, 0.2);
         });
     }
+    if (name == "refused") {
+        constexpr double kLength = 0.3;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // Two short low buzzes: the sound of a "no".
+            const double on = t < 0.12 || t > 0.16 ? 1.0 : 0.0;
+            const double p = kTau * 150.0 * t;
+            return on * (std::sin(p) + 0.4 * std::sin(3 * p)) / 1.4 * envelope(t, kLength, 0.005, 0.04);
+        });
+    }
     if (name == "rod") {
         constexpr double kLength = 1.2;
         return render(kLength, sampleRate, channels, [](double t) {

@@ -27,6 +27,9 @@ void visit(engine::Object& object, int parent, const Rect& parentRect, driving::
         e.drive = object.getComponent<driving::DriveButton>();
         e.wheel = object.getComponent<driving::SteeringWheel>();
         e.label = object.getComponent<engine::TextLabel>();
+        e.meter = object.getComponent<engine::Meter>();
+        e.stars = object.getComponent<engine::StarRow>();
+        e.icon = object.getComponent<engine::Icon>();
         e.parent = parent;
         here = static_cast<int>(out.size());
         out.push_back(e);

@@ -30,6 +30,9 @@ class Object;
 class UIRect;
 class Button;
 class TextLabel;
+class Meter;
+class StarRow;
+class Icon;
 }  // namespace convoy::engine
 
 namespace convoy::driving {
@@ -47,6 +50,9 @@ struct UiElement {
     driving::DriveButton* drive = nullptr;
     driving::SteeringWheel* wheel = nullptr;
     engine::TextLabel* label = nullptr;
+    engine::Meter* meter = nullptr;
+    engine::StarRow* stars = nullptr;
+    engine::Icon* icon = nullptr;
     int parent = -1;  ///< index of the element it is laid out in, -1 for the design area
 
     bool isControl() const { return button || drive || wheel; }

@@ -61,6 +61,57 @@ void drawWheel(Canvas& canvas, const Rect& r, const driving::SteeringWheel& whee
                       kFocusColour);
 }
 
+// Filled from the left over the rect's own colour, with a thin rim so an empty bar still shows.
+void drawMeter(Canvas& canvas, const Rect& r, const engine::Meter& meter, float scale) {
+    const float share = std::clamp(meter.value, 0.0f, 1.0f);
+    if (share > 0.0f) canvas.fillRect(Rect{r.x, r.y, r.w * share, r.h}, meter.fill);
+    canvas.outlineRect(r, fade(meter.fill, 0.6f), 1.5f * scale);
+}
+
+// Five points as ten triangles about the centre: the canvas fills only convex shapes.
+void drawStar(Canvas& canvas, glm::vec2 c, float outer, const engine::Colour& colour) {
+    const float inner = outer * 0.45f;
+    glm::vec2 points[10];
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 5.0f;
+        const float radius = i % 2 == 0 ? outer : inner;
+        points[i] = c + glm::vec2(std::sin(a), -std::cos(a)) * radius;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const glm::vec2 corners[3] = {c, points[i], points[(i + 1) % 10]};
+        canvas.fillPolygon(corners, colour);
+    }
+}
+
+// Earned stars are solid; the others are hollow (a dark star inside a thin one), so the
+// count reads without telling colours apart.
+void drawStars(Canvas& canvas, const Rect& r, const engine::StarRow& row) {
+    const int count = std::clamp(row.count, 1, 10);
+    const float cell = std::min(r.w / static_cast<float>(count), r.h);
+    const float outer = cell * 0.46f;
+    const float left = r.centre().x - cell * static_cast<float>(count) * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 c{left + cell * (static_cast<float>(i) + 0.5f), r.centre().y + outer * 0.08f};
+        drawStar(canvas, c, outer, row.colour);
+        if (i >= row.stars) drawStar(canvas, c, outer * 0.62f, engine::Colour{0.08f, 0.08f, 0.08f, 0.95f});
+    }
+}
+
+// A padlock: a squared shackle over a body with a keyhole slot.
+void drawLock(Canvas& canvas, const Rect& r, const engine::Colour& colour) {
+    const float s = std::min(r.w, r.h);
+    const glm::vec2 c = r.centre();
+    const float bar = s * 0.1f;
+    const Rect body{c.x - s * 0.36f, c.y - s * 0.05f, s * 0.72f, s * 0.5f};
+    const Rect shackle{c.x - s * 0.24f, c.y - s * 0.42f, s * 0.48f, s * 0.4f};
+    canvas.fillRect(Rect{shackle.x, shackle.y, shackle.w, bar}, colour);
+    canvas.fillRect(Rect{shackle.x, shackle.y, bar, shackle.h}, colour);
+    canvas.fillRect(Rect{shackle.right() - bar, shackle.y, bar, shackle.h}, colour);
+    canvas.fillRect(body, colour);
+    canvas.fillRect(Rect{c.x - s * 0.05f, body.y + body.h * 0.25f, s * 0.1f, body.h * 0.45f},
+                    engine::Colour{0.1f, 0.1f, 0.1f, 1.0f});
+}
+
 // The one place a label's text is looked up before it is drawn: the player's
 // language, and with colour-blind-safe cues on, the icon of the label's role.
 std::string labelText(const engine::TextLabel& label) {
@@ -94,6 +145,11 @@ void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, 
             canvas.fillRect(r, colour);
             if (e.button || e.drive) {
                 canvas.outlineRect(r, fade(shade(colour, 1.6f), 0.9f), 2.0f * letterbox.scale());
+            }
+            if (e.meter) drawMeter(canvas, r, *e.meter, letterbox.scale());
+            if (e.stars) drawStars(canvas, r, *e.stars);
+            if (e.icon && e.icon->shape == "lock") {
+                drawLock(canvas, r, dimmed[i] ? fade(e.icon->colour, kDimFade) : e.icon->colour);
             }
             if (e.drive && !e.label) {
                 drawArrow(canvas, r, e.drive->action, dimmed[i] ? fade(kGlyphColour, 0.4f) : kGlyphColour);

@@ -73,12 +73,21 @@ std::string_view bindingSlotId(BindingSlot slot) {
 }
 
 std::string keyName(int key) {
+    return keyText(key).english();
+}
+
+std::string padButtonName(int button) {
+    return padButtonText(button).english();
+}
+
+engine::Message keyText(int key) {
+    using engine::Message;
     if (key == kUnbound) return "-";
     if (key >= 4 && key <= 29) return std::string(1, static_cast<char>('A' + key - 4));
     if (key >= 30 && key <= 38) return std::string(1, static_cast<char>('1' + key - 30));
     if (key == 39) return "0";
-    if (key >= 58 && key <= 69) return fmt::format("F{}", key - 57);
-    if (key >= 89 && key <= 97) return fmt::format("KP {}", key - 88);
+    if (key >= 58 && key <= 69) return Message("F{0}", {Message::number(key - 57)});
+    if (key >= 89 && key <= 97) return Message("KP {0}", {Message::number(key - 88)});
     switch (key) {
         case 40:
             return "ENTER";
@@ -123,7 +132,7 @@ std::string keyName(int key) {
         case 88:
             return "KP ENTER";
         case 98:
-            return "KP 0";
+            return Message("KP {0}", {Message::number(0)});
         case 224:
             return "L CTRL";
         case 225:
@@ -137,18 +146,21 @@ std::string keyName(int key) {
         case 230:
             return "R ALT";
         default:
-            return fmt::format("KEY {}", key);
+            return Message("KEY {0}", {Message::number(key)});
     }
 }
 
-std::string padButtonName(int button) {
+engine::Message padButtonText(int button) {
+    using engine::Message;
     static constexpr std::array<std::string_view, 15> kNames{
         "A",           "B",       "X",  "Y",  "BACK",         "GUIDE",        "START",
         "L STICK",     "R STICK", "LB", "RB", "D-PAD \u2191", "D-PAD \u2193", "D-PAD \u2190",
         "D-PAD \u2192"};
     if (button == kUnbound) return "-";
-    if (button >= 0 && button < static_cast<int>(kNames.size())) return std::string(kNames[button]);
-    return fmt::format("BTN {}", button);
+    // The names printed on the pad: a language may keep them where the same word alone is translated.
+    if (button >= 0 && button < static_cast<int>(kNames.size()))
+        return Message::inContext("pad", kNames[button]);
+    return Message("BTN {0}", {Message::number(button)});
 }
 
 std::int32_t packLanguage(std::string_view code) {

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text_catalogue.hpp"
+
 namespace convoy::platform {
 
 class PreferenceStore;
@@ -50,6 +52,9 @@ std::string_view bindingSlotId(BindingSlot slot);
 std::string keyName(int key);
 /// "A", "START", "D-PAD UP", "BUTTON 20"; "-" when unbound.
 std::string padButtonName(int button);
+/// The same names as messages, so a numbered one ("KP 5") is shown in the player's language too.
+engine::Message keyText(int key);
+engine::Message padButtonText(int button);
 
 /// A two-letter language code as the store keeps it (an integer).
 std::int32_t packLanguage(std::string_view code);

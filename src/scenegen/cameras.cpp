@@ -147,7 +147,13 @@ void placeCameras(Json& scene) {
         if (placed.parent.empty()) {
             // The menu's own stand over what they show, where the menu expects them: they look
             // straight down on it, z up the picture, as the flat map does.
-            if (path == "/MainCamera" || path == "/BackdropCamera") {
+            if (path == "/BackdropCamera") {
+                // The turntable, as the garage shows it: from ahead and to the side, a little above.
+                aim(object, path, {placed.at.x + 9, 4.5, placed.at.z + 12}, {placed.at.x, 1.2, placed.at.z},
+                    42);
+                continue;
+            }
+            if (path == "/MainCamera") {
                 object["transform"]["rotation"] = Json::array({90, 0, 0});
                 cameraFields(object, path)["fov"] = 50;
             }
@@ -170,6 +176,12 @@ void placeCameras(Json& scene) {
                 truck.add({-1.3, 0, -3.1}, {1.3, 0, 3.1}, 3.2);
                 frameSubject(object, path, truck, -148, 12, 45, 0.62);
             }
+            continue;
+        }
+        if (name == "GarageCamera") {
+            // The truck on the turntable from ahead and to its side, as a showroom shows one.
+            aim(object, path, local({parent.at.x + 9, 4.5, parent.at.z + 12}),
+                local({parent.at.x, 1.2, parent.at.z}), 42);
             continue;
         }
         if (name == "FallbackCam") {

@@ -2,6 +2,8 @@
 // the driving controls, the in-game panels and the eight levels. See
 // gameplay_parts.hpp for the layout.
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "scenegen/gameplay_parts.hpp"
@@ -191,11 +193,21 @@ Node panels(std::vector<LevelDescription>& levels) {
          button("SettingsButton", "SETTINGS", {0.5, 0.5, 0, -35, 260, 60}, {openSettingsCommand()})}));
     // The last level switches the next-level button off (its NoNextLevel object);
     // a "NEXTLEVEL" that comes anyway leads back to the menu.
+    // Under the title: the stars, then the time beside the best, then the checkpoints beside
+    // what the level earned, all above the buttons.
+    Component stars("StarRow");
+    stars.set("stars", 0).set("count", 3);
+    Node starRow("Stars");
+    starRow.add(uiRect({0.5, 0, 0, 116, 180, 42}, colour::kClear)).add(std::move(stars));
     screen.add(endPanel("WinPanel", "MISSION COMPLETE",
                         {button("NextButton", "NEXT LEVEL", left, {play("NEXTLEVEL")}),
                          button("RestartButton", "PLAY AGAIN", right, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", low, {play("MAINMENU")})},
-                        {label("EarnedLabel", "", {0.5, 0, 0, 130, 600, 44}, 30)}, "win"));
+                        {std::move(starRow), label("TimeLabel", "", {0.5, 0, -160, 156, 310, 32}, 24),
+                         label("BestLabel", "", {0.5, 0, 160, 156, 310, 32}, 24),
+                         label("CheckpointsLabel", "", {0.5, 0, -160, 190, 310, 30}, 22),
+                         label("EarnedLabel", "", {0.5, 0, 160, 190, 310, 30}, 22)},
+                        "win"));
     screen.add(endPanel("FailPanel", "MISSION FAILED",
                         {button("RestartButton", "TRY AGAIN", left, {play("RESTARTGAME")}),
                          button("MenuButton", "MAIN MENU", right, {play("MAINMENU")})},
@@ -238,8 +250,22 @@ Node controller(const std::vector<std::string>& levels, const std::vector<std::s
         .ref("rt", paths::kRight)
         .set("range", 0)
         .ref("click", "/Click");
+    // Stars by the level's time, against what the autopilot takes: three for about its pace,
+    // two for a player who is a good deal slower.
+    Json three = Json::array(), two = Json::array();
+    for (double seconds : kAutopilotSeconds) {
+        three.push_back(num(std::ceil(seconds * 1.1)));
+        two.push_back(num(std::ceil(seconds * 1.6)));
+    }
+    Component results("LevelResults");
+    results.set("threeStarSeconds", std::move(three))
+        .set("twoStarSeconds", std::move(two))
+        .ref("timeText", "/Canvas/WinPanel/Box/TimeLabel")
+        .ref("bestText", "/Canvas/WinPanel/Box/BestLabel")
+        .ref("checkpointsText", "/Canvas/WinPanel/Box/CheckpointsLabel")
+        .ref("stars", "/Canvas/WinPanel/Box/Stars");
     Node n("GameManager");
-    n.add(std::move(g));
+    n.add(std::move(g)).add(std::move(results));
     return n;
 }
 

@@ -14,9 +14,35 @@ namespace {
 
 constexpr const char* kMenu = "/MenuManager";
 constexpr Vec2 kGarageAt{200, 0};
+constexpr double kTurntableDegreesPerSecond = 12;
 
 Json menuCommand(const char* word) {
     return command(kMenu, "MENUBUTTIONS_FUCTIONS", word);
+}
+
+// A bar the frontend fills to its Meter's value, over a dark track.
+Node meter(std::string name, const Rect& r, Rgba fill) {
+    Component m("Meter");
+    m.set("value", 0.0).set("fill", fill);
+    Node n(std::move(name));
+    n.add(uiRect(r, {0.02, 0.03, 0.02, 0.85})).add(std::move(m));
+    return n;
+}
+
+Node starRow(std::string name, const Rect& r) {
+    Component stars("StarRow");
+    stars.set("stars", 0).set("count", 3);
+    Node n(std::move(name));
+    n.add(uiRect(r, colour::kClear)).add(std::move(stars));
+    return n;
+}
+
+Node lockIcon(std::string name, const Rect& r) {
+    Component icon("Icon");
+    icon.set("shape", "lock").set("colour", Rgba{0.9, 0.85, 0.7, 1});
+    Node n(std::move(name));
+    n.add(uiRect(r, colour::kClear)).add(std::move(icon));
+    return n;
 }
 
 // The parade ground behind the main menu.
@@ -39,7 +65,13 @@ Node garage() {
     g.add(box("Floor", {0, 0}, {40, 30}, colour::kConcrete, "", kDrawGround))
         .add(disc("Turntable", {0, 0}, 12, {0.4, 0.4, 0.42, 1}, "", kDrawRoads));
     for (const GarageTruck& t : kGarageTrucks) {
-        g.add(box(t.name, {0, 0}, {2.4, 6}, t.colour, t.model, kDrawVehicles).heading(30).inactive());
+        // Turns slowly on the turntable, so every side of it comes round.
+        Component spin("rot");
+        spin.set("RotateAmount", Vec3{0, kTurntableDegreesPerSecond, 0});
+        g.add(box(t.name, {0, 0}, {2.4, 6}, t.colour, t.model, kDrawVehicles)
+                  .heading(-15)
+                  .inactive()
+                  .add(std::move(spin)));
     }
     // Shown with the garage; "Back2" switches it off for good, and the backdrop
     // camera below keeps the turntable in view on later visits.
@@ -70,12 +102,16 @@ Node mainMenu() {
 }
 
 Node exitQuestion() {
-    // Left of the medium rectangle "EXITGAME" shows at the bottom right; opaque, as a question.
-    Node p = panel("ExitPanel", {0.5, 0.5, -225, 0, 620, 300}, colour::kPanelOpaque);
+    // The whole screen dimmed, so the menu behind is plainly not what is asked; the question
+    // left of the medium rectangle "EXITGAME" shows at the bottom right, on an opaque plate
+    // drawn first. Its parts stay the panel's own children, where scenarios find them.
+    constexpr double kBoxX = -225;
+    Node p = panel("ExitPanel", kFullScreen, {0, 0, 0, 0.6});
     p.inactive()
-        .add(label("Question", "QUIT CONVOY?", {0.5, 0.5, 0, -60, 560, 80}, 40))
-        .add(button("YesButton", "YES", {0.5, 0.5, -130, 70, 200, 64}, {menuCommand("YES")}))
-        .add(button("NoButton", "NO", {0.5, 0.5, 130, 70, 200, 64}, {menuCommand("NO")}));
+        .add(panel("Box", {0.5, 0.5, kBoxX, 0, 620, 300}, colour::kPanelOpaque))
+        .add(label("Question", "QUIT CONVOY?", {0.5, 0.5, kBoxX, -60, 560, 80}, 40))
+        .add(button("YesButton", "YES", {0.5, 0.5, kBoxX - 130, 70, 200, 64}, {menuCommand("YES")}))
+        .add(button("NoButton", "NO", {0.5, 0.5, kBoxX + 130, 70, 200, 64}, {menuCommand("NO")}));
     return p;
 }
 
@@ -88,13 +124,66 @@ Node shortfall() {
     return n;
 }
 
+// Left of the turntable: the truck on show by name, and its handling as bars written from the
+// truck table the trucks drive by (top speed, engine power, grip, each over the garage's scale).
+Node truckFigures() {
+    constexpr double kTopSpeedScale = 30, kEngineScale = 10;
+    Json names = Json::array(), speed = Json::array(), power = Json::array(), grip = Json::array();
+    for (const GarageTruck& t : kGarageTrucks) {
+        names.push_back(t.model);
+        speed.push_back(num(t.handling.topSpeed / kTopSpeedScale));
+        power.push_back(num(t.handling.enginePower / kEngineScale));
+        grip.push_back(num(t.handling.grip));
+    }
+    constexpr const char* kAt = "/Canvas/GaragePanel/Figures";
+    Component figures("GarageFigures");
+    figures.ref("menu", kMenu)
+        .set("names", std::move(names))
+        .set("topSpeed", std::move(speed))
+        .set("acceleration", std::move(power))
+        .set("grip", std::move(grip))
+        .ref("nameText", join(kAt, "TruckName"))
+        .ref("topSpeedBar", join(kAt, "TopSpeedBar"))
+        .ref("accelerationBar", join(kAt, "AccelerationBar"))
+        .ref("gripBar", join(kAt, "GripBar"));
+    // Below BACK and above the left arrow, clear of both.
+    Node n = panel("Figures", {0, 0, 195, 200, 330, 200}, {0.05, 0.07, 0.05, 0.8});
+    n.add(label("TruckName", "", {0.5, 0, 0, 24, 310, 34}, 24));
+    const char* rows[][2] = {{"TopSpeed", "TOP SPEED"}, {"Acceleration", "ACCELERATION"}, {"Grip", "GRIP"}};
+    double y = 60;
+    for (const auto& row : rows) {
+        n.add(label(fmt::format("{}Label", row[0]), row[1], {0.5, 0, 0, y, 290, 24}, 18))
+            .add(meter(fmt::format("{}Bar", row[0]), {0.5, 0, 0, y + 22, 280, 14}, {0.95, 0.75, 0.2, 1}));
+        y += 46;
+    }
+    n.add(std::move(figures));
+    return n;
+}
+
+constexpr const char* kBuyNotice = "/Canvas/GaragePanel/BuyNotice";
+
+// Under the title, clear of the truck and the price: what a BUY without the cash says, for a moment.
+Node buyNotice() {
+    Component notice("GarageBuyNotice");
+    notice.ref("menu", kMenu).ref("label", kBuyNotice).ref("refused", "/Refused");
+    Node n = label("BuyNotice", "", {0.5, 0.5, 0, -160, 700, 40}, 26);
+    n.add(std::move(notice));
+    return n;
+}
+
 Node garagePanel() {
     Node p = panel("GaragePanel", kFullScreen, colour::kClear);
     p.inactive();
-    Node locked = panel("LockedText", {0.5, 0.5, 0, 170, 360, 90}, {0.45, 0.1, 0.08, 0.85});
+    // "LOCKED" on the upper half beside its padlock, the price on the lower half just under it:
+    // two plates of one colour, so the two texts never touch.
+    constexpr Rgba kLockedRed{0.45, 0.1, 0.08, 0.85};
+    Node priceLabel("PriceLabel");
+    priceLabel.add(uiRect({0.5, 1, 0, 22, 360, 44}, kLockedRed)).add(textLabel("", 26));
+    Node locked = panel("LockedText", {0.5, 0.5, 0, 148, 360, 46}, kLockedRed);
     locked.inactive()
-        .add(textLabel("LOCKED", 30))
-        .add(label("PriceLabel", "", {0.5, 1, 0, -22, 340, 36}, 26))
+        .add(textLabel("LOCKED", 28))
+        .add(lockIcon("LockIcon", {0.5, 0.5, -145, 0, 34, 34}))
+        .add(std::move(priceLabel))
         .add(shortfall());
     // Titles sit below the top banner the menu always asks for.
     p.add(label("GarageTitle", "GARAGE", {0.5, 0, 0, 125, 600, 80}, 56))
@@ -104,8 +193,10 @@ Node garagePanel() {
         .add(button("RightButton", ">", {0.5, 0.5, 480, 0, 110, 110},
                     {command(kMenu, "LIFTANDRIGHTBUTTONS", "RIGHTBUTTON")}))
         .add(std::move(locked))
+        .add(truckFigures())
+        .add(buyNotice())
         .add(button("BuyButton", "BUY", {0.5, 0.5, -190, 280, 300, 70},
-                    {command(kMenu, "Selection1", "BUYCARS")}))
+                    {command(kMenu, "Selection1", "BUYCARS"), command(kBuyNotice, "BUYPRESSED")}))
         .add(button("SelectButton", "SELECT", {0.5, 0.5, 190, 280, 300, 70},
                     {command(kMenu, "Selection1", "SELECTIONBUTTON")}))
         .add(button("GarageBackButton", "BACK", {0, 0, 120, 50, 180, 60}, {menuCommand("Back2")}));
@@ -124,11 +215,19 @@ Node levelList() {
         button.set("interactable", i == 0).set("onClick", Json::array({command(kMenu, "LEVELSFUNCTION", i)}));
         Component unlock("LevelUnlock1");
         unlock.set("Lockeds", "lock");
+        // The number and the name on their own lines, clear of the card's edges; below them
+        // the stars and best time, or the padlock while the level is closed.
+        Component record("LevelCard");
         Node b(fmt::format("{}", i));
         b.add(uiRect({0.5, 0.5, x, y, 270, 160}, colour::kButton))
             .add(std::move(button))
-            .add(textLabel(fmt::format("{}  {}", i + 1, kLevelNames[i]), 22))
-            .add(std::move(unlock));
+            .add(std::move(unlock))
+            .add(std::move(record))
+            .add(label("Number", fmt::format("{}", i + 1), {0.5, 0, 0, 24, 80, 36}, 30))
+            .add(label("Name", kLevelNames[i], {0.5, 0, 0, 58, 250, 28}, 20))
+            .add(starRow("Stars", {0.5, 0, 0, 96, 120, 34}))
+            .add(lockIcon("Lock", {0.5, 0, 0, 96, 34, 34}).inactive())
+            .add(label("Best", "", {0.5, 1, 0, -22, 250, 28}, 18));
         p.add(std::move(b));
     }
     p.add(button("LevelBackButton", "BACK", {0, 0, 120, 50, 180, 60}, {menuCommand("Back")}));
@@ -178,22 +277,33 @@ Json menuScene() {
     Component sound("AudioSource");
     sound.set("clip", "click");
     click.add(std::move(sound));
+    Node refused("Refused");
+    Component buzz("AudioSource");
+    buzz.set("clip", "refused");
+    refused.add(std::move(buzz));
 
     Node screen = canvas();
     screen.add(mainMenu()).add(garagePanel()).add(levelList()).add(exitQuestion());
     Node loading = panel("LoadingPanel", kFullScreen, {0.05, 0.06, 0.05, 1});
-    // Right of the rectangle banner the loading screen asks for in the bottom-left corner.
-    loading.inactive().add(label("LoadingLabel", "LOADING...", {0.5, 0.5, 225, 0, 600, 80}, 48));
-    // Frames that banner (300x250 dp, 450x375 design pixels), its caption just above it.
-    Node advert = panel("AdPanel", {0, 1, 235, -200, 470, 400}, {0, 0, 0, 0.6});
-    advert.inactive().add(label("AdLabel", "ADVERTISEMENT", {0.5, 0, 0, 12, 300, 22}, 16));
+    // Right of the rectangle banner the loading screen asks for in the bottom-left corner: the
+    // percentage, and under it the bar.
+    Component progress("LoadingProgress");
+    progress.ref("bar", "/Canvas/LoadingPanel/LoadingBar").ref("label", "/Canvas/LoadingPanel/LoadingLabel");
+    loading.inactive()
+        .add(label("LoadingLabel", "LOADING...", {0.5, 0.5, 225, -30, 600, 80}, 48))
+        .add(meter("LoadingBar", {0.5, 0.5, 225, 40, 500, 26}, {0.95, 0.75, 0.2, 1}))
+        .add(std::move(progress));
+    // Where that banner goes (300x250 dp, 450x375 design pixels). It draws nothing of its own:
+    // the banner brings its own frame, and with no banner there is nothing to frame.
+    Node advert = panel("AdPanel", {0, 1, 235, -200, 470, 400}, colour::kClear);
+    advert.inactive();
     screen.add(std::move(loading)).add(std::move(advert)).add(settingsPanel());
 
     return sceneDocument("menu", {},
                          {menuManager(), camera("MainCamera", 10, {0, 0}, 60),
                           // Under the others: the turntable's view whenever no other camera is on.
-                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, screen,
-                          settingsMenu("/Canvas/MenuPanel", "/Click")});
+                          camera("BackdropCamera", 1, kGarageAt, 24), backdrop(), garage(), click, refused,
+                          screen, settingsMenu("/Canvas/MenuPanel", "/Click")});
 }
 
 }  // namespace convoy::scenegen

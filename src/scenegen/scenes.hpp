@@ -77,6 +77,10 @@ inline constexpr const char* kLevelNames[kLevelCount] = {
     "CARGO RUN",     "PATROL", "AIR SUPPORT",     "HARBOUR CROSSING",
 };
 
+/// What the autopilot takes to win each level, from the level's first frame, openings played
+/// (measured: the log's "Level N won in" line of a `drive` scenario); the stars are set from it.
+inline constexpr double kAutopilotSeconds[kLevelCount] = {91.4, 91.4, 77.3, 49.0, 50.0, 53.4, 59.3, 53.1};
+
 Json startupScene();
 Json menuScene();
 Json gameplayScene();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "ads/ads_manager.hpp"
 #include "game/flow/saved_progress.hpp"
@@ -200,10 +201,14 @@ TEST(MenuScene, BackButtonsLeadBackTheWayTheyCame) {
     ASSERT_FALSE(game.shown("/Garage/GarageCamera"));
     engine::Camera* view = engine::viewCamera(game.world);
     ASSERT_NE(view, nullptr);
-    const glm::vec3 looksAt = view->object().transform().position();
+    // The view's line of sight passes close over the turntable's middle, from the side-front,
+    // looking down onto it.
+    const glm::vec3 eye = view->object().transform().position();
+    const glm::vec3 forward = glm::normalize(view->object().transform().forward());
     const glm::vec3 turntable = game.at("/Garage/Turntable").transform().position();
-    EXPECT_NEAR(looksAt.x, turntable.x, 1e-3);
-    EXPECT_NEAR(looksAt.z, turntable.z, 1e-3);
+    EXPECT_LT(forward.y, 0.0f) << "the view looks down onto the turntable";
+    EXPECT_GT(glm::dot(turntable - eye, forward), 0.0f) << "the turntable is in front of the view";
+    EXPECT_LT(glm::length(glm::cross(turntable - eye, forward)), 2.0f) << "the view looks past the turntable";
 }
 
 TEST(MenuScene, ExitQuestionAsksBeforeQuitting) {

@@ -20,32 +20,66 @@ private:
         {"START", "JOUER"},
         {"CASH {0}", "ARGENT {0}"},
         {"{0} MORE CASH NEEDED", "IL MANQUE {0}"},
-        {"{0} OF {1}", "{1} : {0}"},     // a translation may put the numbers in another order
-        {"LEVEL {0}", "NIVEAU {3}"},     // a broken placeholder
-        {"ROUND 1", "PREMIÈRE MANCHE"},  // a text with a number that has a translation of its own
+        {"{0} OF {1}", "{1} : {0}"},     // a translation may put the arguments in another order
+        {"LEVEL {0}", "NIVEAU {3}"},     // a placeholder with no argument
+        {"ROUND {0}", "MANCHE {0:02}"},  // a format spec: only plain {N} is allowed
+        {"KP {0}", "PN {0}"},
+        {"! {0}", "! {0}"},
+        {"SPACE", "ESPACE"},
+        {"! {0} IS BOTH {1} AND {2}", "! {0} SERT À {1} ET À {2}"},
+        {"LEFT", "GAUCHE"},
+        {"RIGHT", "DROITE"},
     };
 };
 
-TEST(ShownText, ACountedTextTranslatesItsTemplateAndKeepsItsNumbers) {
+TEST(ShownText, AMessageIsShownTranslatedWithItsArgumentsAndKeepsItsEnglish) {
     const FrenchCatalogue french;
+    const auto n = [](std::int64_t v) { return Message::number(v); };
     const struct {
-        std::string_view text, shown;
+        Message message;
+        std::string_view english, shown;
     } cases[] = {
-        {"START", "JOUER"},
-        {"CASH 120", "ARGENT 120"},
-        {"CASH 0", "ARGENT 0"},
-        {"1150 MORE CASH NEEDED", "IL MANQUE 1150"},
-        {"3 OF 8", "8 : 3"},
-        {"LEVEL 4", "LEVEL 4"},  // broken: as written
-        {"ROUND 1", "PREMIÈRE MANCHE"},
-        {"02:31", "02:31"},  // no template: as written
-        {"GARAGE", "GARAGE"},
-        {"", ""},
+        {Message("START"), "START", "JOUER"},
+        {Message("CASH {0}", {n(120)}), "CASH 120", "ARGENT 120"},
+        {Message("CASH {0}", {n(-5)}), "CASH -5", "ARGENT -5"},
+        {Message("{0} MORE CASH NEEDED", {n(1150)}), "1150 MORE CASH NEEDED", "IL MANQUE 1150"},
+        {Message("{0} OF {1}", {n(3), n(8)}), "3 OF 8", "8 : 3"},
+        {Message("LEVEL {0}", {n(4)}), "LEVEL 4", "LEVEL 4"},                 // broken: in English
+        {Message("ROUND {0}", {n(1)}), "ROUND 1", "ROUND 1"},                 // broken: in English
+        {Message("02:31"), "02:31", "02:31"},                                 // no translation: as written
+        {Message("! {0}", {Message("KP {0}", {n(5)})}), "! KP 5", "! PN 5"},  // arguments translate too
+        {Message("! {0} IS BOTH {1} AND {2}", {Message("SPACE"), Message("LEFT"), Message("RIGHT")}),
+         "! SPACE IS BOTH LEFT AND RIGHT", "! ESPACE SERT À GAUCHE ET À DROITE"},
+        {Message(""), "", ""},
     };
     for (const auto& c : cases) {
-        std::string storage;
-        EXPECT_EQ(shownText(french, c.text, storage), c.shown) << c.text;
+        EXPECT_EQ(c.message.english(), c.english) << c.english;
+        EXPECT_EQ(c.message.shown(french), c.shown) << c.english;
     }
+}
+
+TEST(ShownText, OnlyPlainNumberedPlaceholdersAreFilled) {
+    const std::vector<std::string> args{"a", "b"};
+    const struct {
+        std::string_view pattern;
+        std::optional<std::string> filled;
+    } cases[] = {
+        {"{0}{1}{0}", "aba"},  {"x {1} y", "x b y"},  {"", ""},
+        {"{2}", std::nullopt}, {"{}", std::nullopt},  {"{0", std::nullopt},
+        {"0}", std::nullopt},  {"{x}", std::nullopt}, {"{0:2}", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fillPlaceholders(c.pattern, args), c.filled) << c.pattern;
+}
+
+TEST(ShownText, TheTranslationKeyChangesWithTheLanguageOfAnyPart) {
+    const FrenchCatalogue french;
+    struct English final : TextCatalogue {
+        std::string_view translate(std::string_view id) const override { return id; }
+    } english;
+    const Message m("! {0}", {Message("SPACE")});
+    EXPECT_EQ(m.translationKey(french), m.translationKey(french));
+    // "! {0}" reads the same in both: only its argument tells the languages apart.
+    EXPECT_NE(m.translationKey(french), m.translationKey(english));
 }
 
 }  // namespace

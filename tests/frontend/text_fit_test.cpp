@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/messages.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
@@ -146,6 +147,93 @@ TEST_F(TextFit, EveryShippedTextWithWordsHasATranslationInEveryLanguage) {
         }
     }
     EXPECT_GT(checked, 50);
+}
+
+TEST_F(TextFit, TheTextsTheCodeWritesFitTheirLabelsInEveryLanguage) {
+    using engine::Message;
+    namespace m = engine::messages;
+    const auto n = [](std::int64_t v) { return Message::number(v); };
+    // The widest each label is given: long times, four-digit cash, the longest truck name.
+    const std::map<std::string, std::vector<Message>> written{
+        {"/Canvas/WinPanel/Box/TimeLabel", {Message(m::kLevelTime, {Message("59:59.9")})}},
+        {"/Canvas/WinPanel/Box/BestLabel",
+         {Message(m::kBestResult, {Message("59:59.9"), Message("\u2605\u2605\u2606")}),
+          Message(m::kNewBest, {Message("59:59.9"), Message("\u2605\u2605\u2606")})}},
+        {"/Canvas/WinPanel/Box/CheckpointsLabel", {Message(m::kCheckpointsTaken, {n(10), n(10)})}},
+        {"/Canvas/WinPanel/Box/EarnedLabel", {Message(m::kEarned, {n(99999)})}},
+        {"/Canvas/LevelPanel/7/Best",
+         {Message(m::kBestTime, {Message("59:59.9")}), Message(m::kNotPlayed), Message(m::kLevelLocked)}},
+        {"/Canvas/GaragePanel/BuyNotice", {Message(m::kBuyShortBy, {n(9999)})}},
+        {"/Canvas/GaragePanel/LockedText/LockedHint/Shortfall",
+         {Message(m::kCashNeeded, {n(9999)}), Message(m::kCanAfford)}},
+        {"/Canvas/GaragePanel/Figures/TruckName",
+         {Message("SUPPLY TRUCK"), Message("TROOP CARRIER"), Message("HEAVY HAULER")}},
+        {"/Canvas/LoadingPanel/LoadingLabel", {Message(m::kLoadingPercent, {n(100)})}},
+        {"/Canvas/MenuPanel/CashLabel", {Message(m::kCash, {n(999999)})}},
+    };
+    struct InLanguage final : engine::TextCatalogue {
+        const platform::Catalogue& all;
+        std::string code;
+        InLanguage(const platform::Catalogue& c, std::string l) : all(c), code(std::move(l)) {}
+        std::string_view translate(std::string_view id) const override { return all.translate(code, id); }
+    };
+    std::set<std::string> found;
+    for (int scene : {1, 2}) {
+        for (engine::TextLabel* label : sceneLabels(scene)) {
+            const auto it = written.find(label->object().path());
+            if (it == written.end()) continue;
+            found.insert(it->first);
+            const engine::UIRect* rect = rectOf(label->object());
+            ASSERT_NE(rect, nullptr) << it->first;
+            for (const auto& language : session->catalogue().languages()) {
+                const InLanguage catalogue(session->catalogue(), language.code);
+                for (const Message& message : it->second) {
+                    const std::string shown = message.shown(catalogue);
+                    const int width = fonts.width(shown, label->fontSize);
+                    ASSERT_GE(width, 0) << "cannot measure text with " << kDefaultFontPath;
+                    const int room = static_cast<int>(rect->size.x) - 2 * kMargin;
+                    EXPECT_LE(width, room)
+                        << fmt::format("{} [{}]: \"{}\" is {} px wide at {} px, its control has {} px",
+                                       it->first, language.code, shown, width, label->fontSize, room);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(found.size(), written.size()) << "a label the code writes is not where this test looks";
+}
+
+TEST_F(TextFit, EveryKeyAndButtonNameFitsItsBindingInEveryLanguage) {
+    // As the settings screen writes them: translated, and marked when bound twice.
+    std::vector<engine::Message> names;
+    for (int key = -1; key < 300; ++key) names.push_back(platform::keyText(key));
+    for (int button = -1; button < 40; ++button) names.push_back(platform::padButtonText(button));
+    struct InLanguage final : engine::TextCatalogue {
+        const platform::Catalogue& all;
+        std::string code;
+        InLanguage(const platform::Catalogue& c, std::string l) : all(c), code(std::move(l)) {}
+        std::string_view translate(std::string_view id) const override { return all.translate(code, id); }
+    };
+    int checked = 0;
+    for (engine::TextLabel* label : sceneLabels(1)) {
+        if (label->object().name() != "Bind_previous_key") continue;
+        const engine::UIRect* rect = rectOf(label->object());
+        ASSERT_NE(rect, nullptr);
+        const int room = static_cast<int>(rect->size.x) - 2 * kMargin;
+        for (const auto& language : session->catalogue().languages()) {
+            const InLanguage catalogue(session->catalogue(), language.code);
+            for (const auto& name : names) {
+                const std::string shown =
+                    engine::Message(engine::messages::kBoundTwice, {name}).shown(catalogue);
+                const int width = fonts.width(shown, label->fontSize);
+                ASSERT_GE(width, 0) << "cannot measure text with " << kDefaultFontPath;
+                ++checked;
+                EXPECT_LE(width, room)
+                    << fmt::format("[{}] \"{}\" is {} px wide at {} px, a binding has {} px", language.code,
+                                   shown, width, label->fontSize, room);
+            }
+        }
+    }
+    EXPECT_GT(checked, 300);
 }
 
 TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {

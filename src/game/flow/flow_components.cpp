@@ -4,7 +4,9 @@
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/hud.hpp"
+#include "game/flow/level_results.hpp"
 #include "game/flow/level_unlock.hpp"
+#include "game/flow/menu_display.hpp"
 #include "game/flow/menu_manager.hpp"
 #include "game/flow/settings_menu.hpp"
 #include "game/flow/soundscape.hpp"
@@ -116,6 +118,33 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("PADPRESSED", &S::PADPRESSED);
 
     registry.add<LevelUnlock1>("LevelUnlock1").field("Lockeds", &LevelUnlock1::Lockeds);
+
+    registry.add<LevelResults>("LevelResults")
+        .field("threeStarSeconds", &LevelResults::threeStarSeconds)
+        .field("twoStarSeconds", &LevelResults::twoStarSeconds)
+        .field("timeText", &LevelResults::timeText)
+        .field("bestText", &LevelResults::bestText)
+        .field("checkpointsText", &LevelResults::checkpointsText)
+        .field("stars", &LevelResults::stars);
+    registry.add<LevelCard>("LevelCard");
+    registry.add<GarageFigures>("GarageFigures")
+        .field("menu", &GarageFigures::menu)
+        .field("names", &GarageFigures::names)
+        .field("topSpeed", &GarageFigures::topSpeed)
+        .field("acceleration", &GarageFigures::acceleration)
+        .field("grip", &GarageFigures::grip)
+        .field("nameText", &GarageFigures::nameText)
+        .field("topSpeedBar", &GarageFigures::topSpeedBar)
+        .field("accelerationBar", &GarageFigures::accelerationBar)
+        .field("gripBar", &GarageFigures::gripBar);
+    registry.add<GarageBuyNotice>("GarageBuyNotice")
+        .field("menu", &GarageBuyNotice::menu)
+        .field("label", &GarageBuyNotice::label)
+        .field("refused", &GarageBuyNotice::refused)
+        .op("BUYPRESSED", &GarageBuyNotice::BUYPRESSED);
+    registry.add<LoadingProgress>("LoadingProgress")
+        .field("bar", &LoadingProgress::bar)
+        .field("label", &LoadingProgress::label);
 }
 
 }  // namespace convoy::game

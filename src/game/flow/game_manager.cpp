@@ -5,6 +5,7 @@
 #include "ads/ads_facade.hpp"
 #include "driving/driving_input.hpp"
 #include "engine/world.hpp"
+#include "game/flow/level_results.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "game/run_state.hpp"
 #include "platform/preference_store.hpp"
@@ -106,6 +107,8 @@ void GameManager::nextLevel() {
 void GameManager::Win() {
     engine::World& w = world();
     applyLevelCompletionRule(prefs(w), runState(w).LEVELSELECCION_NO);
+    // The results ride on this object when the scene shows them; a scene without them wins the same.
+    if (auto* results = object().getComponent<LevelResults>()) results->levelWon();
     WIN_Panel->setActive(true);
     w.audio().setPaused(true);
     w.log().info("Win");

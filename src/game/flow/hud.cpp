@@ -7,6 +7,7 @@
 #include "driving/vehicle_controller.hpp"
 #include "engine/audio.hpp"
 #include "engine/collider.hpp"
+#include "engine/messages.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
@@ -15,8 +16,14 @@
 
 namespace convoy::game {
 
+namespace {
+engine::Message cashMessage(std::int32_t cash) {
+    return engine::Message(engine::messages::kCash, {engine::Message::number(cash)});
+}
+}  // namespace
+
 std::string CashDisplay::textFor(std::int32_t cash) {
-    return fmt::format("CASH {}", cash);
+    return cashMessage(cash).english();
 }
 
 void CashDisplay::show() {
@@ -24,8 +31,7 @@ void CashDisplay::show() {
     engine::TextLabel* target = label.tryGet();
     if (!prefs || !target) return;
     // Written every frame from the store, so a purchase or a checkpoint shows at once.
-    std::string text = textFor(prefs->getInt(kCashKey));
-    if (target->getText() != text) target->setText(std::move(text));
+    target->setMessage(cashMessage(prefs->getInt(kCashKey)));
 }
 
 namespace {
@@ -110,7 +116,11 @@ void PlayHud::update() {
 
     const engine::Object* won = winPanel.tryGet();
     const bool wonNow = won && won->activeInHierarchy();
-    if (wonNow) write(earnedText, fmt::format("EARNED {}", cash - startCash_));
+    if (wonNow) {
+        if (engine::TextLabel* l = earnedText.tryGet())
+            l->setMessage(
+                engine::Message(engine::messages::kEarned, {engine::Message::number(cash - startCash_)}));
+    }
     // The panels pause the game's sound as they come; a sting sounds through that pause.
     if (wonNow && !wonShown_) world().audio().backend().playSting("win", 1.0f);
     wonShown_ = wonNow;
@@ -148,8 +158,11 @@ void GarageShortfall::update() {
     MenuManager* m = menu.tryGet();
     if (!m || m->CarIndex < 0 || static_cast<std::size_t>(m->CarIndex) >= m->CARPRICENO.size()) return;
     const std::int32_t missing = m->CARPRICENO[static_cast<std::size_t>(m->CarIndex)] - savedCash(world());
-    write(label,
-          missing > 0 ? fmt::format("{} MORE CASH NEEDED", missing) : std::string("YOU CAN AFFORD IT"));
+    if (engine::TextLabel* l = label.tryGet()) {
+        l->setMessage(missing > 0
+                          ? engine::Message(engine::messages::kCashNeeded, {engine::Message::number(missing)})
+                          : engine::Message(engine::messages::kCanAfford));
+    }
 }
 
 }  // namespace convoy::game

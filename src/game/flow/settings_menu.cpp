@@ -7,6 +7,7 @@
 #include "ads/ads_run_state.hpp"
 #include "ads/consent_manager.hpp"
 #include "driving/driving_input.hpp"
+#include "engine/messages.hpp"
 #include "engine/object.hpp"
 #include "engine/text_catalogue.hpp"
 #include "engine/world.hpp"
@@ -20,16 +21,16 @@ namespace convoy::game {
 
 namespace {
 
-void show(engine::TextLabel* label, std::string text) {
-    if (label) label->setText(std::move(text));
+void show(engine::TextLabel* label, engine::Message text) {
+    if (label) label->setMessage(std::move(text));
 }
 
 platform::PreferenceStore& store(engine::World& world) {
     return world.services().get<platform::PreferenceStore>();
 }
 
-std::string percent(int value) {
-    return fmt::format("{}%", value);
+engine::Message percent(int value) {
+    return engine::Message(engine::messages::kPercent, {engine::Message::number(value)});
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void SettingsMenu::refresh() {
     show(MusicValue.tryGet(), percent(s->musicVolume()));
     show(EffectsValue.tryGet(), percent(s->effectsVolume()));
     const bool wheel = store(world()).getInt(kTruckControlKey) == 1;
-    show(ControlsValue.tryGet(), wheel ? "STEERING WHEEL" : "PEDALS");
+    show(ControlsValue.tryGet(), wheel ? engine::messages::kSteeringWheel : engine::messages::kPedals);
     std::string language = s->language();
     if (const auto* catalogue = world().services().find<platform::Catalogue>()) {
         for (const auto& l : catalogue->languages()) {
@@ -63,7 +64,7 @@ void SettingsMenu::refresh() {
         }
     }
     show(LanguageValue.tryGet(), language);
-    show(CuesValue.tryGet(), s->colourBlindCues() ? "ON" : "OFF");
+    show(CuesValue.tryGet(), s->colourBlindCues() ? engine::messages::kOn : engine::messages::kOff);
 
     const auto capture = s->capturing();
     std::size_t i = 0;
@@ -72,36 +73,27 @@ void SettingsMenu::refresh() {
             if (i >= BindingValues.size()) break;
             const auto b = static_cast<platform::BindingSlot>(slot);
             const int input = s->binding(action.action, b);
-            std::string text =
-                b == platform::BindingSlot::Pad ? platform::padButtonName(input) : platform::keyName(input);
+            engine::Message text =
+                b == platform::BindingSlot::Pad ? platform::padButtonText(input) : platform::keyText(input);
             const bool clash = b == platform::BindingSlot::Pad ? s->actionsForPadButton(input).size() > 1
                                                                : s->actionsForKey(input).size() > 1;
-            if (clash) text = "! " + text;
+            if (clash) text = engine::Message(engine::messages::kBoundTwice, {std::move(text)});
             if (capture && capture->action == action.action && capture->slot == b) {
-                text = "PRESS...";  // the key or the button to bind
+                text = engine::messages::kPressKey;  // the key or the button to bind
             }
             show(BindingValues[static_cast<std::ptrdiff_t>(i)].tryGet(), std::move(text));
         }
     }
-    std::string conflict;
+    engine::Message conflict;
     if (capture) {
-        conflict = "ESC CANCELS";
+        conflict = engine::messages::kEscCancels;
     } else if (const auto conflicts = s->conflicts(); !conflicts.empty()) {
-        // Put together from parts, so it is put together in the player's language.
-        const auto* catalogue = world().services().find<engine::TextCatalogue>();
-        auto tr = [&](std::string_view id) { return std::string(catalogue ? catalogue->translate(id) : id); };
         const auto& c = conflicts.front();
         const bool pad = c.firstSlot == platform::BindingSlot::Pad;
-        const std::string input = tr(pad ? platform::padButtonName(c.input) : platform::keyName(c.input));
-        const std::string first = tr(platform::actionInfo(c.first).label);
-        const std::string second = tr(platform::actionInfo(c.second).label);
-        constexpr std::string_view kConflict = "! {0} IS BOTH {1} AND {2}";
-        try {
-            conflict = fmt::format(fmt::runtime(tr(kConflict)), input, first, second);
-        } catch (const fmt::format_error&) {
-            // A translation with a broken placeholder: the English one is known to work.
-            conflict = fmt::format(fmt::runtime(kConflict), input, first, second);
-        }
+        conflict = engine::Message(engine::messages::kBindingConflict,
+                                   {pad ? platform::padButtonText(c.input) : platform::keyText(c.input),
+                                    std::string(platform::actionInfo(c.first).label),
+                                    std::string(platform::actionInfo(c.second).label)});
     }
     show(ConflictText.tryGet(), std::move(conflict));
 }
