@@ -130,11 +130,13 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
 
     // In the background the game stands still, as a phone stops an app: no game
     // time, physics, sequences, delayed calls or sound. Back again, it stays
-    // still under the window's cover until the player taps.
+    // still under the window's cover until the player taps. A full-screen ad or
+    // the consent form covers the game as a phone's would, and holds it the same
+    // way until it goes (what the ad manager hears of it comes through the SDK).
     const bool away = input_.inBackground();
     if (away && !wasAway_) overlays_.setResumeCover(true);
     wasAway_ = away;
-    const bool held = away || overlays_.resumeCover();
+    const bool held = away || overlays_.resumeCover() || overlays_.model().covered();
     if (audio_ && held != heldLast_) audio_->setHeld(held);
     heldLast_ = held;
 

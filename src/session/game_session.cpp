@@ -135,6 +135,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     catalogue_ = std::make_unique<platform::Catalogue>(options_.assetsDir / "lang", *settings_, log);
     switch (options_.consent) {
         case ConsentAsking::Simulated:
+            // Nobody was asked, so a folder's stored answer is the player's and stays as it is.
+            consent_->keepStoredChoice();
             break;
         case ConsentAsking::AskOnce:
             // Asked until answered; an accepted consent is stored by the SDK, a refusal by the settings.
@@ -250,9 +252,16 @@ void GameSession::beforeWorldFrame(double unscaledSeconds) {
 }
 
 void GameSession::frame(double unscaledSeconds) {
+    // Decided before the SDKs move on, as the window decides it: a form the player
+    // answers in this frame's SDK time lets the world go in the next frame.
+    const bool held = holdUnderAds_ && coveredByAds();
     beforeWorldFrame(unscaledSeconds);
-    world_.tick(unscaledSeconds);
+    if (!held) world_.tick(unscaledSeconds);
     if (frameObserver_) frameObserver_();
+}
+
+bool GameSession::coveredByAds() const {
+    return adNetwork_->showingKind().has_value() || consent_->formOnScreen();
 }
 
 bool GameSession::quitRequested() const {

@@ -105,8 +105,17 @@ public:
 
     // --- Running ------------------------------------------------------------------------
     bool loadScene(int buildIndex);  ///< at once, as a launch or a developer would
-    /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks.
+    /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks
+    /// (unless the hold under ads holds it).
     void frame(double unscaledSeconds);
+    /// As a phone does (and the window): while a full-screen ad or the consent form covers
+    /// the game, a frame leaves the world standing, as `hold` does: no game time, physics,
+    /// sequences, delayed calls or main-thread deliveries; the SDKs move on. Off by default,
+    /// so a scenario plays as it always has.
+    void setHoldUnderAds(bool on) { holdUnderAds_ = on; }
+    bool holdUnderAds() const { return holdUnderAds_; }
+    /// A full-screen ad or the consent form is on screen now.
+    bool coveredByAds() const;
     /// The part of a frame that comes before the world's own tick (the autopilot,
     /// the simulated SDKs); a window loop that ticks the world itself calls this.
     void beforeWorldFrame(double unscaledSeconds);
@@ -145,6 +154,7 @@ private:
     engine::SceneBuilder fileBuilder_;
     std::function<void()> frameObserver_;
     std::unique_ptr<Autopilot> autopilot_;
+    bool holdUnderAds_ = false;
 };
 
 }  // namespace convoy::app
