@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "engine/main_thread_queue.hpp"
 #include "engine/world.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 #include "platform/application_services.hpp"
@@ -136,7 +137,8 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     const bool away = input_.inBackground();
     if (away && !wasAway_) overlays_.setResumeCover(true);
     wasAway_ = away;
-    const bool held = away || overlays_.resumeCover() || overlays_.model().covered();
+    const bool covered = overlays_.model().covered();
+    const bool held = away || overlays_.resumeCover() || covered;
     if (audio_ && held != heldLast_) audio_->setHeld(held);
     heldLast_ = held;
 
@@ -147,7 +149,13 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     if (!away) overlays_.advance(step);
     // What lives outside the game (the ad network and the consent dialog) goes on.
     if (advance) advance(step);
-    if (!held) world_.tick(step);
+    if (!held) {
+        world_.tick(step);
+    } else if (covered) {
+        // The SDKs' callbacks reach the ad manager while their ad or form is up.
+        world_.mainThread().drain(
+            [this](const engine::MainThreadQueue::Event& event) { world_.guarded(event); });
+    }
 
     if (renderer_) {
         SDL_GL_MakeCurrent(window_, glContext_);

@@ -108,10 +108,14 @@ public:
     /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks
     /// (unless the hold under ads holds it).
     void frame(double unscaledSeconds);
+    /// A frame the window held (see DesktopLoop::worldHeld): the autopilot and the SDKs move
+    /// on, the world does not tick. Under a full-screen ad or the consent form the SDKs'
+    /// main-thread callbacks are still delivered (the ad manager hears what the SDK tells it
+    /// when it tells it); in the background nothing of the game runs.
+    void holdFrame(double unscaledSeconds);
     /// As a phone does (and the window): while a full-screen ad or the consent form covers
-    /// the game, a frame leaves the world standing, as `hold` does: no game time, physics,
-    /// sequences, delayed calls or main-thread deliveries; the SDKs move on. Off by default,
-    /// so a scenario plays as it always has.
+    /// the game, every frame is a held frame: no game time, physics, sequences or delayed
+    /// calls. Off by default, so a scenario plays as it always has.
     void setHoldUnderAds(bool on) { holdUnderAds_ = on; }
     bool holdUnderAds() const { return holdUnderAds_; }
     /// A full-screen ad or the consent form is on screen now.

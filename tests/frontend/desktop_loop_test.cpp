@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_world.hpp"
+#include "engine/main_thread_queue.hpp"
 #include "env_scope.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/mixer_audio_backend.hpp"
@@ -81,7 +82,10 @@ TEST_F(DesktopLoopTest, InTheBackgroundTheGameStandsStillAndBackItWaitsForATap) 
     const int updates = ticker.updates;
 
     window(SDL_WINDOWEVENT_FOCUS_LOST);
+    int delivered = 0;
+    world.mainThread().post([&] { ++delivered; });
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.frame(0.05));
+    EXPECT_EQ(delivered, 0) << "away, nothing of the game runs";
     EXPECT_EQ(d.probe->pauses, std::vector<bool>{true}) << "the application pause is heard once";
     EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before);
     EXPECT_EQ(ticker.updates, updates);
@@ -141,9 +145,12 @@ TEST_F(DesktopLoopTest, AFullScreenAdOrTheConsentFormHoldsTheGameUntilItGoes) {
         const double before = world.time().unscaledTime();
         const int updates = ticker.updates;
         c.cover(d.overlay, true);
+        int delivered = 0;
+        world.mainThread().post([&] { ++delivered; });  // an SDK's callback, as the ad's impression
         double outside = 0.0;
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(loop.frame(0.05, [&](double s) { outside += s; }));
         EXPECT_TRUE(loop.worldHeld());
+        EXPECT_EQ(delivered, 1) << "the SDKs' callbacks still reach the game's scripts";
         EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before);
         EXPECT_EQ(ticker.updates, updates);
         EXPECT_NEAR(outside, 0.2, 1e-9) << "the SDKs move on under the cover";

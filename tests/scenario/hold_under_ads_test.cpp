@@ -1,8 +1,8 @@
 // The hold under ads (convoy-scenario --hold-under-ads): a frame while a
 // full-screen ad or the consent form is on screen leaves the world standing, as
 // a phone and the window leave it; without the option the world runs as it
-// always has. The ad manager still hears the pause, the impression, the close
-// and the resume, in that order, once the game runs again.
+// always has. Either way the ad manager hears the pause, the impression, the
+// close and the resume when the SDK sends them, and its flags follow.
 
 #include <algorithm>
 
@@ -46,12 +46,13 @@ TEST_F(HoldUnderAds, AFullScreenAdHoldsGameTimeSequencesAndDeliveriesUntilItClos
         if (hold) {
             EXPECT_DOUBLE_EQ(gameTime(), shownAt) << "no frame of the game ran under the ad";
             EXPECT_THAT(run("expect no-log \"countdown ended\"").failures, IsEmpty());
-            EXPECT_FALSE(manager().isAdAlreadyShowing) << "its impression waits for the game to run";
         } else {
             EXPECT_NEAR(gameTime(), shownAt + 5.0, 1e-6);
             EXPECT_THAT(run("expect log \"countdown ended\"").failures, IsEmpty());
-            EXPECT_TRUE(manager().isAdAlreadyShowing);
         }
+        EXPECT_TRUE(manager().isAdAlreadyShowing) << "the impression reached the ad manager";
+        EXPECT_TRUE(manager().wentToBackgroundState) << "and so did the pause";
+        EXPECT_TRUE(world().applicationPaused());
 
         ASSERT_THAT(run("ad close\nframes 1\nexpect showing interstitial false\n").failures, IsEmpty());
         // Either way the ad manager ends where the Parts put it after a close.
