@@ -25,8 +25,19 @@ if(TARGET convoy-scenario)
       string(REGEX REPLACE "\\.scn$" "" name ${name})
       # Run from the checkout, so that reports name the file as tests/scenarios/NAME.scn.
       file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${file})
+      # hold_under_ads_*.scn play as a phone does, the game held under full-screen ads and the
+      # consent form; each also runs without the option and must fail there, so it shows the hold.
+      set(hold_option "")
+      if(name MATCHES "^hold_under_ads_")
+        set(hold_option --hold-under-ads)
+        add_test(NAME scenario.${name}.not_held
+                 COMMAND $<TARGET_FILE:convoy-scenario> --ad-overlap --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
+                 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+        set_tests_properties(scenario.${name}.not_held PROPERTIES
+          FIXTURES_REQUIRED convoy_scenario_binary WILL_FAIL TRUE LABELS scenario)
+      endif()
       add_test(NAME scenario.${name}
-               COMMAND $<TARGET_FILE:convoy-scenario> --ad-overlap --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
+               COMMAND $<TARGET_FILE:convoy-scenario> --ad-overlap ${hold_option} --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(scenario.${name} PROPERTIES
         FIXTURES_REQUIRED convoy_scenario_binary

@@ -124,6 +124,8 @@ void AdsManager::OnInitializationComplete() {
     invoke("loadAdsRewardedInterstitial", 2.5);
     invoke("LoadAppOpenAd", 1.0);
     invoke("loadAdsStaticInterstital", 3.0);
+    // Initialised after a consent given on a screen that asked for banners without it.
+    showBannersWantedWithoutAds();
     handOff();
 }
 
@@ -132,7 +134,17 @@ platform::AdRequest AdsManager::CreateAdRequest() const {
 }
 
 void AdsManager::ConsentChanged() {
-    if (consentAllowsAds() && !lowEndCutOff()) InitializeMobileAds();
+    if (lowEndCutOff()) return;
+    if (!consentAllowsAds()) {
+        forgetBannersLoadedUnderConsent();
+        forgetFullScreenAdsLoadedUnderConsent();
+        return;
+    }
+    if (initialised()) {
+        showBannersWantedWithoutAds();
+    } else {
+        InitializeMobileAds();
+    }
 }
 
 void AdsManager::handOff() {

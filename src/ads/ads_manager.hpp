@@ -20,7 +20,12 @@
 //   - an app-open ad held longer than APPOPEN_TIMEOUT (measured in unscaled run
 //     time) is discarded instead of shown, and a new one is requested;
 //   - no ad request of any kind is sent while the consent SDK says ads may not
-//     be requested, even after initialisation (consent withdrawn or reset).
+//     be requested, even after initialisation (consent withdrawn or reset), and
+//     no ad loaded before a withdrawal is shown after it;
+//   - a banner position hidden while its placement is loading stays hidden when
+//     the load lands (the flags are set as the load's event always sets them);
+//   - the pause and resume around a consent or privacy options form are not a
+//     trip to the background: they set no flag and lead to no app-open ad.
 
 #include <array>
 #include <cstdint>
@@ -147,8 +152,9 @@ public:
     }
 
     /// The player changed their consent (the privacy options form): a consent given now
-    /// starts the ads this run, as it would have at start-up. A withdrawn one needs nothing
-    /// here: every request asks the consent SDK first.
+    /// starts the ads this run, as it would have at start-up, and brings the banners the
+    /// screens asked for meanwhile. A withdrawn one drops every ad loaded under it, so none
+    /// is shown after it; every request asks the consent SDK first anyway.
     void ConsentChanged();
 
     // --- Banner placements, for the frontend and tests -------------------------------------
@@ -202,6 +208,14 @@ private:
     std::unique_ptr<platform::BannerView> showAdsBanner(std::unique_ptr<platform::BannerView> view,
                                                         platform::AdSize size, platform::AdPosition position);
     void ListenToAdEvents(platform::BannerView& view);
+    /// Consent gathered (or ads initialised) and the consent SDK says no: nothing is
+    /// requested or shown, and a banner asked for is kept as wanted.
+    bool adsHeldBackByConsent() const;
+    void showBannersWantedWithoutAds();
+    /// A withdrawn consent: the banners loaded under it go (those on screen are wanted again).
+    void forgetBannersLoadedUnderConsent();
+    /// A withdrawn consent: the full-screen ads loaded under it go.
+    void forgetFullScreenAdsLoadedUnderConsent();
     void SetBannerState(const platform::BannerView* view, bool state);
     static void hideAdsBanner(platform::BannerView* view);
 
@@ -244,6 +258,9 @@ private:
     platform::MobileAdsSdk* ads_ = nullptr;
     bool handedOff_ = false;
     bool consentGathered_ = false;  // the consent-completion handler has run
+    // A consent or privacy options form paused the application: the resume that
+    // follows its dismissal is the form's, not a return from the background.
+    bool pausedForConsentForm_ = false;
 };
 
 }  // namespace convoy::ads

@@ -9,6 +9,16 @@ namespace convoy::ads {
 
 void AdsManager::onApplicationPause(bool paused) {
     if (!isInstance()) return;
+    // A consent form covers the game as a full-screen ad does, but the player has not
+    // left: its pause and resume are neither a trip to the background nor a return.
+    if (paused && run().consentFormUp) {
+        pausedForConsentForm_ = true;
+        return;
+    }
+    if (!paused && pausedForConsentForm_) {
+        pausedForConsentForm_ = false;
+        return;
+    }
     if (paused) {
         wentToBackgroundState = true;
         return;
@@ -41,6 +51,7 @@ bool AdsManager::IsAppOpenAdAvailable() {
 
 void AdsManager::ShowAdsAppOpenAd() {
     if (lowMemoryDevice() || isShowingAppOpenAd || isAdAlreadyShowing) return;
+    if (adsHeldBackByConsent()) return;  // an ad loaded before a withdrawal is not shown after it
     if (!appOpenReady()) {
         // An ad held past its time goes rather than being shown stale.
         if (appOpenAd.ready()) appOpenAd.drop();

@@ -16,6 +16,13 @@ using platform::BannerView;
 void AdsManager::showPlacement(BannerPlacement placement) {
     BannerSlot& banner = slot(placement);
     std::unique_ptr<BannerView>& view = banner.view;
+    if (adsHeldBackByConsent()) {
+        // Nothing loaded under an earlier consent is shown, and nothing may be asked
+        // for: the screen's wish is kept for when the player consents.
+        banner.wantedWithoutAds = true;
+        return;
+    }
+    banner.hiddenWhileLoading = false;
     if (banner.loaded) {
         if (view) {
             banner.showing = true;
@@ -26,6 +33,32 @@ void AdsManager::showPlacement(BannerPlacement placement) {
     // The flags wait for the load's own event.
     const BannerPlacementInfo& info = placementInfo(placement);
     view = showAdsBanner(std::move(view), sizeFor(info.size), info.position);
+}
+
+bool AdsManager::adsHeldBackByConsent() const {
+    // Only once start-up has asked: before that, consent is still being gathered.
+    return (consentGathered_ || initialised()) && !lowEndCutOff() && !consentAllowsAds();
+}
+
+void AdsManager::showBannersWantedWithoutAds() {
+    for (BannerPlacement p : kAppOpenOrder) {
+        BannerSlot& banner = slot(p);
+        if (!banner.wantedWithoutAds) continue;
+        banner.wantedWithoutAds = false;
+        showPlacement(p);
+    }
+}
+
+void AdsManager::forgetBannersLoadedUnderConsent() {
+    for (BannerPlacement p : kAppOpenOrder) {
+        BannerSlot& banner = slot(p);
+        if (banner.showing) banner.wantedWithoutAds = true;
+        // Its events go with it: a load still in flight lands nowhere.
+        banner.view.reset();
+        banner.loaded = false;
+        banner.showing = false;
+        banner.hiddenWhileLoading = false;
+    }
 }
 
 AdSize AdsManager::sizeFor(BannerSizeKind kind) const {
@@ -90,6 +123,10 @@ void AdsManager::SetBannerState(const BannerView* view, bool state) {
         if (banner.view.get() == view) {
             banner.loaded = state;
             banner.showing = state;
+            // Some networks put a view on screen when its ad lands, hidden or not. A hide
+            // given while it loaded wins: the flags say what they always say, the view stays
+            // off screen, and the next show of the placement shows it without a new request.
+            if (state && banner.hiddenWhileLoading) banner.view->hide();
             return;
         }
     }
@@ -105,6 +142,8 @@ void AdsManager::hidePosition(AdPosition position) {
     for (BannerPlacement p : positionGroup(position)) {
         BannerSlot& banner = slot(p);
         banner.showing = false;
+        banner.wantedWithoutAds = false;
+        if (banner.view && !banner.loaded) banner.hiddenWhileLoading = true;
         hideAdsBanner(banner.view.get());
     }
 }
@@ -123,7 +162,8 @@ void AdsManager::hideLoadedBannersBeforeShowingAppOpen() {
 void AdsManager::showLoadedBannersAfterClosingAppOpen() {
     for (BannerPlacement p : kAppOpenOrder) {
         const BannerSlot& banner = slot(p);
-        if (banner.view && banner.showing) banner.view->show();
+        // A view hidden while it loaded has never been on screen: it does not come back either.
+        if (banner.view && banner.showing && !banner.hiddenWhileLoading) banner.view->show();
     }
 }
 

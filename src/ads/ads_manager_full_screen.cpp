@@ -218,6 +218,7 @@ void AdsManager::onFailed(FullScreenKind kind, const platform::FullScreenAd* ad)
 
 void AdsManager::showAdsInterstitial() {
     if (lowEndCutOff()) return;
+    if (adsHeldBackByConsent()) return;  // nothing loaded before a withdrawal is shown after it
     if (!interstitialAd.ready()) {
         loadAdsInterstital();
         return;
@@ -228,6 +229,7 @@ void AdsManager::showAdsInterstitial() {
 
 void AdsManager::ShowAdsStaticInterstitial() {
     if (!initialised() || lowMemoryDevice()) return;
+    if (adsHeldBackByConsent()) return;  // nothing loaded before a withdrawal is shown after it
     if (!_staticInterstitialAd.ready()) {
         loadAdsStaticInterstital();
         return;
@@ -239,6 +241,7 @@ void AdsManager::ShowAdsStaticInterstitial() {
 
 void AdsManager::ShowAdsRewardedVideoAd() {
     if (lowEndCutOff()) return;
+    if (adsHeldBackByConsent()) return;  // nothing loaded before a withdrawal is shown after it
     if (!rewardedAd.ready()) {
         LoadVideoAD();
         return;
@@ -249,12 +252,21 @@ void AdsManager::ShowAdsRewardedVideoAd() {
 
 void AdsManager::ShowAdsRewardedInterstitial() {
     if (lowMemoryDevice()) return;
+    if (adsHeldBackByConsent()) return;  // nothing loaded before a withdrawal is shown after it
     if (!rewardedInterstitialAd.ready()) {
         loadAdsRewardedInterstitial();
         return;
     }
     rewardedInterstitialAd.markShown();
     rewardedInterstitialAd->show(ignoreReward);
+}
+
+void AdsManager::forgetFullScreenAdsLoadedUnderConsent() {
+    interstitialAd.drop();
+    _staticInterstitialAd.drop();
+    rewardedInterstitialAd.drop();
+    rewardedAd.drop();
+    appOpenAd.drop();
 }
 
 // --- Checks -------------------------------------------------------------------------------

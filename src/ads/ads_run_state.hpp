@@ -21,6 +21,9 @@ struct AdsRunState {
     engine::Ref<AdsManager> instance;
     /// No value: not started; false: in progress; true: initialised. Shared by every ad manager.
     std::optional<bool> _isInitialized;
+    /// A consent manager has asked for the consent form or the privacy options form
+    /// and its handler has not run yet: an application pause meanwhile is the form's.
+    bool consentFormUp = false;
 };
 
 /// The world's run state; throws when the world was given none.

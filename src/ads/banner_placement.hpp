@@ -62,6 +62,13 @@ struct BannerSlot {
     std::unique_ptr<platform::BannerView> view;
     bool loaded = false;
     bool showing = false;
+    /// Its position was hidden while the view was still loading: the load, when it
+    /// lands, must not bring the view onto the screen (it would sit over whatever the
+    /// screen put there instead). The next show of the placement clears it.
+    bool hiddenWhileLoading = false;
+    /// A screen asked for it while ads could not be requested (consent refused or
+    /// withdrawn) and has not hidden its position since: it is shown once they can be.
+    bool wantedWithoutAds = false;
 };
 
 /// Every placement, in enum order.

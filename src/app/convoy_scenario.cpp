@@ -29,7 +29,7 @@ using convoy::app::GameSession;
 
 // Runs one file; its failures go to `out`. True when it passed.
 bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, bool adOverlap,
-             std::ostream& out) {
+             bool holdUnderAds, std::ostream& out) {
     std::error_code status;
     const auto kind = std::filesystem::status(file, status).type();
     if (status || kind != std::filesystem::file_type::regular) {
@@ -54,6 +54,7 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
     options.assetsDir = assets;
     options.echoLog = false;
     GameSession session(options);
+    session.setHoldUnderAds(holdUnderAds);
     convoy::app::ScenarioRunner runner(script, session);
     std::optional<convoy::app::Trace> timeline;
     if (trace) {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     bool trace = false;
     bool adOverlap = false;
+    bool holdUnderAds = false;
     std::string assets;
     std::uint64_t monkeySeed = 0;
     int monkeySteps = 200;
@@ -98,6 +100,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--trace", trace, "print the timeline of each run");
     cli.add_flag("--ad-overlap", adOverlap,
                  "after every command, fail when a banner on screen covers a pressable control or a label");
+    cli.add_flag("--hold-under-ads", holdUnderAds,
+                 "hold the game, as a phone and the window do, in every frame while a full-screen ad or "
+                 "the consent form is on screen (each such frame is a held frame, as `hold` is)");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     auto* monkeyOption =
         cli.add_option("--monkey", monkeySeed,
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
     int passed = 0;
     int failed = 0;
     for (const auto& file : files) {
-        (runFile(file, assetsDir, trace, adOverlap, std::cout) ? passed : failed) += 1;
+        (runFile(file, assetsDir, trace, adOverlap, holdUnderAds, std::cout) ? passed : failed) += 1;
         std::cout.flush();
     }
     std::cout << fmt::format("{} passed, {} failed", passed, failed) << std::endl;

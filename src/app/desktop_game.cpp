@@ -66,6 +66,7 @@ OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
         if (session_.answerConsentForm(false) && actionObserver_) actionObserver_({"consent", "refuse"});
     };
     model_.translate = [this](std::string_view id) { return session_.catalogue().translate(id); };
+    model_.coversGame = [this] { return session_.coveredByAds(); };
     model_.dismissLinkNotice = [this] {
         if (auto* desktop =
                 dynamic_cast<platform::DesktopApplicationServices*>(&session_.applicationServices())) {

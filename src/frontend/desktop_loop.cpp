@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "engine/main_thread_queue.hpp"
 #include "engine/world.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 #include "platform/application_services.hpp"
@@ -130,11 +131,14 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
 
     // In the background the game stands still, as a phone stops an app: no game
     // time, physics, sequences, delayed calls or sound. Back again, it stays
-    // still under the window's cover until the player taps.
+    // still under the window's cover until the player taps. A full-screen ad or
+    // the consent form covers the game as a phone's would, and holds it the same
+    // way until it goes (what the ad manager hears of it comes through the SDK).
     const bool away = input_.inBackground();
     if (away && !wasAway_) overlays_.setResumeCover(true);
     wasAway_ = away;
-    const bool held = away || overlays_.resumeCover();
+    const bool covered = overlays_.model().covered();
+    const bool held = away || overlays_.resumeCover() || covered;
     if (audio_ && held != heldLast_) audio_->setHeld(held);
     heldLast_ = held;
 
@@ -145,7 +149,13 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     if (!away) overlays_.advance(step);
     // What lives outside the game (the ad network and the consent dialog) goes on.
     if (advance) advance(step);
-    if (!held) world_.tick(step);
+    if (!held) {
+        world_.tick(step);
+    } else if (covered) {
+        // The SDKs' callbacks reach the ad manager while their ad or form is up.
+        world_.mainThread().drain(
+            [this](const engine::MainThreadQueue::Event& event) { world_.guarded(event); });
+    }
 
     if (renderer_) {
         SDL_GL_MakeCurrent(window_, glContext_);

@@ -82,8 +82,9 @@ public:
 
     SDL_Window* window() const { return window_; }
     InputRouter& input() { return input_; }
-    /// Whether the frame being run leaves the world standing: the window is away, or back
-    /// behind its "tap to continue" cover. Told to the per-frame callback's caller.
+    /// Whether the frame being run leaves the world standing: the window is away, back
+    /// behind its "tap to continue" cover, or covered by a full-screen ad or the consent
+    /// form (OverlayModel::covered). Told to the per-frame callback's caller.
     bool worldHeld() const { return heldLast_; }
     OverlayScreen& overlays() { return overlays_; }
     Renderer* renderer() { return renderer_.get(); }

@@ -56,6 +56,12 @@ struct OverlayModel {
     /// An address the game could not open in a browser: shown for the player to copy.
     std::optional<std::string> linkNotice;
 
+    /// Whether a full-screen ad or the consent form covers the game at this moment, asked
+    /// of the SDKs themselves (the fields above are as of the last refresh, which may be a
+    /// world frame old). Empty: the fields above are taken.
+    std::function<bool()> coversGame;
+    bool covered() const { return coversGame ? coversGame() : fullScreen.has_value() || consentFormShown; }
+
     // What the player did. Each may be empty; the frontend then only stops drawing nothing.
     std::function<void()> closeFullScreen;  ///< the close button, once the countdown allows it
     std::function<void()> acceptConsent;

@@ -282,7 +282,7 @@ struct ScenarioCommandTable {
              false,
              {{1, oneFrameStep}},
              nullptr,
-             [](R& r, const C& c) { r.session_.beforeWorldFrame(r.number(c, 1)); }},
+             [](R& r, const C& c) { r.session_.holdFrame(r.number(c, 1)); }},
             // The driving input's levels, as the keyboard or a gamepad writes them; they stay
             // until changed. A recorded play writes what the vehicles read, whatever wrote it.
             {"levels",

@@ -196,11 +196,12 @@ void ScenarioRunner::boot(const ScenarioCommand& c) {
     if (!session_.loadScene(0))
         abort(c, "cannot load the start-up scene" + lastError(session_.logLines(), mark));
     const double startGame = world.time().time();
-    const double startUnscaled = world.time().unscaledTime();
+    // Counted here, not read off the world's clock: a frame held under the consent form
+    // moves no clock of the world's, and a form nobody answers must still time out.
+    double waited = 0.0;
     while (world.scenes().activeIndex() == 0) {
         const double game = world.time().time() - startGame;
-        if (game + kTimeSlack >= kBootGameSeconds ||
-            world.time().unscaledTime() - startUnscaled + kTimeSlack >= kBootUnscaledSeconds) {
+        if (game + kTimeSlack >= kBootGameSeconds || waited + kTimeSlack >= kBootUnscaledSeconds) {
             // A hand-over that failed (a broken menu scene, say) has left its reason in the log.
             const std::string why = lastError(session_.logLines(), mark);
             abort(c,
@@ -209,6 +210,7 @@ void ScenarioRunner::boot(const ScenarioCommand& c) {
                               kBootGameSeconds, game, why.empty() ? "" : " (the last error" + why + ")"));
         }
         session_.frame(step_);
+        waited += step_;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "autopilot/autopilot.hpp"
 #include "engine/component_registry.hpp"
 #include "engine/engine_components.hpp"
+#include "engine/main_thread_queue.hpp"
 #include "engine/scene_build_list.hpp"
 #include "game/game_components.hpp"
 #include "game/run_state.hpp"
@@ -135,6 +136,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     catalogue_ = std::make_unique<platform::Catalogue>(options_.assetsDir / "lang", *settings_, log);
     switch (options_.consent) {
         case ConsentAsking::Simulated:
+            // Nobody was asked, so a folder's stored answer is the player's and stays as it is.
+            consent_->keepStoredChoice();
             break;
         case ConsentAsking::AskOnce:
             // Asked until answered; an accepted consent is stored by the SDK, a refusal by the settings.
@@ -250,9 +253,31 @@ void GameSession::beforeWorldFrame(double unscaledSeconds) {
 }
 
 void GameSession::frame(double unscaledSeconds) {
-    beforeWorldFrame(unscaledSeconds);
-    world_.tick(unscaledSeconds);
+    // Decided before the SDKs move on, as the window decides it: a form the player
+    // answers in this frame's SDK time lets the world go in the next frame.
+    if (holdUnderAds_ && coveredByAds()) {
+        holdFrame(unscaledSeconds);
+    } else {
+        beforeWorldFrame(unscaledSeconds);
+        world_.tick(unscaledSeconds);
+    }
     if (frameObserver_) frameObserver_();
+}
+
+void GameSession::holdFrame(double unscaledSeconds) {
+    const bool covered = coveredByAds();
+    beforeWorldFrame(unscaledSeconds);
+    // Under an ad or the form the SDKs' callbacks still reach the ad manager, so it hears the
+    // pause, the impression, the close and the resume when they happen; in the background
+    // nothing of the game runs, as a phone stops an app.
+    if (covered) {
+        world_.mainThread().drain(
+            [this](const engine::MainThreadQueue::Event& event) { world_.guarded(event); });
+    }
+}
+
+bool GameSession::coveredByAds() const {
+    return adNetwork_->showingKind().has_value() || consent_->formOnScreen();
 }
 
 bool GameSession::quitRequested() const {

@@ -105,8 +105,21 @@ public:
 
     // --- Running ------------------------------------------------------------------------
     bool loadScene(int buildIndex);  ///< at once, as a launch or a developer would
-    /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks.
+    /// One frame: the autopilot reads the world, the simulated SDKs move on, the world ticks
+    /// (unless the hold under ads holds it).
     void frame(double unscaledSeconds);
+    /// A frame the window held (see DesktopLoop::worldHeld): the autopilot and the SDKs move
+    /// on, the world does not tick. Under a full-screen ad or the consent form the SDKs'
+    /// main-thread callbacks are still delivered (the ad manager hears what the SDK tells it
+    /// when it tells it); in the background nothing of the game runs.
+    void holdFrame(double unscaledSeconds);
+    /// As a phone does (and the window): while a full-screen ad or the consent form covers
+    /// the game, every frame is a held frame: no game time, physics, sequences or delayed
+    /// calls. Off by default, so a scenario plays as it always has.
+    void setHoldUnderAds(bool on) { holdUnderAds_ = on; }
+    bool holdUnderAds() const { return holdUnderAds_; }
+    /// A full-screen ad or the consent form is on screen now.
+    bool coveredByAds() const;
     /// The part of a frame that comes before the world's own tick (the autopilot,
     /// the simulated SDKs); a window loop that ticks the world itself calls this.
     void beforeWorldFrame(double unscaledSeconds);
@@ -145,6 +158,7 @@ private:
     engine::SceneBuilder fileBuilder_;
     std::function<void()> frameObserver_;
     std::unique_ptr<Autopilot> autopilot_;
+    bool holdUnderAds_ = false;
 };
 
 }  // namespace convoy::app

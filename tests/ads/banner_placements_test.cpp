@@ -377,13 +377,74 @@ TEST_F(Banners, HidingPositionsThatNeverShowedABannerOnlyClearsFlags) {
     for (const auto& info : ads::bannerPlacements()) EXPECT_FALSE(w.ads().bannerShowing(info.placement));
 }
 
-TEST_F(Banners, AHideWhileLoadingIsOverruledByTheLoadThatFollows) {
+// The network puts a view on screen when its ad lands, hidden or not (some do): the
+// hide given while it loaded must still win, or the banner lands over whatever the
+// screen put in its corner (the pause panel's buttons, the driving controls).
+TEST_F(Banners, AHideWhileLoadingWinsOverTheLoadThatFollowsAndTheLoadIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void(ads::AdsFacade&)> show;
+        std::function<void(ads::AdsFacade&)> hide;
+        BannerPlacement placement;
+    };
+    const std::vector<Case> cases = {
+        {"top by its own position", [](ads::AdsFacade& f) { f.showAdsBannerTop(); },
+         [](ads::AdsFacade& f) { f.hideAdsTopBanner(); }, BannerPlacement::Top},
+        {"the pause's rectangle by the resume",
+         [](ads::AdsFacade& f) {
+             f.hideAdsBottomRightBanner();
+             f.showAdsRectangleBannerBottomRight();
+         },
+         [](ads::AdsFacade& f) { f.hideAdsBottomRightBanner(); }, BannerPlacement::RectangleBottomRight},
+        {"the loading screen's rectangle by the gameplay scene",
+         [](ads::AdsFacade& f) {
+             f.hideAdsBottomLeftBanner();
+             f.showAdsRectangleBannerBottomLeft();
+         },
+         [](ads::AdsFacade& f) {
+             f.hideAdsBottomRightBanner();
+             f.hideAdsBottomLeftBanner();
+         },
+         BannerPlacement::RectangleBottomLeft},
+        {"custom width by hide-all", [](ads::AdsFacade& f) { f.showAdsCustomWidthAdaptiveBannerTopRight(); },
+         [](ads::AdsFacade& f) { f.hideAllAdsBanners(); }, BannerPlacement::CustomWidthTopRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsWorld world;
+        ASSERT_TRUE(world.bootInitialised());
+        world.run(4.0);  // the start-up loads are all in
+        c.show(world.facade);
+        c.hide(world.facade);
+        world.run(0.5);
+        EXPECT_TRUE(world.ads().bannerLoaded(c.placement)) << "the load completes";
+        EXPECT_TRUE(world.ads().bannerShowing(c.placement)) << "and its event sets both flags, as always";
+        EXPECT_EQ(world.look(c.placement), Look::Hidden) << "but the view stays off screen";
+
+        const int requests = world.adnet.requestCount(AdKind::Banner);
+        c.show(world.facade);
+        EXPECT_EQ(world.look(c.placement), Look::Shown) << "the next show shows the ad that loaded";
+        EXPECT_EQ(world.adnet.requestCount(AdKind::Banner), requests) << "without a new request";
+    }
+}
+
+TEST_F(Banners, AViewHiddenWhileItLoadedIsNotBroughtBackAfterAnAppOpenAd) {
     boot();
+    w.facade.showAdsRectangleBannerBottomRight();
+    w.facade.hideAdsBottomRightBanner();
     w.facade.showAdsBannerTop();
-    w.facade.hideAdsTopBanner();
     w.run(0.5);
-    EXPECT_TRUE(w.ads().bannerShowing(BannerPlacement::Top)) << "the load event sets both flags";
-    EXPECT_EQ(w.look(P::Top), Look::Shown) << "and the screen agrees with them";
+    ASSERT_TRUE(w.ads().IsAppOpenAdAvailable());
+    w.background();
+    w.foreground();
+    w.frames(3);
+    ASSERT_EQ(w.adnet.showingKind(), AdKind::AppOpen);
+    ASSERT_TRUE(w.adnet.closeShowingAd());
+    w.frames(3);
+    EXPECT_EQ(w.look(P::Top), Look::Shown) << "what was on screen comes back";
+    EXPECT_EQ(w.look(P::RectangleBottomRight), Look::Hidden) << "what never was stays away";
+    w.facade.showAdsRectangleBannerBottomRight();
+    EXPECT_EQ(w.look(P::RectangleBottomRight), Look::Shown);
 }
 
 // --- Around an app-open ad ----------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -123,6 +125,35 @@ TEST(CommandLine, TheHeadlessDemoLeavesTheSavedGameAloneAndTellsWhatHappened) {
     EXPECT_EQ(traced.output.find("Mobile Ads initialization complete."),
               traced.output.rfind("Mobile Ads initialization complete."));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "preferences.sqlite3")) << "--data-dir keeps the game";
+}
+
+// A demo or a scenario played on the player's folder (--data-dir) plays for someone else: the
+// consent the player gave stays as given, or the next window launch would ask them again.
+// Only --consent, which is about consent, may change it.
+TEST(CommandLine, ARunKeepsThePlayersStoredConsentUnlessConsentIsGiven) {
+    const auto readAll = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    convoy::testing::TempDir data;
+    const auto file = data.path() / "consent.txt";
+    const std::string obtained = "convoy-consent 1\nstatus Obtained\n";
+    std::ofstream(file) << obtained;
+    const std::string dir = " --data-dir " + data.path().string();
+
+    const Outcome demo = run(kConvoy + " --headless --quiet" + dir);
+    EXPECT_EQ(demo.status, 0) << demo.output;
+    EXPECT_EQ(readAll(file), obtained) << "after the headless demo";
+
+    const Outcome scenario = run(kConvoy + " --headless --scenario tests/scenarios/flow_menu.scn" + dir);
+    EXPECT_EQ(scenario.status, 0) << scenario.output;
+    EXPECT_EQ(readAll(file), obtained) << "after a scenario";
+
+    const Outcome told = run(kConvoy + " --headless --quiet --consent not-required" + dir);
+    EXPECT_EQ(told.status, 0) << told.output;
+    EXPECT_NE(readAll(file).find("status NotRequired"), std::string::npos) << "--consent says so";
 }
 
 }  // namespace

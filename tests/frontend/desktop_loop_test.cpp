@@ -1,9 +1,13 @@
 // The window loop on SDL's offscreen video driver: a frame's order, the step
 // cap, and the ways it ends.
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "desktop_world.hpp"
+#include "engine/main_thread_queue.hpp"
 #include "env_scope.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/mixer_audio_backend.hpp"
@@ -78,7 +82,10 @@ TEST_F(DesktopLoopTest, InTheBackgroundTheGameStandsStillAndBackItWaitsForATap) 
     const int updates = ticker.updates;
 
     window(SDL_WINDOWEVENT_FOCUS_LOST);
+    int delivered = 0;
+    world.mainThread().post([&] { ++delivered; });
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.frame(0.05));
+    EXPECT_EQ(delivered, 0) << "away, nothing of the game runs";
     EXPECT_EQ(d.probe->pauses, std::vector<bool>{true}) << "the application pause is heard once";
     EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before);
     EXPECT_EQ(ticker.updates, updates);
@@ -100,6 +107,61 @@ TEST_F(DesktopLoopTest, InTheBackgroundTheGameStandsStillAndBackItWaitsForATap) 
     EXPECT_TRUE(d.probe->words.empty());
     EXPECT_NEAR(world.time().unscaledTime(), before + 0.05, 1e-9);
     EXPECT_EQ(ticker.updates, updates + 1);
+}
+
+// A phone's full-screen ad or consent form covers the app and the game does not run
+// behind it; what lives outside the game (the SDKs) still moves on. When it goes, the
+// game goes on at once: no "tap to continue", the player is already looking at it.
+TEST_F(DesktopLoopTest, AFullScreenAdOrTheConsentFormHoldsTheGameUntilItGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(OverlayModel&, bool)> cover;
+    };
+    const std::vector<Case> cases = {
+        {"an interstitial",
+         [](OverlayModel& m, bool on) {
+             if (on) {
+                 m.fullScreen = FullScreenOverlay::of(FullScreenKind::Interstitial, 1);
+             } else {
+                 m.fullScreen.reset();
+             }
+         }},
+        {"an app-open ad",
+         [](OverlayModel& m, bool on) {
+             if (on) {
+                 m.fullScreen = FullScreenOverlay::of(FullScreenKind::AppOpen, 2);
+             } else {
+                 m.fullScreen.reset();
+             }
+         }},
+        {"the consent form", [](OverlayModel& m, bool on) { m.consentFormShown = on; }},
+        // The SDKs asked directly, ahead of the model's last refresh.
+        {"the SDKs' own word", [](OverlayModel& m, bool on) { m.coversGame = [on] { return on; }; }},
+    };
+    auto& ticker = world.createObject("Ticker").addComponent<Ticker>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loop.frame(0.05));
+        const double before = world.time().unscaledTime();
+        const int updates = ticker.updates;
+        c.cover(d.overlay, true);
+        int delivered = 0;
+        world.mainThread().post([&] { ++delivered; });  // an SDK's callback, as the ad's impression
+        double outside = 0.0;
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(loop.frame(0.05, [&](double s) { outside += s; }));
+        EXPECT_TRUE(loop.worldHeld());
+        EXPECT_EQ(delivered, 1) << "the SDKs' callbacks still reach the game's scripts";
+        EXPECT_DOUBLE_EQ(world.time().unscaledTime(), before);
+        EXPECT_EQ(ticker.updates, updates);
+        EXPECT_NEAR(outside, 0.2, 1e-9) << "the SDKs move on under the cover";
+
+        c.cover(d.overlay, false);
+        ASSERT_TRUE(loop.frame(0.05));
+        EXPECT_FALSE(loop.worldHeld());
+        EXPECT_FALSE(loop.overlays().resumeCover());
+        EXPECT_NEAR(world.time().unscaledTime(), before + 0.05, 1e-9);
+        EXPECT_EQ(ticker.updates, updates + 1);
+    }
 }
 
 TEST_F(DesktopLoopTest, EndsOnQuitOrWhenTheGameAsksTheApplicationToQuit) {

@@ -156,6 +156,9 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
         w.press("SELECTIONBUTTON");
         w.frame(1.0 / 60);
         w.press("0");
+        // The level list's interstitial holds the game, as on a phone, until the player closes it.
+        w.frame(1.0 / 60);
+        if (w.session.adNetwork().showingKind()) w.overlays.model().closeFullScreen();
         // The level opens with its cut scene; the driving controls come on screen after it.
         driving::DriveButton* gas = nullptr;
         for (int i = 0; i < 120 && !gas; ++i) {

@@ -12,24 +12,35 @@ constexpr double kTolerance = 1e-9;
 }  // namespace
 
 void SimTimeline::after(double delaySeconds, Event event) {
-    entries_.push_back(Entry{now_ + std::max(0.0, delaySeconds), nextOrder_++, std::move(event)});
+    entries_.push_back(Entry{now_ + std::max(0.0, delaySeconds), nextOrder_++, std::move(event), false});
+}
+
+void SimTimeline::afterInSdk(double delaySeconds, Event event) {
+    entries_.push_back(Entry{now_ + std::max(0.0, delaySeconds), nextOrder_++, std::move(event), true});
+}
+
+void SimTimeline::deliver(Event event) {
+    if (queued()) {
+        queue_->post(std::move(event));
+    } else {
+        event();
+    }
 }
 
 void SimTimeline::advance(double seconds) {
     now_ += std::max(0.0, seconds);
     std::vector<Entry> due;
-    auto firstLater = std::stable_partition(entries_.begin(), entries_.end(),
-                                            [&](const Entry& e) { return e.due <= now_ + kTolerance; });
-    due.assign(std::make_move_iterator(entries_.begin()), std::make_move_iterator(firstLater));
-    entries_.erase(entries_.begin(), firstLater);
+    std::vector<Entry> waiting;
+    for (Entry& e : entries_) (e.due <= now_ + kTolerance ? due : waiting).push_back(std::move(e));
+    entries_ = std::move(waiting);
     std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (auto& e : due) {
-        if (queued()) {
-            queue_->post(std::move(e.event));
-        } else {
+        if (e.inSdk) {
             e.event();
+        } else {
+            deliver(std::move(e.event));
         }
     }
 }

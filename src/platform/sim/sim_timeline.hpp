@@ -31,6 +31,13 @@ public:
 
     /// Runs `event` once `delaySeconds` more have passed; 0 means at the next advance.
     void after(double delaySeconds, Event event);
+    /// The same for what happens on the SDK's own side (a form leaving the screen when the
+    /// player answers): it runs inside advance() even when queued delivery is on, so it
+    /// does not wait for a frame of the game, which a covered game may not run.
+    void afterInSdk(double delaySeconds, Event event);
+    /// Hands `event` to the game now: posted to the main-thread queue when queued
+    /// delivery is on, else run at once.
+    void deliver(Event event);
     /// Moves the clock on and releases every event due by then, earliest first
     /// (ties in the order they were set). Events set while releasing wait for
     /// the next advance, so a handler that asks again never runs in a loop.
@@ -42,6 +49,7 @@ private:
         double due;
         std::uint64_t order;
         Event event;
+        bool inSdk = false;
     };
     std::vector<Entry> entries_;
     double now_ = 0.0;

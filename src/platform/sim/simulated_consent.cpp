@@ -59,7 +59,7 @@ bool SimulatedConsent::canRequestAds() const {
 
 void SimulatedConsent::setStatus(ConsentStatus status) {
     status_ = status;
-    if (!storeFile_ || !storeWritable_) return;
+    if (!storeFile_ || !storeWritable_ || storeKept_) return;
     std::string error;
     if (!writeConsentFile(*storeFile_, status, &error)) storeProblem_ = error;
 }
@@ -118,8 +118,13 @@ void SimulatedConsent::openForm(bool privacyOptions, platform::ConsentHandler on
         pendingForm_ = PendingForm{privacyOptions, std::move(onDismissed)};
         return;
     }
-    later(kAnswerDelay, [this, privacyOptions, onDismissed = std::move(onDismissed)]() mutable {
-        dismissForm(answer_, privacyOptions, std::move(onDismissed));
+    timeline_.afterInSdk(kAnswerDelay, [this, alive = std::weak_ptr<int>(alive_), privacyOptions,
+                                        onDismissed = std::move(onDismissed)]() mutable {
+        if (alive.expired()) return;
+        const auto error = takeAnswer(answer_, privacyOptions);
+        timeline_.deliver([this, alive, error, onDismissed = std::move(onDismissed)] {
+            if (!alive.expired()) dismissed(error, onDismissed);
+        });
     });
 }
 
@@ -127,13 +132,12 @@ bool SimulatedConsent::answerForm(Answer answer) {
     if (!pendingForm_) return false;
     PendingForm form = std::move(*pendingForm_);
     pendingForm_.reset();
-    later(0.0, [this, answer, form = std::move(form)]() mutable {
-        dismissForm(answer, form.privacyOptions, std::move(form.onDismissed));
-    });
+    const auto error = takeAnswer(answer, form.privacyOptions);
+    later(0.0, [this, error, onDismissed = std::move(form.onDismissed)] { dismissed(error, onDismissed); });
     return true;
 }
 
-void SimulatedConsent::dismissForm(Answer answer, bool privacyOptions, platform::ConsentHandler onDismissed) {
+std::optional<FormError> SimulatedConsent::takeAnswer(Answer answer, bool privacyOptions) {
     std::optional<FormError> error;
     switch (answer) {
         case Answer::Accept:
@@ -148,6 +152,11 @@ void SimulatedConsent::dismissForm(Answer answer, bool privacyOptions, platform:
             break;
     }
     formOnScreen_ = false;
+    return error;
+}
+
+void SimulatedConsent::dismissed(const std::optional<FormError>& error,
+                                 const platform::ConsentHandler& onDismissed) const {
     if (onDismissed) onDismissed(error);
     notifyPause(false);
 }
@@ -155,7 +164,7 @@ void SimulatedConsent::dismissForm(Answer answer, bool privacyOptions, platform:
 void SimulatedConsent::resetConsent() {
     ++resets_;
     status_ = ConsentStatus::Unknown;
-    if (!storeFile_ || !storeWritable_) return;
+    if (!storeFile_ || !storeWritable_ || storeKept_) return;
     std::string error;
     if (!removeConsentFile(*storeFile_, &error)) storeProblem_ = error;
 }

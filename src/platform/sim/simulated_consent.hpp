@@ -19,7 +19,11 @@
 //
 // While a form is on screen the game is in the background, as on a phone:
 // opening reports the application pause; on dismissal the handler runs first,
-// then the resume.
+// then the resume. The answer itself is the SDK's: the choice is stored and the
+// form leaves the screen when the player gives it (or, with a preset answer,
+// one second after the form opened), and only the handler and the resume wait
+// for the game's main thread; so a frontend that holds the game while a form
+// covers it is not left waiting for a frame it does not run.
 
 #include <filesystem>
 #include <functional>
@@ -59,6 +63,10 @@ public:
     void setAnswer(Answer answer);                 ///< default Accept
     void setUpdateFails(bool fails);               ///< default false
     void setLatency(double seconds);               ///< default 0.2
+    /// The stored choice is read but never written or removed by this run: the
+    /// status changes for this run only. A run that plays the game for someone
+    /// else (a demo, a scenario) must not change what the player answered.
+    void keepStoredChoice() { storeKept_ = true; }
     /// As if the player accepted in an earlier run: Obtained is stored.
     void storeConsent();
     /// The next update drops an obtained consent (the consent text changed), so the form is asked again.
@@ -95,7 +103,12 @@ public:
 private:
     void setStatus(platform::ConsentStatus status);
     void openForm(bool privacyOptions, platform::ConsentHandler onDismissed);
-    void dismissForm(Answer answer, bool privacyOptions, platform::ConsentHandler onDismissed);
+    /// The SDK's side of an answer: the choice is stored and the form leaves the screen at
+    /// once, whether or not the game is running frames; the error the handler will get.
+    std::optional<platform::FormError> takeAnswer(Answer answer, bool privacyOptions);
+    /// The game's side: the handler, then the resume, on the main thread.
+    void dismissed(const std::optional<platform::FormError>& error,
+                   const platform::ConsentHandler& onDismissed) const;
     struct PendingForm {
         bool privacyOptions;
         platform::ConsentHandler onDismissed;
@@ -111,6 +124,7 @@ private:
     std::function<void(bool)> pauseHandler_;
     std::optional<std::filesystem::path> storeFile_;
     bool storeWritable_ = true;
+    bool storeKept_ = false;
     std::optional<std::string> storeProblem_;
     platform::ConsentStatus status_ = platform::ConsentStatus::Unknown;
     Requirement requirement_ = Requirement::NotRequired;
