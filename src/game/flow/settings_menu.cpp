@@ -64,6 +64,7 @@ void SettingsMenu::refresh() {
     }
     show(LanguageValue.tryGet(), language);
     show(CuesValue.tryGet(), s->colourBlindCues() ? "ON" : "OFF");
+    show(MapValue.tryGet(), s->miniMapNorthUp() ? "NORTH UP" : "TURNS");
 
     const auto capture = s->capturing();
     std::size_t i = 0;
@@ -135,6 +136,8 @@ void SettingsMenu::SETTINGS(std::string word) {
         nextLanguage();
     } else if (word == "CUES") {
         s->setColourBlindCues(!s->colourBlindCues());
+    } else if (word == "MAPNORTH") {
+        s->setMiniMapNorthUp(!s->miniMapNorthUp());
     } else if (word == "PRIVACYCHOICES") {
         showPrivacyOptions();
     } else if (word == "RESETBINDINGS") {
