@@ -158,21 +158,20 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     const bool held = vehicle && vehicle->frozen();
     if (over) return;
 
-    struct Candidate {
-        engine::Object* marker;
-        ObjectiveWords words;
-        float along, distance;
-    };
-    std::optional<Candidate> next, nearest;
+    std::optional<Target> next;
     engine::Object* root = placement() ? &placement()->object() : nullptr;
     if (!root) return;
     eachActive(*root, [&](engine::Object& o) {
         const auto words = objectiveWords(o.tag());
         // A marker is a shape the player sees; a sensor the truck carries shares tags but is no place to go.
         if (!words || !triggerOf(o) || !o.getComponent<engine::Shape>() || rides(o, truck)) return;
-        const glm::vec2 p = ground(o.transform().position());
-        const Candidate c{&o, *words, route_.empty() ? 0.0f : route_.nearest(p).along, glm::distance(p, at)};
-        if (!nearest || c.distance < nearest->distance) nearest = c;
+        const glm::vec3 p = o.transform().position();
+        const Target c{&o,
+                       o.tag(),
+                       p,
+                       *words,
+                       route_.empty() ? 0.0f : route_.nearest(ground(p)).along,
+                       glm::distance(ground(p), at)};
         // Passed once the truck is beyond it; two lanes' markers side by side count as one: the nearer.
         if (!route_.empty() && c.along < progress_) return;
         constexpr float kSameSpot = 2.0f;
@@ -180,15 +179,22 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
             (std::abs(c.along - next->along) <= kSameSpot && c.distance < next->distance))
             next = c;
     });
-    // Held by the mission: the player waits where the truck stands; held at the finish, the level is done.
-    std::optional<Candidate> target = held ? nearest : next;
+    // Held by the mission: the player waits at the marker the truck was driving to,
+    // which its script has already switched off; held at the finish, the level is done.
+    if (held && !wasHeld_) heldAt_ = lastTarget_;
+    wasHeld_ = held;
+    if (!held) {
+        heldAt_.reset();
+        lastTarget_ = next;
+    }
+    const std::optional<Target>& target = held ? heldAt_ : next;
     if (!target) return;
     if (held && target->words.role == MarkerRole::Finish) return;
 
     driving::PlayObjective objective;
     objective.marker = target->marker;
-    objective.tag = target->marker->tag();
-    objective.at = target->marker->transform().position();
+    objective.tag = target->tag;
+    objective.at = target->at;
     objective.waiting = held;
     objective.text = std::string(held ? target->words.wait : target->words.go);
     s.objective = std::move(objective);
@@ -252,9 +258,9 @@ std::string PlayStateBoard::reset() {
     if (!truck) return "no truck is on the road";
     if (resetClock_ >= 0.0) return "a reset is under way";
     if (shownNow(winPanel) || shownNow(failPanel)) return "the level is over";
-    if (s->cutScene || !s->mayDrive) return "a cut scene is playing";
     const auto* vehicle = truck->getComponent<driving::VehicleController>();
     if (vehicle && vehicle->frozen()) return "the mission holds the truck";
+    if (s->cutScene || !s->mayDrive) return "a cut scene is playing";
     if (route_.empty()) return "the level has no route";
     resetClock_ = 0.0;
     resetMoved_ = false;

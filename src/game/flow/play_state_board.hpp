@@ -8,8 +8,11 @@
 // once the opening is over, and RESET, which puts a stranded truck back on the
 // road. Presentation only: no mission state, cash or rule changes here.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <glm/vec3.hpp>
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -60,7 +63,19 @@ private:
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
 
+    /// A marker the truck may be sent to.
+    struct Target {
+        engine::Ref<engine::Object> marker;
+        std::string tag;
+        glm::vec3 at;
+        ObjectiveWords words;
+        float along, distance;
+    };
+
     const TruckPlacement* routeOf_ = nullptr;
+    std::optional<Target> lastTarget_;  ///< the objective while the truck was last free to drive
+    std::optional<Target> heldAt_;      ///< where the mission holds the truck
+    bool wasHeld_ = false;
     RouteLine route_;
     float progress_ = 0.0f;     ///< how far along the route the truck has come
     float lastAlong_ = 0.0f;    ///< where along the route it was last frame
