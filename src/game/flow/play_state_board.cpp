@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "driving/driving_camera.hpp"
 #include "driving/play_state.hpp"
@@ -137,6 +139,7 @@ void PlayStateBoard::publish(driving::PlayState& s) {
             }
         }
         route_ = RouteLine(std::move(points));
+        if (place) placeChevrons(place->object());
         progress_ = lastAlong_ = 0.0f;
         awaySeconds_ = 0.0;
         wrongWay_ = false;
@@ -243,6 +246,45 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
     // The card gives way to the objective line once the truck is off, and never stays over an end panel.
     if ((moved_ || over) && controller->SKIPP_BTN.contains(controller->LEVELSNO))
         show(controller->SKIPP_BTN[controller->LEVELSNO], false);
+}
+
+void PlayStateBoard::placeChevrons(engine::Object& levelRoot) {
+    // Painted on the road before each bend of the route, pointing the way on: two
+    // arrowheads a driver sees coming in the chase view, and the map shows too.
+    constexpr float kBendDegrees = 25.0f, kArmLength = 4.5f, kArmWidth = 1.0f, kArmSpread = 35.0f;
+    const auto& points = route_.points();
+    engine::Object* group = nullptr;
+    int made = 0;
+    const auto yawOf = [](glm::vec2 v) { return std::atan2(v.x, v.y); };
+    const auto turned = [](glm::vec2 v, float degrees) {
+        const float a = glm::radians(degrees);
+        return glm::vec2(v.x * std::cos(a) + v.y * std::sin(a), -v.x * std::sin(a) + v.y * std::cos(a));
+    };
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const glm::vec2 in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+        const glm::vec2 d = glm::normalize(out);
+        const float bend = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(in), d), -1.0f, 1.0f)));
+        if (bend < kBendDegrees) continue;
+        if (!group) group = &levelRoot.createChild("RouteChevrons");
+        // On the road leading into the bend, pointing the way it turns.
+        const glm::vec2 toward = glm::normalize(in);
+        for (const float before : {5.0f, 11.0f}) {
+            if (before + kArmLength > glm::length(in)) break;
+            const glm::vec2 tip = points[i] - toward * before;
+            for (const float side : {-kArmSpread, kArmSpread}) {
+                const glm::vec2 arm = turned(-d, side);
+                engine::Object& o = group->createChild(fmt::format("Chevron{}", made++));
+                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
+                o.transform().setPosition({centre.x, 0.0f, centre.y});
+                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
+                auto& paint = o.addComponent<engine::Shape>();
+                paint.size = {kArmWidth, 1.0f, kArmLength};
+                paint.colour = {1.0f, 0.88f, 0.25f, 1.0f};
+                paint.layer = 2;
+            }
+        }
+    }
 }
 
 void PlayStateBoard::Assist(std::string word) {

@@ -62,6 +62,7 @@ private:
     void present(const driving::PlayState& s, bool over);
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
+    void placeChevrons(engine::Object& levelRoot);
 
     /// A marker the truck may be sent to.
     struct Target {
