@@ -175,8 +175,13 @@ std::string wrapped(std::string_view text, std::size_t width) {
 Node instructionPanel(int index, const LevelDescription& level) {
     Node p = panel(fmt::format("Instruction{}", index), kFullScreen, colour::kClear);
     Node hint = panel(fmt::format("Hint{}", index), {1, 0, -297, 262, 574, 150}, colour::kPanelOpaque);
-    hint.add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, 0, 52, 560, 90}, 16))
-        .add(button("OkButton", "OK", {1, 1, -45, -28, 70, 42}, {command(paths::kController, "SKIP")}));
+    hint.add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, 0, 52, 560, 90}, 16));
+    // The play-state board shows this one in place of the text while the colour-blind cues are on.
+    if (!level.cueInstruction.empty())
+        hint.add(label("CueText", wrapped(level.cueInstruction, kInstructionLineChars),
+                       {0.5, 0, 0, 52, 560, 90}, 16)
+                     .inactive());
+    hint.add(button("OkButton", "OK", {1, 1, -45, -28, 70, 42}, {command(paths::kController, "SKIP")}));
     p.inactive()
         .add(label("LevelName", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
                    {0, 0, 200, 26, 380, 36}, 18))

@@ -18,6 +18,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/run_state.hpp"
 #include "game/utilities/truck_placement.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::game {
 
@@ -26,8 +27,8 @@ namespace {
 // A truck this far from the route is off it: its nearest route point says
 // nothing about how far it has come.
 constexpr float kOnRouteReach = 30.0f;
-// Driving slower than this along the route is neither on nor away.
-constexpr float kAlongSpeed = 1.0f;
+// The way left to the objective changing slower than this (m/s) is neither toward nor away.
+constexpr float kTowardSpeed = 1.0f;
 // The truck's footprint, for a reset spot that touches no marker.
 constexpr float kTruckRadius = 3.5f;
 
@@ -140,7 +141,8 @@ void PlayStateBoard::publish(driving::PlayState& s) {
         }
         route_ = RouteLine(std::move(points));
         if (place) placeChevrons(place->object());
-        progress_ = lastAlong_ = 0.0f;
+        progress_ = 0.0f;
+        lastRemaining_.reset();
         awaySeconds_ = 0.0;
         wrongWay_ = false;
     }
@@ -209,21 +211,23 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
         s.routeAhead = {at, ground(s.objective->at)};
     }
 
-    // Driving back down the route, away from the objective, for a while.
+    // Driving away from the objective, for a while: the way left to it (along the
+    // route, and off the route to it) growing. A new objective starts the count afresh.
     const double dt = world().time().deltaTime();
-    if (dt > 0.0 && !held && !route_.empty() && here.off <= kOnRouteReach) {
-        const float speedAlong = static_cast<float>((here.along - lastAlong_) / dt);
-        const bool beyond = target->along < here.along;  // the objective is behind on the route
-        const bool away = beyond ? speedAlong > kAlongSpeed : speedAlong < -kAlongSpeed;
-        if (away) {
+    const float remaining =
+        route_.empty() ? target->distance : std::abs(target->along - here.along) + here.off;
+    if (dt > 0.0 && !held && lastRemaining_ && lastRemainingTag_ == target->tag) {
+        const float growing = static_cast<float>((remaining - *lastRemaining_) / dt);
+        if (growing > kTowardSpeed) {
             awaySeconds_ += dt;
-        } else if (std::abs(speedAlong) > kAlongSpeed) {
+        } else if (growing < -kTowardSpeed) {
             awaySeconds_ = 0.0;
         }
         if (awaySeconds_ >= kWrongWaySeconds) wrongWay_ = true;
         if (awaySeconds_ == 0.0) wrongWay_ = false;
     }
-    lastAlong_ = here.along;
+    lastRemaining_ = remaining;
+    lastRemainingTag_ = target->tag;
     s.wrongWay = wrongWay_;
 }
 
@@ -243,6 +247,19 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
     const engine::Object* truck = s.truck.tryGet();
     const auto* vehicle = truck ? truck->getComponent<driving::VehicleController>() : nullptr;
     if (vehicle && s.mayDrive && std::abs(vehicle->forwardSpeed()) > kMovedSpeed) moved_ = true;
+    // A card that names markers by colour has a twin naming them by their signs, for the colour-blind cues.
+    if (controller->SKIPP_BTN.contains(controller->LEVELSNO)) {
+        if (engine::Object* card = controller->SKIPP_BTN[controller->LEVELSNO].tryGet()) {
+            engine::Object* byColour = card->child("Text");
+            engine::Object* bySign = card->child("CueText");
+            const auto* settings = world().services().find<platform::Settings>();
+            const bool cues = settings && settings->colourBlindCues();
+            if (byColour && bySign && bySign->activeSelf() != cues) {
+                bySign->setActive(cues);
+                byColour->setActive(!cues);
+            }
+        }
+    }
     // The card gives way to the objective line once the truck is off, and never stays over an end panel.
     if ((moved_ || over) && controller->SKIPP_BTN.contains(controller->LEVELSNO))
         show(controller->SKIPP_BTN[controller->LEVELSNO], false);
@@ -375,7 +392,7 @@ void PlayStateBoard::putBack(engine::Object& truck) {
     } else {
         truck.transform().setPosition({spot.x, from.y, spot.y});
     }
-    lastAlong_ = along;
+    lastRemaining_.reset();
     awaySeconds_ = 0.0;
     wrongWay_ = false;
 }

@@ -78,9 +78,10 @@ private:
     std::optional<Target> heldAt_;      ///< where the mission holds the truck
     bool wasHeld_ = false;
     RouteLine route_;
-    float progress_ = 0.0f;     ///< how far along the route the truck has come
-    float lastAlong_ = 0.0f;    ///< where along the route it was last frame
-    double awaySeconds_ = 0.0;  ///< driving away from the objective for this long
+    float progress_ = 0.0f;               ///< how far along the route the truck has come
+    std::optional<float> lastRemaining_;  ///< the way left to the objective last frame
+    std::string lastRemainingTag_;        ///< and which objective that was
+    double awaySeconds_ = 0.0;            ///< driving away from the objective for this long
     bool wrongWay_ = false;
     bool moved_ = false, skipHidden_ = false;
     double resetClock_ = -1.0;  ///< time into a reset's fade; below 0 when none runs
