@@ -127,7 +127,9 @@ Node hud() {
         .ref("wrongWayText", join(kHud, "WrongWayLabel"))
         .ref("fade", "/Canvas/ResetFade")
         .ref("winPanel", "/Canvas/WinPanel")
-        .ref("failPanel", "/Canvas/FailPanel");
+        .ref("failPanel", "/Canvas/FailPanel")
+        .set("cutSceneCardAnchor", Vec3{0, 1, 0})
+        .set("cutSceneCardOffset", Vec3{320, -90, 0});
     h.add(std::move(board));
     Component feedback("PlayHud");
     feedback.ref("gainText", "/Canvas/Hud/GainLabel")

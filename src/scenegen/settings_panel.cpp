@@ -54,7 +54,8 @@ Node rowLabel(std::string name, std::string_view text, double y) {
 }
 
 double rowY(int row) {
-    return -200 + 70 * row;
+    // Seven rows and the privacy choices fit above BACK at this spacing.
+    return -200 + 63 * row;
 }
 
 double bindingY(int row) {

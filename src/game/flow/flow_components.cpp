@@ -65,6 +65,8 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("fade", &PlayStateBoard::fade)
         .field("winPanel", &PlayStateBoard::winPanel)
         .field("failPanel", &PlayStateBoard::failPanel)
+        .field("cutSceneCardAnchor", &PlayStateBoard::cutSceneCardAnchor)
+        .field("cutSceneCardOffset", &PlayStateBoard::cutSceneCardOffset)
         .op("Assist", &PlayStateBoard::Assist);
     registry.add<AmbientLoop>("AmbientLoop")
         .field("loop", &AmbientLoop::loop)

@@ -260,6 +260,19 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
             }
         }
     }
+    if (controller->SKIPP_BTN.contains(controller->LEVELSNO)) {
+        if (engine::Object* card = controller->SKIPP_BTN[controller->LEVELSNO].tryGet()) {
+            if (auto* rect = card->getComponent<engine::UIRect>()) {
+                if (cardPlaced_ != rect) {
+                    cardPlaced_ = rect;
+                    cardAnchor_ = rect->anchor;
+                    cardOffset_ = rect->offset;
+                }
+                rect->anchor = s.cutScene ? cutSceneCardAnchor : cardAnchor_;
+                rect->offset = s.cutScene ? cutSceneCardOffset : cardOffset_;
+            }
+        }
+    }
     // The card gives way to the objective line once the truck is off, and never stays over an end panel.
     if ((moved_ || over) && controller->SKIPP_BTN.contains(controller->LEVELSNO))
         show(controller->SKIPP_BTN[controller->LEVELSNO], false);

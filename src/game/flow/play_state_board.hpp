@@ -53,6 +53,11 @@ public:
     engine::Ref<engine::UIRect> fade;  ///< the reset's own fade, clear when idle
     engine::Ref<engine::Object> winPanel;
     engine::Ref<engine::Object> failPanel;
+    /// Where the instruction card stands while a cut scene is the view: low on the left, where the
+    /// driving controls are not then, clear of the subject the camera frames in the middle and of
+    /// the medium rectangle's corner. While the player drives it stands where the scene put it.
+    glm::vec3 cutSceneCardAnchor{0.0f, 1.0f, 0.0f};
+    glm::vec3 cutSceneCardOffset{320.0f, -90.0f, 0.0f};
 
 private:
     driving::PlayState* state() const;
@@ -86,6 +91,8 @@ private:
     bool moved_ = false, skipHidden_ = false;
     double resetClock_ = -1.0;  ///< time into a reset's fade; below 0 when none runs
     bool resetMoved_ = false;
+    const engine::UIRect* cardPlaced_ = nullptr;  ///< the card whose own place is kept below
+    glm::vec3 cardAnchor_{0.0f}, cardOffset_{0.0f};
 };
 
 }  // namespace convoy::game

@@ -22,8 +22,8 @@ namespace t = marker_tags;
 
 constexpr ObjectiveWords kTroops{MarkerRole::Pickup, "Pick up the troops", "Wait while the troops board"};
 constexpr ObjectiveWords kSquad{MarkerRole::Pickup, "Pick up the squad", "Wait while the squad boards"};
-constexpr ObjectiveWords kPrisoners{MarkerRole::Pickup, "Pick up the prisoners",
-                                    "Wait while the prisoners board"};
+constexpr ObjectiveWords kPrisoners{MarkerRole::Pickup, "Pick up the prisoner",
+                                    "Wait while the prisoner boards"};
 constexpr ObjectiveWords kBarrier{MarkerRole::Barrier, "Drive to the barrier", "Wait at the barrier"};
 constexpr ObjectiveWords kFinish{MarkerRole::Finish, "Reach the finish", ""};
 
