@@ -182,6 +182,9 @@ test('in wheel mode a finger turns the on-screen wheel, and it springs back when
   await h.firstFrame(page);
   await h.pressPastAds(page, 'OPENSETTINGS');
   await h.pressPastAds(page, 'CONTROLMODE');
+  // The press lands in the game's next frame.
+  for (let i = 0; i < 20 && (await h.pref(page, 'TRUCK_CONTROL')) !== 1; ++i)
+    await new Promise((res) => setTimeout(res, 100));
   assert.equal(await h.pref(page, 'TRUCK_CONTROL'), 1, 'the settings did not choose the wheel');
   await h.pressPastAds(page, 'CLOSESETTINGS');
   await h.pressPastAds(page, 'START');
