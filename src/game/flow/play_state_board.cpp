@@ -192,16 +192,18 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
         heldAt_.reset();
         lastTarget_ = next;
     }
-    const std::optional<Target>& target = held ? heldAt_ : next;
+    // Held before it was ever sent anywhere (an opening that freezes the truck): the first objective.
+    const bool waiting = held && heldAt_.has_value();
+    const std::optional<Target>& target = waiting ? heldAt_ : next;
     if (!target) return;
-    if (held && target->words.role == MarkerRole::Finish) return;
+    if (waiting && target->words.role == MarkerRole::Finish) return;
 
     driving::PlayObjective objective;
     objective.marker = target->marker;
     objective.tag = target->tag;
     objective.at = target->at;
-    objective.waiting = held;
-    objective.text = std::string(held ? target->words.wait : target->words.go);
+    objective.waiting = waiting;
+    objective.text = std::string(waiting ? target->words.wait : target->words.go);
     s.objective = std::move(objective);
     if (!route_.empty()) {
         s.routeAhead = route_.between(here.along, std::max(here.along, target->along));
