@@ -145,8 +145,8 @@ void PlayStateBoard::publish(driving::PlayState& s) {
         lastRemaining_.reset();
         awaySeconds_ = 0.0;
         wrongWay_ = false;
+        s.route = route_.points();
     }
-    s.route = route_.points();
     s.objective.reset();
     s.routeAhead.clear();
     s.wrongWay = false;
