@@ -7,8 +7,13 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "desktop_world.hpp"
+#include "driving/driving_camera.hpp"
+#include "driving/play_state.hpp"
 #include "frontend/mini_map.hpp"
 #include "frontend/world_pass.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 namespace {
@@ -43,6 +48,41 @@ TEST(MiniMapSpan, ReachesFurtherTheFasterTheTruckGoesWithinItsBounds) {
     EXPECT_LT(miniMapSpan(5.0f), miniMapSpan(10.0f));
     EXPECT_FLOAT_EQ(miniMapSpan(1000.0f), kMiniMapFastSpan);
     EXPECT_GT(kMiniMapFastSpan, kMiniMapSpan * 2.0f);  // off the road at speed, the road stays on it
+}
+
+// The map turns with the truck unless the player asked for north up; while a level is played
+// it shows the play state's truck and objective, whatever the camera follows.
+TEST(MiniMapView, TurnsWithTheTruckOrKeepsNorthUpAndShowsThePlayStatesObjective) {
+    testing::DesktopWorld d;
+    engine::Object& truck = d.truck->object();
+    truck.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3{0, 1, 0}));
+    d.camera->object().addComponent<driving::DrivingCamera>().target = truck;
+    auto view = miniMapView(d.world);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_NEAR(view->upYaw, glm::radians(90.0f), 1e-4f);
+
+    platform::MemoryPreferenceStore store;
+    platform::Settings settings(store);
+    d.world.services().provide<platform::Settings>(settings);
+    settings.setMiniMapNorthUp(true);
+    EXPECT_FLOAT_EQ(miniMapView(d.world)->upYaw, 0.0f);
+    EXPECT_EQ(store.getInt("settings.minimap.northup"), 1);
+
+    driving::PlayState play;
+    d.world.services().provide<driving::PlayState>(play);
+    play.live = true;
+    EXPECT_FALSE(miniMapView(d.world).has_value()) << "no truck in the play state, no map";
+    play.truck = &truck;
+    play.objective = driving::PlayObjective{};
+    play.objective->at = {7, 0, 40};
+    play.routeAhead = {{0, 0}, {0, 40}, {7, 40}};
+    view = miniMapView(d.world);
+    ASSERT_TRUE(view.has_value());
+    ASSERT_TRUE(view->objective.has_value());
+    EXPECT_EQ(*view->objective, glm::vec2(7, 40));
+    EXPECT_EQ(view->routeAhead.size(), 3u);
+    play.objective.reset();
+    EXPECT_FALSE(miniMapView(d.world)->objective.has_value()) << "won: nothing to point at";
 }
 
 }  // namespace
