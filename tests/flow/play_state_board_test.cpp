@@ -16,6 +16,7 @@
 #include "game/flow/play_state_board.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "platform/preference_store.hpp"
+#include "scenario/session_probes.hpp"
 #include "session/game_session.hpp"
 
 namespace convoy::game {
@@ -92,6 +93,23 @@ TEST_F(ResetInLevelZero, WaitsForTheMissionAndForTheCutScene) {
     EXPECT_EQ(board().reset(), "the mission holds the truck");
     frames(30);
     EXPECT_EQ(truck().transform().position(), before);
+}
+
+// The tester's wheel is the one on screen: none with the pedals, and in wheel mode it steers as LEFT
+// and RIGHT do, full lock to either side being their full steer.
+TEST_F(ResetInLevelZero, TheTestersWheelTurnsOnlyTheWheelOnScreen) {
+    EXPECT_EQ(app::turnWheel(session, 0.5f),
+              "the steering wheel is off screen (the driving controls are the pedals)");
+    session.drivingInput().setMode(driving::MobileControlMode::SteeringWheel);
+    frames(1);
+    for (const float lock : {-1.0f, 0.5f, 1.0f}) {
+        ASSERT_EQ(app::turnWheel(session, lock), "");
+        frames(1);
+        EXPECT_NEAR(app::steerLevel(session), lock, 1e-4f);
+    }
+    ASSERT_EQ(app::turnWheel(session, std::nullopt), "");
+    frames(31);  // half a second
+    EXPECT_EQ(app::steerLevel(session), 0.0f);
 }
 
 }  // namespace
