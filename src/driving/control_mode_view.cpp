@@ -7,7 +7,8 @@
 namespace convoy::driving {
 
 bool shownInMode(const engine::Object& object, MobileControlMode mode) {
-    if (object.getComponent<SteeringWheel>()) return mode == MobileControlMode::SteeringWheel;
+    if (const auto* wheel = object.getComponent<SteeringWheel>())
+        return mode == MobileControlMode::SteeringWheel && wheel->shownWithItsButtons();
     if (const auto* drive = object.getComponent<DriveButton>()) {
         const bool steers = drive->action == "left" || drive->action == "right";
         return !(steers && mode == MobileControlMode::SteeringWheel);

@@ -30,7 +30,8 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<DriveButton>("DriveButton").field("action", &DriveButton::action);
     registry.add<SteeringWheel>("SteeringWheel")
         .field("maxAngle", &SteeringWheel::maxAngle)
-        .field("returnRate", &SteeringWheel::returnRate);
+        .field("returnRate", &SteeringWheel::returnRate)
+        .field("shownWith", &SteeringWheel::shownWith);
 }
 
 }  // namespace convoy::driving

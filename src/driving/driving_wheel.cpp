@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driving/driving_input.hpp"
+#include "engine/object.hpp"
 #include "engine/world.hpp"
 
 namespace convoy::driving {
@@ -19,7 +20,15 @@ float SteeringWheel::steer() const {
     return std::clamp(angle_ / std::abs(maxAngle), -1.0f, 1.0f);
 }
 
+bool SteeringWheel::shownWithItsButtons() const {
+    if (!shownWith.wired()) return true;
+    const engine::Object* with = shownWith.tryGet();
+    return with && with->activeInHierarchy();
+}
+
 void SteeringWheel::update() {
+    // Taken off the screen under the hand, it is let go, as a finger leaving it would be.
+    if (!shownWithItsButtons()) grabbed_ = false;
     if (!grabbed_) {
         // The spring is the hand's feel, not game time: it returns while paused too.
         const float back = std::abs(returnRate) * static_cast<float>(world().time().unscaledDeltaTime());
@@ -27,7 +36,7 @@ void SteeringWheel::update() {
     }
     auto* input = world().services().find<DrivingInput>();
     if (!input) return;
-    if (input->mode() != MobileControlMode::SteeringWheel) {
+    if (input->mode() != MobileControlMode::SteeringWheel || !shownWithItsButtons()) {
         input->release(*this);
         return;
     }

@@ -29,6 +29,8 @@
     X(kSteeringWheel, "STEERING WHEEL", true)                \
     X(kOn, "ON", true)                                       \
     X(kOff, "OFF", true)                                     \
+    X(kMapTurns, "TURNS", true)                              \
+    X(kMapNorthUp, "NORTH UP", true)                         \
     X(kPressKey, "PRESS...", true)                           \
     X(kEscCancels, "ESC CANCELS", true)                      \
     X(kBoundTwice, "! {0}", false)                           \

@@ -6,6 +6,7 @@
 
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
+#include "driving/play_state.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/overlay_screen.hpp"
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kPauseWord = "PAUSEGAME";
 constexpr const char* kResumeWord = "RESUMEGAME";
 constexpr const char* kCloseSettingsWord = "CLOSESETTINGS";
+constexpr const char* kResetWord = "RESET";
+// Puts a stranded truck back on the road, where the bindings leave the key free.
+constexpr SDL_Scancode kResetKey = SDL_SCANCODE_R;
 
 // The pointer's direction from the centre in degrees, 0 straight up, growing clockwise.
 float angleAbout(glm::vec2 centre, glm::vec2 p) {
@@ -209,8 +213,10 @@ void InputRouter::update() {
 
     auto* input = world_.services().find<driving::DrivingInput>();
     if (!input) return;
-    const driving::DrivingCommand now =
-        ui.drivingControlsShown() && !paused_ ? wanted().clamped() : driving::DrivingCommand{};
+    // The game says whether the player may drive; a world without a level's play state, by what is on screen.
+    const auto* play = world_.services().find<driving::PlayState>();
+    const bool mayDrive = play && play->live ? play->mayDrive : ui.drivingControlsShown();
+    const driving::DrivingCommand now = mayDrive && !paused_ ? wanted().clamped() : driving::DrivingCommand{};
     if (now != written_) {
         input->setLevels(now);
         written_ = now;
@@ -244,6 +250,17 @@ void InputRouter::escape() {
             }
         }
     }
+}
+
+bool InputRouter::pressWord(std::string_view word) {
+    const UiLayout ui = layout();
+    for (const UiElement& e : ui.elements) {
+        if (pressableOnScreen(ui, e) && e.button->commandWord() == word) {
+            e.button->press();
+            return true;
+        }
+    }
+    return false;
 }
 
 void InputRouter::enter() {
@@ -341,6 +358,10 @@ void InputRouter::onKey(const SDL_KeyboardEvent& key) {
         if (settings.offerKey(static_cast<int>(key.keysym.scancode))) return;
     }
     const auto actions = settings.actionsForKey(static_cast<int>(key.keysym.scancode));
+    if (actions.empty() && down && !key.repeat && key.keysym.scancode == kResetKey) {
+        pressWord(kResetWord);
+        return;
+    }
     const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
     for (const platform::InputAction a : actions) {
         const bool held = a == platform::InputAction::Accelerate || a == platform::InputAction::Brake ||

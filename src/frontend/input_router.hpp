@@ -17,8 +17,10 @@
 // the settings screen's BACK, else the pause or resume button that is on
 // screen; Confirm (Enter or A) presses the focused button, or the first
 // pressable one on screen; Tab (Shift+Tab back) or the d-pad and shoulders move
-// the focus. While the settings screen waits for a new binding, the next key
-// or button is offered to it first (Escape cancels).
+// the focus; R, where no binding uses it, presses RESET. While the settings
+// screen waits for a new binding, the next key or button is offered to it
+// first (Escape cancels). Whether the keys may drive is the play state's word
+// (driving/play_state.hpp) while a level is played.
 //
 // The window losing focus or being minimised is the application going to the
 // background; regaining focus or being restored brings it back. Either way
@@ -27,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
@@ -118,6 +121,8 @@ private:
     void setBackground(bool focused, bool minimised);
     void escape();
     void enter();
+    /// Presses the on-screen button for `word` if one is pressable; false when none is.
+    bool pressWord(std::string_view word);
     void moveFocus(int step);
     driving::DrivingCommand wanted() const;
 

@@ -1,8 +1,20 @@
 #pragma once
-// The small north-up map in a corner while driving: the ground around the
-// player's truck from above (the flat map's shapes, without labels), the truck
-// as an arrow along its heading in the middle, and the next active marker, or
-// an arrow at the map's edge toward it when it lies further away.
+// The small map in a corner while driving: the ground around the player's
+// truck from above (the flat map's shapes, roads among them, without labels),
+// turned so the truck heads up (or north up, as the settings say), reaching
+// further the faster the truck goes. The way to the objective along the
+// level's route is drawn over the roads, the objective as a ring, or an arrow
+// at the map's edge toward it when it lies further away, and the truck as a
+// notched arrow in the middle.
+//
+// The truck and the objective are the play state's (driving/play_state.hpp),
+// the same the HUD's arrow reads; a world without a play state (a test's) is
+// searched the old way: the driving camera's target and its nearest marker.
+
+#include <optional>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "frontend/letterbox.hpp"
 #include "frontend/rect.hpp"
@@ -16,13 +28,27 @@ namespace convoy::desktop {
 
 class Canvas;
 
-/// Ground units from the map's top edge to its bottom.
+/// Ground units from the map's top edge to its bottom, standing still and at top speed.
 inline constexpr float kMiniMapSpan = 140.0f;
+inline constexpr float kMiniMapFastSpan = 300.0f;
+/// The span at `speed` (m/s): wider as the truck goes faster, so the road ahead stays on the map.
+float miniMapSpan(float speed);
 
-/// The driven truck: the target of the view camera's driving camera; null without one.
+/// The driven truck: the play state's, else the target of the view's driving camera; null without one.
 const engine::Object* drivenTruck(engine::World& world);
-/// The next marker the truck should reach: the nearest active see-through shape on a trigger.
-const engine::Object* nextMarker(engine::World& world, const engine::Object& truck);
+/// Where the truck should go next (ground x, z): the play state's objective, else the
+/// nearest active see-through shape on a trigger.
+std::optional<glm::vec2> nextObjective(engine::World& world, const engine::Object& truck);
+
+/// What the map shows, in ground units: the truck, the heading that points up, the objective, the route.
+struct MiniMapView {
+    glm::vec2 truck{0.0f};
+    float upYaw = 0.0f;  ///< 0 with north up
+    float span = kMiniMapSpan;
+    std::optional<glm::vec2> objective;
+    std::vector<glm::vec2> routeAhead;
+};
+std::optional<MiniMapView> miniMapView(engine::World& world);
 
 /// Draws the map in `designArea` (design pixels); nothing without a driven truck.
 void drawMiniMap(Canvas& canvas, engine::World& world, const Letterbox& letterbox, const Rect& designArea);

@@ -177,14 +177,26 @@ GroundProjection::GroundProjection(const Letterbox& letterbox, const ViewFrame& 
       viewCentre_(view.centre),
       pixelsPerUnit_(letterbox.area().h / std::max(view.height, 0.01f)) {}
 
+GroundProjection::GroundProjection(glm::vec2 screenCentre, glm::vec2 viewCentre, float pixelsPerUnit,
+                                   float upYaw)
+    : screenCentre_(screenCentre),
+      viewCentre_(viewCentre),
+      pixelsPerUnit_(pixelsPerUnit),
+      cos_(std::cos(upYaw)),
+      sin_(std::sin(upYaw)) {}
+
 glm::vec2 GroundProjection::toWindow(glm::vec2 ground) const {
-    return {screenCentre_.x + (ground.x - viewCentre_.x) * pixelsPerUnit_,
-            screenCentre_.y - (ground.y - viewCentre_.y) * pixelsPerUnit_};
+    // Across and along the heading that points up: right of it is right on screen.
+    const glm::vec2 d = ground - viewCentre_;
+    const float across = d.x * cos_ - d.y * sin_;
+    const float along = d.x * sin_ + d.y * cos_;
+    return {screenCentre_.x + across * pixelsPerUnit_, screenCentre_.y - along * pixelsPerUnit_};
 }
 
 glm::vec2 GroundProjection::toGround(glm::vec2 window) const {
-    return {viewCentre_.x + (window.x - screenCentre_.x) / pixelsPerUnit_,
-            viewCentre_.y - (window.y - screenCentre_.y) / pixelsPerUnit_};
+    const float across = (window.x - screenCentre_.x) / pixelsPerUnit_;
+    const float along = -(window.y - screenCentre_.y) / pixelsPerUnit_;
+    return {viewCentre_.x + across * cos_ + along * sin_, viewCentre_.y - across * sin_ + along * cos_};
 }
 
 void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,

@@ -27,6 +27,8 @@ public:
     /// `viewCentre` (ground) at `screenCentre` (window pixels), `pixelsPerUnit` to the ground unit.
     GroundProjection(glm::vec2 screenCentre, glm::vec2 viewCentre, float pixelsPerUnit)
         : screenCentre_(screenCentre), viewCentre_(viewCentre), pixelsPerUnit_(pixelsPerUnit) {}
+    /// The same, turned so that the ground heading `upYaw` (radians; 0 along +z) points up the screen.
+    GroundProjection(glm::vec2 screenCentre, glm::vec2 viewCentre, float pixelsPerUnit, float upYaw);
 
     glm::vec2 toWindow(glm::vec2 ground) const;
     glm::vec2 toGround(glm::vec2 window) const;
@@ -36,6 +38,7 @@ private:
     glm::vec2 screenCentre_;
     glm::vec2 viewCentre_;
     float pixelsPerUnit_;
+    float cos_ = 1.0f, sin_ = 0.0f;  // of the heading that points up
 };
 
 /// What a camera at `pose` sees, laid on the ground: its four edge rays out to where they meet the

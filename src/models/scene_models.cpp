@@ -36,6 +36,7 @@ constexpr float kEmblemGap = 0.5f;  ///< between the marker's top and the emblem
 /// The lowest an emblem's foot stands: above the tallest truck, so that with the view behind
 /// and above, a truck on its marker shows under the emblem rather than behind it.
 constexpr float kEmblemClearance = 4.0f;
+constexpr float kEmblemPostWidth = 0.12f;
 constexpr float kEmblemTurnSeconds = 6.0f;  ///< one full turn
 
 // A truck's body on its springs: how far it tips per m/s^2, the most it tips, and how quickly
@@ -233,6 +234,15 @@ void SceneModels::drawEmblem(const engine::Object& object, std::string_view shap
     const MeshId mesh = library_.get(fmt::format("cue-emblem-{}", shape), [&] { return cueEmblem(shape); });
     const glm::mat4 placed = glm::rotate(glm::translate(glm::mat4(1.0f), at), turn, {0, 1, 0});
     out.push_back({mesh, glm::scale(placed, glm::vec3(size)), colour, Material::Glow});
+    // A post from the marker's top up to the badge, so it stands on its marker rather than floating.
+    const float foot = top, head = at.y - size * kEmblemHalfExtent;
+    if (head > foot) {
+        const glm::vec3 base = object.transform().position();
+        const glm::mat4 post =
+            glm::scale(glm::translate(glm::mat4(1.0f), {base.x, (foot + head) * 0.5f, base.z}),
+                       {kEmblemPostWidth, head - foot, kEmblemPostWidth});
+        out.push_back({unitBox(library_), post, colour, Material::Solid});
+    }
 }
 
 void SceneModels::collect(engine::World& world, DrawList& out) {

@@ -30,6 +30,7 @@ const std::array<ActionInfo, kInputActionCount> kActions{{
 
 constexpr std::string_view kLanguageKey = "settings.language";
 constexpr std::string_view kCuesKey = "settings.colourblind";
+constexpr std::string_view kNorthUpKey = "settings.minimap.northup";
 constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
 
 bool isKeySlot(BindingSlot slot) {
@@ -203,6 +204,15 @@ void Settings::setLanguage(std::string_view code) {
 
 void Settings::overrideLanguage(std::string_view code) {
     languageOverride_ = std::string(code);
+    changed();
+}
+
+bool Settings::miniMapNorthUp() const {
+    return store_.getInt(kNorthUpKey) != 0;
+}
+
+void Settings::setMiniMapNorthUp(bool on) {
+    store_.setInt(kNorthUpKey, on ? 1 : 0);
     changed();
 }
 

@@ -87,6 +87,9 @@ public:
     /// A --lang for this run only: read in place of the stored choice, never stored.
     void overrideLanguage(std::string_view code);
 
+    /// The mini-map keeps north up instead of turning with the truck.
+    bool miniMapNorthUp() const;
+    void setMiniMapNorthUp(bool on);
     bool colourBlindCues() const;
     void setColourBlindCues(bool on);
 

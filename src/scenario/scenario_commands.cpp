@@ -187,6 +187,22 @@ std::string boolText(bool b) {
     return b ? "true" : "false";
 }
 
+std::string wheelTurn(const std::string& s) {
+    if (s == "release") return "";
+    const auto v = parseScenarioNumber(s);
+    return (v && *v >= -1.0 && *v <= 1.0)
+               ? ""
+               : fmt::format("expected a fraction of the wheel's lock from -1 to 1 or 'release', got '{}'",
+                             s);
+}
+
+std::string objectiveName(const std::string& s) {
+    return s.empty() ? "expected a marker's tag or 'none'" : "";
+}
+
+// Within this of the value expected, a steer level is that value.
+constexpr double kSteerTolerance = 0.05;
+
 }  // namespace
 
 // The handlers reach into the runner: this is the one place besides the runner that may.
@@ -407,6 +423,21 @@ struct ScenarioCommandTable {
              {},
              nullptr,
              [](R& r, const C&) { r.session_.world().setApplicationPaused(false); }},
+            // The on-screen wheel, as a finger turns it and holds it; `wheel release` lets go
+            // and it springs back by itself.
+            {"wheel",
+             "wheel FRACTION|release",
+             2,
+             2,
+             false,
+             {{1, wheelTurn}},
+             nullptr,
+             [](R& r, const C& c) {
+                 const std::optional<float> turn =
+                     c.word(1) == "release" ? std::nullopt
+                                            : std::optional<float>(static_cast<float>(r.number(c, 1)));
+                 if (auto problem = turnWheel(r.session_, turn); !problem.empty()) r.abort(c, problem);
+             }},
             {"ad",
              "ad close|fail",
              2,
@@ -648,6 +679,28 @@ struct ScenarioCommandTable {
              [](R& r, const C& c) {
                  const std::string got = bannerState(r.session_, c.word(2));
                  r.check(c, got == c.word(3), got);
+             }},
+            {"objective",
+             "expect objective TAG|none",
+             3,
+             3,
+             false,
+             {{2, objectiveName}},
+             nullptr,
+             [](R& r, const C& c) {
+                 const std::string got = objectiveTag(r.session_);
+                 r.check(c, got == c.word(2), got);
+             }},
+            {"steer",
+             "expect steer VALUE",
+             3,
+             3,
+             false,
+             {{2, steerLevel}},
+             nullptr,
+             [](R& r, const C& c) {
+                 const float got = steerLevel(r.session_);
+                 r.check(c, std::abs(got - r.number(c, 2)) <= kSteerTolerance, fmt::format("{:.3f}", got));
              }},
             {"consent-form",
              "expect consent-form true|false",

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <glm/geometric.hpp>
 
 #include "ads/ads_manager.hpp"
 #include "ads/banner_placement.hpp"
+#include "driving/control_mode_view.hpp"
+#include "driving/driving_wheel.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/collider.hpp"
 #include "engine/physics_body.hpp"
@@ -49,6 +52,8 @@ bool failAd(GameSession& session) {
 }
 
 engine::Object* playerTruck(GameSession& session) {
+    // A level being played names its truck; elsewhere (a test's scene), the player-controlled vehicle.
+    if (const driving::PlayState& play = session.playState(); play.live) return play.truck.tryGet();
     engine::Object* truck = nullptr;
     session.world().forEachActiveObject([&](engine::Object& o) {
         if (truck) return;
@@ -92,6 +97,41 @@ std::string touch(GameSession& session, std::string_view tag, double step) {
         if (waited >= limit) return "physics took no step to report the overlap";
         session.frame(step);
     }
+    return {};
+}
+
+std::string objectiveTag(GameSession& session) {
+    const driving::PlayState& play = session.playState();
+    return play.live && play.objective ? play.objective->tag : std::string("none");
+}
+
+float steerLevel(GameSession& session) {
+    return session.drivingInput().read(session.world().time().frameCount()).steer;
+}
+
+std::string turnWheel(GameSession& session, std::optional<float> fraction) {
+    driving::SteeringWheel* wheel = nullptr;
+    bool hidden = false;
+    session.world().forEachActiveObject([&](engine::Object& o) {
+        auto* w = o.getComponent<driving::SteeringWheel>();
+        if (!w || wheel) return;
+        if (driving::shownInMode(o, session.drivingInput().mode()))
+            wheel = w;
+        else
+            hidden = true;
+    });
+    if (!wheel) {
+        if (!hidden) return "no steering wheel is active";
+        return session.drivingInput().mode() == driving::MobileControlMode::SteeringWheel
+                   ? "the steering wheel is off screen (the driving controls are hidden)"
+                   : "the steering wheel is off screen (the driving controls are the pedals)";
+    }
+    if (!fraction) {
+        wheel->letGo();
+        return {};
+    }
+    wheel->grab();
+    wheel->setAngle(*fraction * std::abs(wheel->maxAngle));
     return {};
 }
 

@@ -4,6 +4,7 @@
 // failing the ad on screen, the player's truck, and touching a marker. The
 // scenario runner reads them; the session only runs the game.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,13 @@ engine::Object* playerTruck(GameSession& session);
 /// frames of `step` unscaled seconds until a physics step has reported the
 /// overlap; "" or the problem.
 std::string touch(GameSession& session, std::string_view tag, double step = 1.0 / 60.0);
+
+/// The tag of the marker the current objective points at, or "none".
+std::string objectiveTag(GameSession& session);
+/// The steer the player's vehicles read from the driving input now, -1..1.
+float steerLevel(GameSession& session);
+/// Turns the on-screen steering wheel as a finger holding it does, to `fraction`
+/// of its full lock (-1..1), or lets go of it (nullopt); "" or why it cannot.
+std::string turnWheel(GameSession& session, std::optional<float> fraction);
 
 }  // namespace convoy::app

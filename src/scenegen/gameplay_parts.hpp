@@ -63,6 +63,9 @@ struct LevelDescription {
     Node root;
     std::string instruction;              ///< what the level's instruction panel tells the player
     std::vector<Node> instructionExtras;  ///< more for that panel (the harbour's countdown label)
+    /// The instruction as the colour-blind cues show it, where it names markers by colour; "" when it does
+    /// not.
+    std::string cueInstruction = {};
 };
 
 /// A level root, off until the controller opens it, with its truck placement.

@@ -88,8 +88,17 @@ Node drivingControls() {
         .add(driveButton("Brake", "brake", "BRAKE", {1, 1, -285, -95, 150, 120}))
         .add(driveButton("Left", "left", "LEFT", {0, 1, 105, -100, 150, 130}))
         .add(driveButton("Right", "right", "RIGHT", {0, 1, 275, -100, 150, 130}));
+    // Wheel mode's steering, where LEFT and RIGHT stand with the pedals; the
+    // missions hide and show those two, and the wheel goes and comes with them.
+    Component wheel("SteeringWheel");
+    wheel.set("maxAngle", 135.0).set("returnRate", 540.0).ref("shownWith", paths::kLeft);
+    Node w("Wheel");
+    w.add(uiRect({0, 1, 190, -125, 230, 230}, {0.25, 0.25, 0.28, 0.9})).add(std::move(wheel));
+    controls.add(std::move(w));
     return controls;
 }
+
+constexpr const char* kHud = "/Canvas/Hud";
 
 Node hud() {
     Node h = panel("Hud", kFullScreen, colour::kClear);
@@ -103,7 +112,27 @@ Node hud() {
         // the road's centre line runs right under them.
         .add(panel("ReadoutPlate", {0.5, 1, 0, -62, 280, 96}, {0, 0, 0, 0.45}))
         .add(label("PointerLabel", "", {0.5, 1, 0, -85, 260, 44}, 30))
-        .add(label("SpeedLabel", "", {0.5, 1, 0, -40, 220, 40}, 26));
+        .add(label("SpeedLabel", "", {0.5, 1, 0, -40, 220, 40}, 26))
+        // What the card collapses to: one line under the top banner, clear of the road ahead.
+        .add(panel("ObjectivePlate", {0.5, 0, 0, 102, 520, 40}, {0, 0, 0, 0.45}))
+        .add(label("ObjectiveLabel", "", {0.5, 0, 0, 102, 500, 36}, 24))
+        .add(label("WrongWayLabel", "", {0.5, 0.5, 0, -150, 420, 56}, 40))
+        // Under the mini-map, far from the pedals and the pause control.
+        .add(button("ResetButton", "RESET", {0, 0, 111, 382, 170, 56}, {command(kHud, "Assist", "RESET")}));
+    // Before the HUD's feedback, which reads the play state it keeps.
+    Component board("PlayStateBoard");
+    board.refs("controls", {paths::kGas, paths::kBrake, paths::kLeft, paths::kRight})
+        .refs("readouts", {join(kHud, "ReadoutPlate"), join(kHud, "PointerLabel"), join(kHud, "SpeedLabel"),
+                           join(kHud, "ObjectivePlate"), join(kHud, "ObjectiveLabel"),
+                           join(kHud, "WrongWayLabel"), join(kHud, "ResetButton")})
+        .ref("objectiveText", join(kHud, "ObjectiveLabel"))
+        .ref("wrongWayText", join(kHud, "WrongWayLabel"))
+        .ref("fade", "/Canvas/ResetFade")
+        .ref("winPanel", "/Canvas/WinPanel")
+        .ref("failPanel", "/Canvas/FailPanel")
+        .set("cutSceneCardAnchor", Vec3{0, 1, 0})
+        .set("cutSceneCardOffset", Vec3{320, -90, 0});
+    h.add(std::move(board));
     Component feedback("PlayHud");
     feedback.ref("gainText", "/Canvas/Hud/GainLabel")
         .ref("speedText", "/Canvas/Hud/SpeedLabel")
@@ -143,15 +172,20 @@ std::string wrapped(std::string_view text, std::size_t width) {
 
 // The level's instruction holds the whole card in its hint, so that OK (the
 // per-level skip control) takes all of it away; what stays in the clear panel
-// (the harbour's countdown) is part of the HUD. The card sits below the top
-// banner and left of the skip and pause controls, which stay pressable above it.
+// (the harbour's countdown) is part of the HUD. The card sits on the right,
+// below the pause control and right of the road ahead, so the chase view's
+// road, the mini-map on the left and an opening's subject in the middle stay
+// in sight; the level's name is the small title at the top left.
 Node instructionPanel(int index, const LevelDescription& level) {
     Node p = panel(fmt::format("Instruction{}", index), kFullScreen, colour::kClear);
-    Node hint = panel(fmt::format("Hint{}", index), {0.5, 0, -40, 170, 880, 150}, colour::kPanelOpaque);
-    hint.add(label("Title", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
-                   {0.5, 0, 0, 26, 840, 40}, 30))
-        .add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, -45, 95, 750, 90}, 22))
-        .add(button("OkButton", "OK", {1, 0, -50, 95, 70, 46}, {command(paths::kController, "SKIP")}));
+    Node hint = panel(fmt::format("Hint{}", index), {1, 0, -297, 262, 574, 150}, colour::kPanelOpaque);
+    hint.add(label("Text", wrapped(level.instruction, kInstructionLineChars), {0.5, 0, 0, 52, 560, 90}, 16));
+    // The play-state board shows this one in place of the text while the colour-blind cues are on.
+    if (!level.cueInstruction.empty())
+        hint.add(label("CueText", wrapped(level.cueInstruction, kInstructionLineChars),
+                       {0.5, 0, 0, 52, 560, 90}, 16)
+                     .inactive());
+    hint.add(button("OkButton", "OK", {1, 1, -45, -28, 70, 42}, {command(paths::kController, "SKIP")}));
     p.inactive()
         .add(label("LevelName", fmt::format("LEVEL {}: {}", index + 1, kLevelNames[index]),
                    {0, 0, 200, 26, 380, 36}, 18))
@@ -182,6 +216,8 @@ Node panels(std::vector<LevelDescription>& levels) {
     for (std::size_t i = 0; i < levels.size(); ++i)
         instructions.add(instructionPanel(static_cast<int>(i), levels[i]));
     screen.add(std::move(instructions));
+    // The reset's own fade, clear until a reset darkens it for a moment.
+    screen.add(panel("ResetFade", kFullScreen, {0, 0, 0, 0}));
     screen.add(panel("Fade", kFullScreen, {0, 0, 0, 0.75}).inactive());
     const Rect left{0.5, 0.5, -150, 60, 260, 70}, right{0.5, 0.5, 150, 60, 260, 70},
         low{0.5, 0.5, 0, 145, 260, 70};

@@ -106,7 +106,10 @@ LevelDescription troopPickupLevel(const LevelPaths& level) {
     return {std::move(root),
             "Pick up the troops at the camp, pass the police barriers and reach the base. "
             "Markers: blue pick-up, yellow barrier, purple checkpoint (cash), green finish.",
-            {}};
+            {},
+            // With the colour-blind cues the markers change colour: their signs name them instead.
+            "Pick up the troops at the camp, pass the police barriers and reach the base. "
+            "Markers: \u25B2 pick-up, \u25A0 barrier, \u25C6 checkpoint (cash), \u2605 finish."};
 }
 
 }  // namespace convoy::scenegen

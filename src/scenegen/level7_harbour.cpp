@@ -121,6 +121,8 @@ LevelDescription harbourLevel(const LevelPaths& level) {
 
     std::vector<Node> extras;
     // Under the pause and skip controls, clear of the top banner and the instruction card.
+    // On a plate like the HUD's other figures, so it reads over sky and water alike.
+    extras.push_back(panel("TimerPlate", {1, 0, -110, 130, 170, 54}, {0, 0, 0, 0.45}));
     extras.push_back(label("Timer", "03:00", {1, 0, -110, 130, 160, 50}, 36));
     return {std::move(root), "Cross the harbour before the time runs out. Keep out of the water!",
             std::move(extras)};

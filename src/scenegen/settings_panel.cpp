@@ -54,7 +54,8 @@ Node rowLabel(std::string name, std::string_view text, double y) {
 }
 
 double rowY(int row) {
-    return -200 + 70 * row;
+    // Seven rows and the privacy choices fit above BACK at this spacing.
+    return -200 + 63 * row;
 }
 
 double bindingY(int row) {
@@ -103,7 +104,8 @@ Node settingsPanel() {
     };
     const Choice choices[] = {{"Controls", "DRIVING CONTROLS", "PEDALS", "CONTROLMODE"},
                               {"Language", "LANGUAGE", "ENGLISH", "LANGUAGE"},
-                              {"Cues", "COLOUR-BLIND CUES", "OFF", "CUES"}};
+                              {"Cues", "COLOUR-BLIND CUES", "OFF", "CUES"},
+                              {"Map", "MINI-MAP", "TURNS", "MAPNORTH"}};
     for (const Choice& c : choices) {
         const double y = rowY(row++);
         p.add(rowLabel(fmt::format("{}Label", c.name), c.text, y))
@@ -153,6 +155,7 @@ Node settingsMenu(std::string_view backPanel, std::string_view clickPath, bool r
         .ref("ControlsValue", join(panel, "ControlsButton"))
         .ref("LanguageValue", join(panel, "LanguageButton"))
         .ref("CuesValue", join(panel, "CuesButton"))
+        .ref("MapValue", join(panel, "MapButton"))
         .refs("BindingValues", bindings)
         .ref("ConflictText", join(panel, "ConflictText"))
         .set("rectangleWithBackPanel", rectangleWithBackPanel)

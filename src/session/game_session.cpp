@@ -161,6 +161,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     services.provide<platform::ConsentSdk>(*consent_);
     services.provide<ads::AdCallLog>(adCalls_);
     services.provide<driving::DrivingInput>(input_);
+    services.provide<driving::PlayState>(playState_);
     services.provide<platform::Settings>(*settings_);
     services.provide<platform::Catalogue>(*catalogue_);
     services.provide<engine::TextCatalogue>(*catalogue_);

@@ -17,6 +17,7 @@
 
 #include "ads/ads_facade.hpp"
 #include "driving/driving_input.hpp"
+#include "driving/play_state.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "game/run_state.hpp"
@@ -86,6 +87,7 @@ public:
     sim::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     sim::SimulatedConsent& consent() { return *consent_; }
     driving::DrivingInput& drivingInput() { return input_; }
+    const driving::PlayState& playState() const { return playState_; }
     platform::Settings& settings() { return *settings_; }
     const platform::Catalogue& catalogue() const { return *catalogue_; }
     /// The player's answer on the consent form on screen (the window); false when none waits.
@@ -153,6 +155,7 @@ private:
     std::unique_ptr<sim::SimulatedConsent> consent_;
     ads::AdCallLog adCalls_;
     driving::DrivingInput input_;
+    driving::PlayState playState_;
     platform::LinkSettings links_;
     std::map<std::string, std::string, std::less<>> wiring_;
     engine::SceneBuilder fileBuilder_;

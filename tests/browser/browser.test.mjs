@@ -176,3 +176,43 @@ test('two thumbs drive at once: gas with one, steering with the other', async ()
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('in wheel mode a finger turns the on-screen wheel, and it springs back when let go', async () => {
+  const { page, errors } = await h.openGame(chromium.browser, `${site.url}/convoy.html?fresh`);
+  await h.firstFrame(page);
+  await h.pressPastAds(page, 'OPENSETTINGS');
+  await h.pressPastAds(page, 'CONTROLMODE');
+  // The press lands in the game's next frame.
+  for (let i = 0; i < 20 && (await h.pref(page, 'TRUCK_CONTROL')) !== 1; ++i)
+    await new Promise((res) => setTimeout(res, 100));
+  assert.equal(await h.pref(page, 'TRUCK_CONTROL'), 1, 'the settings did not choose the wheel');
+  await h.pressPastAds(page, 'CLOSESETTINGS');
+  await h.pressPastAds(page, 'START');
+  await h.pressPastAds(page, 'SELECTIONBUTTON');
+  await h.pressPastAds(page, '0');
+  const stopClosing = h.keepClosingAds(page);
+  try {
+    // The wheel comes with the driving controls once level 0's opening is over; LEFT never does.
+    const centre = await h.waitForButton(page, '/Canvas/Controls/Wheel', 60000);
+    assert.equal(await h.where(page, '/Canvas/Controls/Left'), null, 'LEFT is on screen in wheel mode');
+    // A quarter turn clockwise, the finger sweeping from the wheel's top to its right along the rim.
+    const r = 50;
+    const finger = await page.touchscreen.touchStart(centre.x, centre.y - r);
+    for (let i = 1; i <= 9; ++i) {
+      const a = (i / 9) * (Math.PI / 2);
+      await finger.move(centre.x + r * Math.sin(a), centre.y - r * Math.cos(a));
+      await new Promise((res) => setTimeout(res, 30));
+    }
+    await new Promise((res) => setTimeout(res, 300));
+    const held = await h.driving(page);
+    // 90 degrees of the wheel's 135 to full lock: two thirds of full right.
+    assert.ok(held.steer > 0.5 && held.steer < 0.8, `steering ${held.steer} with the wheel a quarter turned`);
+    await finger.end();
+    await new Promise((res) => setTimeout(res, 600));
+    assert.equal((await h.driving(page)).steer, 0, 'the wheel did not spring back within half a second');
+  } finally {
+    stopClosing();
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "desktop_world.hpp"
+#include "driving/play_state.hpp"
 #include "frontend/input_router.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
@@ -537,6 +538,38 @@ TEST_F(BoundInput, AWaitingRemapTakesTheNextKeyAndEscapeGivesUp) {
     padButton(SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(settings.binding(platform::InputAction::Confirm, platform::BindingSlot::Pad),
               SDL_CONTROLLER_BUTTON_X);
+}
+
+// R presses RESET where the bindings leave it free; bound to an action, it does that instead.
+TEST_F(BoundInput, RPressesResetUnlessABindingTakesIt) {
+    target({0, 200}, "RESET");
+    tap(SDL_SCANCODE_R);
+    EXPECT_EQ(d.probe->words, std::vector<std::string>{"RESET"});
+    settings.setBinding(platform::InputAction::Accelerate, platform::BindingSlot::Key, SDL_SCANCODE_R);
+    key(SDL_KEYDOWN, SDL_SCANCODE_R);
+    input.update();
+    EXPECT_EQ(d.probe->words.size(), 1u);
+    EXPECT_FLOAT_EQ(d.input.levels().throttle, 1.0f);
+}
+
+// While a level is played the game says whether the player may drive: a cut scene that
+// leaves a control on screen still stops the keys, and the keys drive once it says so.
+TEST_F(InputRouterTest, WhileALevelIsPlayedThePlayStateSaysWhetherTheKeysDrive) {
+    driving::PlayState play;
+    world.services().provide<driving::PlayState>(play);
+    play.live = true;
+    play.mayDrive = false;
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    input.update();
+    EXPECT_EQ(d.input.levels(), driving::DrivingCommand{});
+    play.mayDrive = true;
+    for (auto* b : {d.gas, d.brake, d.left, d.right}) b->object().setActive(false);
+    input.update();
+    EXPECT_FLOAT_EQ(d.input.levels().throttle, 1.0f);
+    // Out of a level (the menus), what is on screen decides again.
+    play.clear();
+    input.update();
+    EXPECT_EQ(d.input.levels(), driving::DrivingCommand{});
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(CuesInTheDrawList, OffTheListIsTheSameAsBeforeTheyWereEverOnAndOnlyKnownC
     const DrawList after = draw(false);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(same(after[i], before[i])) << "item " << i;
-    // One emblem each for the bay and the two pads; none for the road or the unknown "gold".
-    EXPECT_EQ(on.size(), before.size() + 3);
+    // One emblem on its post each for the bay and the two pads; none for the road or the unknown "gold".
+    EXPECT_EQ(on.size(), before.size() + 6);
     EXPECT_TRUE(same(on[0], before[0])) << "the road";
     EXPECT_TRUE(same(on[1], before[1])) << "the shape with an unknown cue";
     EXPECT_TRUE(emblems(before, "star").empty());
@@ -196,6 +196,36 @@ TEST_F(CuesInTheDrawList, AMarkerTakesItsRolesColourAndStandsItsRolesEmblemAbove
     const glm::vec3 padAt(emblems(on, "triangle")[1].world[3]);
     EXPECT_NEAR(padAt.x, 0.0f, 1e-4f);
     EXPECT_NEAR(padAt.z, 90.0f, 1e-4f);
+}
+
+// An emblem high enough for a truck on its marker to leave it in sight would
+// float there: a thin post joins it to the marker's top.
+TEST_F(CuesInTheDrawList, EachEmblemStandsOnAPostFromItsMarkersTop) {
+    const DrawList on = draw(true);
+    struct Expect {
+        std::string_view shape;
+        float markerTop;
+    };
+    for (const Expect& e : {Expect{"star", 0.5f}, Expect{"triangle", 1.6f}}) {
+        const auto want = corners(cueEmblem(e.shape));
+        int posts = 0;
+        for (std::size_t i = 0; i + 1 < on.size(); ++i) {
+            if (corners(models.library().mesh(on[i].mesh)) != want) continue;
+            ++posts;
+            const DrawItem& badge = on[i];
+            const DrawItem& post = on[i + 1];
+            const glm::vec3 badgeAt(badge.world[3]), postAt(post.world[3]);
+            const float badgeBottom = badgeAt.y - glm::length(glm::vec3(badge.world[1])) * kEmblemHalfExtent;
+            const float postHeight = glm::length(glm::vec3(post.world[1]));
+            EXPECT_NEAR(postAt.x, badgeAt.x, 1e-4f) << e.shape;
+            EXPECT_NEAR(postAt.z, badgeAt.z, 1e-4f) << e.shape;
+            EXPECT_NEAR(postAt.y - postHeight * 0.5f, e.markerTop, 1e-3f) << e.shape << ": its foot";
+            EXPECT_NEAR(postAt.y + postHeight * 0.5f, badgeBottom, 1e-3f) << e.shape << ": its head";
+            EXPECT_LT(glm::length(glm::vec3(post.world[0])), 0.3f) << e.shape << ": a post, not a wall";
+            EXPECT_EQ(post.tint, badge.tint) << e.shape;
+        }
+        EXPECT_GT(posts, 0) << "no " << e.shape << " emblem";
+    }
 }
 
 TEST_F(CuesInTheDrawList, EmblemsTurnSlowlyWithGameTimeInPlace) {

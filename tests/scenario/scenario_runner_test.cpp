@@ -237,6 +237,7 @@ const StopCase kStops[] = {
     {"touchNoMarker", "load 2\nframes 1\ntouch Nowhere", "no active marker tagged Nowhere"},
     {"touchNoTruck", "load 1\ntouch Finish", "no player truck is active"},
     {"driveNoLevel", "load 1\ndrive", "no level with a truck placement is open: nothing to drive"},
+    {"wheelNone", "load 2\nframes 1\nwheel 0.5", "no steering wheel is active"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, Stop, ::testing::ValuesIn(kStops),

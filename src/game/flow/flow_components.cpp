@@ -8,6 +8,7 @@
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_display.hpp"
 #include "game/flow/menu_manager.hpp"
+#include "game/flow/play_state_board.hpp"
 #include "game/flow/settings_menu.hpp"
 #include "game/flow/soundscape.hpp"
 
@@ -58,6 +59,17 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("markerLayer", &PlayHud::markerLayer)
         .field("chime", &PlayHud::chime)
         .field("failPanel", &PlayHud::failPanel);
+    registry.add<PlayStateBoard>("PlayStateBoard")
+        .field("controls", &PlayStateBoard::controls)
+        .field("readouts", &PlayStateBoard::readouts)
+        .field("objectiveText", &PlayStateBoard::objectiveText)
+        .field("wrongWayText", &PlayStateBoard::wrongWayText)
+        .field("fade", &PlayStateBoard::fade)
+        .field("winPanel", &PlayStateBoard::winPanel)
+        .field("failPanel", &PlayStateBoard::failPanel)
+        .field("cutSceneCardAnchor", &PlayStateBoard::cutSceneCardAnchor)
+        .field("cutSceneCardOffset", &PlayStateBoard::cutSceneCardOffset)
+        .op("Assist", &PlayStateBoard::Assist);
     registry.add<AmbientLoop>("AmbientLoop")
         .field("loop", &AmbientLoop::loop)
         .field("level", &AmbientLoop::level)
@@ -107,6 +119,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("ControlsValue", &S::ControlsValue)
         .field("LanguageValue", &S::LanguageValue)
         .field("CuesValue", &S::CuesValue)
+        .field("MapValue", &S::MapValue)
         .field("BindingValues", &S::BindingValues)
         .field("ConflictText", &S::ConflictText)
         .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)

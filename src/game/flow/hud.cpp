@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 
+#include "driving/play_state.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/audio.hpp"
 #include "engine/collider.hpp"
@@ -129,21 +131,30 @@ void PlayHud::update() {
     if (failedNow && !failShown_) world().audio().backend().playSting("failed", 1.0f);
     failShown_ = failedNow;
 
-    engine::Object* truck = playerTruck();
-    if (!truck) {
+    // A level's play state names the truck and the objective; a world without one
+    // (a test's) is searched for the player's truck and its nearest marker.
+    const auto* play = world().services().find<driving::PlayState>();
+    const bool published = play && play->live;
+    engine::Object* truck = published ? play->truck.tryGet() : playerTruck();
+    const auto* vehicle = truck ? truck->getComponent<driving::VehicleController>() : nullptr;
+    if (!vehicle) {
         write(speedText, "");
         write(pointerText, "");
         return;
     }
-    const auto* vehicle = truck->getComponent<driving::VehicleController>();
     write(speedText, fmt::format("{:.0f} km/h", std::abs(vehicle->forwardSpeed()) * 3.6f));
     const glm::vec3 at = truck->transform().position();
-    engine::Object* marker = nearestMarker(at);
-    if (!marker) {
+    std::optional<glm::vec3> target;
+    if (published) {
+        if (play->objective) target = play->objective->at;
+    } else if (const engine::Object* marker = nearestMarker(at)) {
+        target = marker->transform().position();
+    }
+    if (!target) {
         write(pointerText, "");
         return;
     }
-    const glm::vec3 to = marker->transform().position();
+    const glm::vec3 to = *target;
     const float dx = to.x - at.x, dz = to.z - at.z;
     // The view chases the truck, so "up" on screen is the truck's heading: the arrow
     // points the way to turn, not the way north lies (heading 0 looks along +z,

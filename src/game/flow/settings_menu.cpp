@@ -65,6 +65,7 @@ void SettingsMenu::refresh() {
     }
     show(LanguageValue.tryGet(), language);
     show(CuesValue.tryGet(), s->colourBlindCues() ? engine::messages::kOn : engine::messages::kOff);
+    show(MapValue.tryGet(), s->miniMapNorthUp() ? engine::messages::kMapNorthUp : engine::messages::kMapTurns);
 
     const auto capture = s->capturing();
     std::size_t i = 0;
@@ -127,6 +128,8 @@ void SettingsMenu::SETTINGS(std::string word) {
         nextLanguage();
     } else if (word == "CUES") {
         s->setColourBlindCues(!s->colourBlindCues());
+    } else if (word == "MAPNORTH") {
+        s->setMiniMapNorthUp(!s->miniMapNorthUp());
     } else if (word == "PRIVACYCHOICES") {
         showPrivacyOptions();
     } else if (word == "RESETBINDINGS") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/play_state.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/audio.hpp"
 #include "engine/world.hpp"
@@ -35,7 +36,9 @@ float EngineSound::pitchFor(float speed, float throttle) {
 
 void EngineSound::update() {
     engine::Object* truck = truck_.tryGet();
-    if (!truck || !truck->activeInHierarchy()) {
+    if (const auto* play = world().services().find<driving::PlayState>(); play && play->live) {
+        truck = play->truck.tryGet();
+    } else if (!truck || !truck->activeInHierarchy()) {
         truck = nullptr;
         for (const auto& root : world().roots()) {
             if ((truck = findPlayerTruck(*root))) break;

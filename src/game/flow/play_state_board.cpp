@@ -1,0 +1,415 @@
+#include "game/flow/play_state_board.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "driving/driving_camera.hpp"
+#include "driving/play_state.hpp"
+#include "driving/vehicle_controller.hpp"
+#include "engine/collider.hpp"
+#include "engine/physics_body.hpp"
+#include "engine/shape.hpp"
+#include "engine/world.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/run_state.hpp"
+#include "game/utilities/truck_placement.hpp"
+#include "platform/settings.hpp"
+
+namespace convoy::game {
+
+namespace {
+
+// A truck this far from the route is off it: its nearest route point says
+// nothing about how far it has come.
+constexpr float kOnRouteReach = 30.0f;
+// The way left to the objective changing slower than this (m/s) is neither toward nor away.
+constexpr float kTowardSpeed = 1.0f;
+// The truck's footprint, for a reset spot that touches no marker.
+constexpr float kTruckRadius = 3.5f;
+
+glm::vec2 ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
+
+template <class Visit>
+void eachActive(engine::Object& object, const Visit& visit) {
+    if (!object.activeSelf() || object.destroyPending()) return;
+    visit(object);
+    for (const auto& child : object.children()) eachActive(*child, visit);
+}
+
+const engine::Collider* triggerOf(const engine::Object& o) {
+    for (const auto& c : o.components()) {
+        if (const auto* col = dynamic_cast<const engine::Collider*>(c.get());
+            col && col->isTrigger() && col->enabled())
+            return col;
+    }
+    return nullptr;
+}
+
+// How far a trigger reaches from its object's position on the ground.
+float reachOf(const engine::Object& o, const engine::Collider& collider) {
+    const glm::vec3 scale = o.transform().localScale;
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider))
+        return 0.5f * std::hypot(box->size.x * scale.x, box->size.z * scale.z);
+    if (const auto* circle = dynamic_cast<const engine::CircleCollider*>(&collider))
+        return circle->radius * std::max(scale.x, scale.z);
+    return 1.0f;
+}
+
+bool rides(const engine::Object& o, const engine::Object& truck) {
+    for (const engine::Object* p = &o; p; p = p->parent()) {
+        if (p == &truck) return true;
+    }
+    return false;
+}
+
+void show(const engine::Ref<engine::Object>& ref, bool shown) {
+    if (engine::Object* o = ref.tryGet(); o && o->activeSelf() != shown) o->setActive(shown);
+}
+
+void write(const engine::Ref<engine::TextLabel>& label, std::string_view text) {
+    if (engine::TextLabel* l = label.tryGet(); l && l->getText() != text) l->setText(std::string(text));
+}
+
+bool shownNow(const engine::Ref<engine::Object>& ref) {
+    const engine::Object* o = ref.tryGet();
+    return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+driving::PlayState* PlayStateBoard::state() const {
+    return world().services().find<driving::PlayState>();
+}
+
+TruckPlacement* PlayStateBoard::placement() const {
+    const GameManager* controller = runState(world())._INSTANCE.tryGet();
+    if (!controller || !controller->LEVELS.contains(controller->LEVELSNO)) return nullptr;
+    engine::Object* root = controller->LEVELS[controller->LEVELSNO].tryGet();
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    return root->getComponent<TruckPlacement>();
+}
+
+void PlayStateBoard::start() {
+    if (engine::UIRect* f = fade.tryGet()) f->colour.a = 0.0f;
+    write(wrongWayText, "");
+}
+
+void PlayStateBoard::onDestroy() {
+    if (driving::PlayState* s = state()) s->clear();
+}
+
+void PlayStateBoard::update() {
+    driving::PlayState* s = state();
+    if (!s) return;
+    publish(*s);
+    stepReset(*s);
+    const bool over = shownNow(winPanel) || shownNow(failPanel);
+    present(*s, over);
+}
+
+void PlayStateBoard::publish(driving::PlayState& s) {
+    const TruckPlacement* place = placement();
+    engine::Object* truck = nullptr;
+    if (place && (place->truck.wired() || runState(world())._INSTANCE.live())) {
+        engine::Object& placed = place->placedTruck();
+        if (placed.activeInHierarchy()) truck = &placed;
+    }
+    s.live = true;
+    s.truck = truck;
+    s.mayDrive = std::any_of(controls.begin(), controls.end(),
+                             [](const engine::Ref<engine::Object>& c) { return shownNow(c); });
+    const engine::Camera* view = engine::viewCamera(world());
+    s.cutScene = view && !view->object().getComponent<driving::DrivingCamera>();
+
+    if (place != routeOf_) {
+        routeOf_ = place;
+        std::vector<glm::vec2> points;
+        if (place) {
+            if (const engine::Object* startAt = place->startPoint.tryGet())
+                points.push_back(ground(startAt->transform().position()));
+            if (const engine::Object* r = place->route.tryGet()) {
+                for (const auto& waypoint : r->children())
+                    points.push_back(ground(waypoint->transform().position()));
+            }
+        }
+        route_ = RouteLine(std::move(points));
+        if (place) placeChevrons(place->object());
+        progress_ = 0.0f;
+        lastRemaining_.reset();
+        awaySeconds_ = 0.0;
+        wrongWay_ = false;
+        s.route = route_.points();
+    }
+    s.objective.reset();
+    s.routeAhead.clear();
+    s.wrongWay = false;
+    if (!truck) return;
+    const bool over = shownNow(winPanel) || shownNow(failPanel);
+    choose(s, *truck, over);
+}
+
+void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool over) {
+    const glm::vec2 at = ground(truck.transform().position());
+    const RouteLine::Place here = route_.nearest(at);
+    if (!route_.empty() && here.off <= kOnRouteReach) progress_ = std::max(progress_, here.along);
+    const auto* vehicle = truck.getComponent<driving::VehicleController>();
+    const bool held = vehicle && vehicle->frozen();
+    if (over) return;
+
+    std::optional<Target> next;
+    engine::Object* root = placement() ? &placement()->object() : nullptr;
+    if (!root) return;
+    eachActive(*root, [&](engine::Object& o) {
+        const auto words = objectiveWords(o.tag());
+        // A marker is a shape the player sees; a sensor the truck carries shares tags but is no place to go.
+        if (!words || !triggerOf(o) || !o.getComponent<engine::Shape>() || rides(o, truck)) return;
+        const glm::vec3 p = o.transform().position();
+        const Target c{&o,
+                       o.tag(),
+                       p,
+                       *words,
+                       route_.empty() ? 0.0f : route_.nearest(ground(p)).along,
+                       glm::distance(ground(p), at)};
+        // Passed once the truck is beyond it; two lanes' markers side by side count as one: the nearer.
+        if (!route_.empty() && c.along < progress_) return;
+        constexpr float kSameSpot = 2.0f;
+        if (!next || c.along < next->along - kSameSpot ||
+            (std::abs(c.along - next->along) <= kSameSpot && c.distance < next->distance))
+            next = c;
+    });
+    // Held by the mission: the player waits at the marker the truck was driving to,
+    // which its script has already switched off; held at the finish, the level is done.
+    if (held && !wasHeld_) heldAt_ = lastTarget_;
+    wasHeld_ = held;
+    if (!held) {
+        heldAt_.reset();
+        lastTarget_ = next;
+    }
+    // Held before it was ever sent anywhere (an opening that freezes the truck): the first objective.
+    const bool waiting = held && heldAt_.has_value();
+    const std::optional<Target>& target = waiting ? heldAt_ : next;
+    if (!target) return;
+    if (waiting && target->words.role == MarkerRole::Finish) return;
+
+    driving::PlayObjective objective;
+    objective.marker = target->marker;
+    objective.tag = target->tag;
+    objective.at = target->at;
+    objective.waiting = waiting;
+    objective.text = std::string(waiting ? target->words.wait : target->words.go);
+    s.objective = std::move(objective);
+    if (!route_.empty()) {
+        s.routeAhead = route_.between(here.along, std::max(here.along, target->along));
+        s.routeAhead.front() = at;
+        s.routeAhead.push_back(ground(s.objective->at));
+    } else {
+        s.routeAhead = {at, ground(s.objective->at)};
+    }
+
+    // Driving away from the objective, for a while: the way left to it (along the
+    // route, and off the route to it) growing. A new objective starts the count afresh.
+    const double dt = world().time().deltaTime();
+    const float remaining =
+        route_.empty() ? target->distance : std::abs(target->along - here.along) + here.off;
+    if (dt > 0.0 && !held && lastRemaining_ && lastRemainingTag_ == target->tag) {
+        const float growing = static_cast<float>((remaining - *lastRemaining_) / dt);
+        if (growing > kTowardSpeed) {
+            awaySeconds_ += dt;
+        } else if (growing < -kTowardSpeed) {
+            awaySeconds_ = 0.0;
+        }
+        if (awaySeconds_ >= kWrongWaySeconds) wrongWay_ = true;
+        if (awaySeconds_ == 0.0) wrongWay_ = false;
+    }
+    lastRemaining_ = remaining;
+    lastRemainingTag_ = target->tag;
+    s.wrongWay = wrongWay_;
+}
+
+void PlayStateBoard::present(const driving::PlayState& s, bool over) {
+    const bool driving = s.live && s.truck.live() && !s.cutScene && !over;
+    for (const auto& r : readouts) show(r, driving);
+    write(objectiveText, s.objective && driving ? std::string_view(s.objective->text) : std::string_view());
+    write(wrongWayText, driving && s.wrongWay ? "WRONG WAY" : "");
+
+    GameManager* controller = runState(world())._INSTANCE.tryGet();
+    if (!controller) return;
+    // The opening is over once the player may drive with the driving camera as the view.
+    if (!skipHidden_ && s.mayDrive && !s.cutScene && s.truck.live()) {
+        skipHidden_ = true;
+        show(controller->skipbtn, false);
+    }
+    const engine::Object* truck = s.truck.tryGet();
+    const auto* vehicle = truck ? truck->getComponent<driving::VehicleController>() : nullptr;
+    if (vehicle && s.mayDrive && std::abs(vehicle->forwardSpeed()) > kMovedSpeed) moved_ = true;
+    // A card that names markers by colour has a twin naming them by their signs, for the colour-blind cues.
+    if (controller->SKIPP_BTN.contains(controller->LEVELSNO)) {
+        if (engine::Object* card = controller->SKIPP_BTN[controller->LEVELSNO].tryGet()) {
+            engine::Object* byColour = card->child("Text");
+            engine::Object* bySign = card->child("CueText");
+            const auto* settings = world().services().find<platform::Settings>();
+            const bool cues = settings && settings->colourBlindCues();
+            if (byColour && bySign && bySign->activeSelf() != cues) {
+                bySign->setActive(cues);
+                byColour->setActive(!cues);
+            }
+        }
+    }
+    if (controller->SKIPP_BTN.contains(controller->LEVELSNO)) {
+        if (engine::Object* card = controller->SKIPP_BTN[controller->LEVELSNO].tryGet()) {
+            if (auto* rect = card->getComponent<engine::UIRect>()) {
+                if (cardPlaced_ != rect) {
+                    cardPlaced_ = rect;
+                    cardAnchor_ = rect->anchor;
+                    cardOffset_ = rect->offset;
+                }
+                rect->anchor = s.cutScene ? cutSceneCardAnchor : cardAnchor_;
+                rect->offset = s.cutScene ? cutSceneCardOffset : cardOffset_;
+            }
+        }
+    }
+    // The card gives way to the objective line once the truck is off, and never stays over an end panel.
+    if ((moved_ || over) && controller->SKIPP_BTN.contains(controller->LEVELSNO))
+        show(controller->SKIPP_BTN[controller->LEVELSNO], false);
+}
+
+void PlayStateBoard::placeChevrons(engine::Object& levelRoot) {
+    // Painted on the road before each bend of the route, pointing the way on: two
+    // arrowheads a driver sees coming in the chase view, and the map shows too.
+    constexpr float kBendDegrees = 25.0f, kArmLength = 4.5f, kArmWidth = 1.0f, kArmSpread = 35.0f;
+    const auto& points = route_.points();
+    engine::Object* group = nullptr;
+    int made = 0;
+    const auto yawOf = [](glm::vec2 v) { return std::atan2(v.x, v.y); };
+    const auto turned = [](glm::vec2 v, float degrees) {
+        const float a = glm::radians(degrees);
+        return glm::vec2(v.x * std::cos(a) + v.y * std::sin(a), -v.x * std::sin(a) + v.y * std::cos(a));
+    };
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const glm::vec2 in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+        const glm::vec2 d = glm::normalize(out);
+        const float bend = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(in), d), -1.0f, 1.0f)));
+        if (bend < kBendDegrees) continue;
+        if (!group) group = &levelRoot.createChild("RouteChevrons");
+        // On the road leading into the bend, pointing the way it turns.
+        const glm::vec2 toward = glm::normalize(in);
+        for (const float before : {5.0f, 11.0f}) {
+            if (before + kArmLength > glm::length(in)) break;
+            const glm::vec2 tip = points[i] - toward * before;
+            for (const float side : {-kArmSpread, kArmSpread}) {
+                const glm::vec2 arm = turned(-d, side);
+                engine::Object& o = group->createChild(fmt::format("Chevron{}", made++));
+                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
+                o.transform().setPosition({centre.x, 0.0f, centre.y});
+                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
+                auto& paint = o.addComponent<engine::Shape>();
+                paint.size = {kArmWidth, 1.0f, kArmLength};
+                paint.colour = {1.0f, 0.88f, 0.25f, 1.0f};
+                paint.layer = 2;
+            }
+        }
+    }
+}
+
+void PlayStateBoard::Assist(std::string word) {
+    if (word == "RESET") {
+        if (std::string refused = reset(); !refused.empty()) world().log().info("Reset refused: " + refused);
+    }
+}
+
+std::string PlayStateBoard::reset() {
+    const driving::PlayState* s = state();
+    if (!s || !s->live) return "no level is being played";
+    const engine::Object* truck = s->truck.tryGet();
+    if (!truck) return "no truck is on the road";
+    if (resetClock_ >= 0.0) return "a reset is under way";
+    if (shownNow(winPanel) || shownNow(failPanel)) return "the level is over";
+    const auto* vehicle = truck->getComponent<driving::VehicleController>();
+    if (vehicle && vehicle->frozen()) return "the mission holds the truck";
+    if (s->cutScene || !s->mayDrive) return "a cut scene is playing";
+    if (route_.empty()) return "the level has no route";
+    resetClock_ = 0.0;
+    resetMoved_ = false;
+    world().log().info("Reset");
+    return {};
+}
+
+void PlayStateBoard::stepReset(driving::PlayState& s) {
+    engine::UIRect* f = fade.tryGet();
+    if (resetClock_ < 0.0) {
+        if (f) f->colour.a = 0.0f;
+        return;
+    }
+    resetClock_ += world().time().deltaTime();
+    if (!resetMoved_ && resetClock_ >= kResetFadeSeconds) {
+        resetMoved_ = true;
+        engine::Object* truck = s.truck.tryGet();
+        const auto* vehicle = truck ? truck->getComponent<driving::VehicleController>() : nullptr;
+        // A mission that took the truck during the fade keeps it where it is.
+        if (truck && !(vehicle && vehicle->frozen()) && !s.cutScene) putBack(*truck);
+    }
+    const double t = resetClock_ < kResetFadeSeconds ? resetClock_ : 2.0 * kResetFadeSeconds - resetClock_;
+    if (f) f->colour.a = static_cast<float>(std::clamp(t / kResetFadeSeconds, 0.0, 1.0));
+    if (resetClock_ >= 2.0 * kResetFadeSeconds) {
+        resetClock_ = -1.0;
+        if (f) f->colour.a = 0.0f;
+    }
+}
+
+void PlayStateBoard::putBack(engine::Object& truck) {
+    // The last marker passed, or the start: the route there runs along the road's
+    // centre, which the level keeps clear of props.
+    float passed = 0.0f;
+    std::vector<std::pair<glm::vec2, float>> triggers;  // every active trigger: a spot must touch none
+    if (TruckPlacement* place = placement()) {
+        eachActive(place->object(), [&](engine::Object& o) {
+            const engine::Collider* trigger = triggerOf(o);
+            if (!trigger || rides(o, truck)) return;
+            const glm::vec2 p = ground(o.transform().position());
+            triggers.emplace_back(p, reachOf(o, *trigger));
+            if (!objectiveWords(o.tag())) return;
+            const float along = route_.nearest(p).along;
+            if (along <= progress_) passed = std::max(passed, along);
+        });
+    }
+    const auto clear = [&](glm::vec2 p) {
+        return std::none_of(triggers.begin(), triggers.end(), [&](const auto& t) {
+            return glm::distance(p, t.first) < t.second + kTruckRadius;
+        });
+    };
+    // Past the marker rather than in it, so no script hears of it again; never beyond where the truck had
+    // come.
+    float along = passed;
+    constexpr float kStep = 1.0f;
+    while (along < progress_ && !clear(route_.pointAt(along))) along += kStep;
+    if (!clear(route_.pointAt(along))) {
+        along = passed;
+        while (along > 0.0f && !clear(route_.pointAt(along))) along -= kStep;
+        along = std::max(along, 0.0f);
+    }
+    const glm::vec2 spot = route_.pointAt(along);
+    const glm::vec2 heading = route_.directionAt(along);
+    auto* body = truck.getComponent<engine::PhysicsBody>();
+    const glm::vec3 from = truck.transform().position();
+    if (body) {
+        body->setLinearVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(0.0f);
+        body->setYaw(std::atan2(heading.x, heading.y));
+        body->setPosition({spot.x, from.y, spot.y});
+    } else {
+        truck.transform().setPosition({spot.x, from.y, spot.y});
+    }
+    lastRemaining_.reset();
+    awaySeconds_ = 0.0;
+    wrongWay_ = false;
+}
+
+}  // namespace convoy::game

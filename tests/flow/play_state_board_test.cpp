@@ -1,0 +1,116 @@
+// RESET in the game's own level 0: off the road at full lock, it puts the truck
+// back on the route, clear of every marker, facing along the road and at rest,
+// after a fade that goes dark and clears; the objective, the cash and the
+// mission's markers stay as they were.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "driving/play_state.hpp"
+#include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
+#include "engine/ui.hpp"
+#include "game/flow/play_state_board.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "platform/preference_store.hpp"
+#include "scenario/session_probes.hpp"
+#include "session/game_session.hpp"
+
+namespace convoy::game {
+namespace {
+
+class ResetInLevelZero : public ::testing::Test {
+protected:
+    ResetInLevelZero() : session(options()) {
+        session.runState().LEVELSELECCION_NO = 0;
+        session.prefs().setInt(kCashKey, 50);
+        EXPECT_TRUE(session.loadScene(2));
+        frames(2);
+        session.world().find("/Canvas/Hud/SkipButton")->getComponent<engine::Button>()->press();
+        frames(2);
+    }
+    static app::SessionOptions options() {
+        app::SessionOptions o;
+        o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
+        o.echoLog = false;
+        return o;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) session.frame(1.0 / 60.0);
+    }
+    engine::Object& truck() { return session.playState().truck.get(); }
+    PlayStateBoard& board() { return *session.world().find("/Canvas/Hud")->getComponent<PlayStateBoard>(); }
+
+    app::GameSession session;
+};
+
+TEST_F(ResetInLevelZero, PutsTheTruckBackOnTheRoadFacingAlongItAtRest) {
+    ASSERT_TRUE(session.playState().objective.has_value());
+    const std::string objective = session.playState().objective->tag;
+    session.drivingInput().setLevels({1.0f, 0.0f, 1.0f});  // full lock, into the grass
+    frames(180);
+    session.drivingInput().setLevels({});
+    const glm::vec3 off = truck().transform().position();
+    ASSERT_GT(std::abs(off.x), 5.0f) << "the truck never left the road";
+
+    ASSERT_EQ(board().reset(), "");
+    auto* fade = session.world().find("/Canvas/ResetFade")->getComponent<engine::UIRect>();
+    float darkest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        frames(1);
+        darkest = std::max(darkest, fade->colour.a);
+    }
+    EXPECT_GT(darkest, 0.9f);
+    EXPECT_EQ(fade->colour.a, 0.0f);
+
+    // Level 0's road runs north along x = 0 from the start to the camp at z = 45.
+    const glm::vec3 at = truck().transform().position();
+    EXPECT_NEAR(at.x, 0.0f, 0.5f);
+    EXPECT_GE(at.z, 0.0f);
+    EXPECT_LT(at.z, 40.0f);  // short of the camp's marker, which would start the boarding
+    EXPECT_NEAR(engine::groundYaw(truck().transform().rotation()), 0.0f, 1e-3f);
+    const auto* body = truck().getComponent<engine::PhysicsBody>();
+    EXPECT_LT(glm::length(body->linearVelocity()), 0.1f);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_EQ(session.playState().objective->tag, objective);
+    EXPECT_EQ(session.prefs().getInt(kCashKey), 50);
+    EXPECT_TRUE(session.world().find("/Level0/Boarding/Pickup")->activeSelf());
+}
+
+TEST_F(ResetInLevelZero, WaitsForTheMissionAndForTheCutScene) {
+    session.drivingInput().setLevels({0.6f, 0.0f, 0.0f});
+    for (int i = 0; i < 60 * 20 && !session.world().find("/Level0/Boarding/BoardingCam")->activeInHierarchy();
+         ++i)
+        frames(1);
+    session.drivingInput().setLevels({});
+    ASSERT_TRUE(session.playState().objective.has_value());
+    EXPECT_TRUE(session.playState().objective->waiting);
+    EXPECT_EQ(session.playState().objective->text, "Wait while the troops board");
+    const glm::vec3 before = truck().transform().position();
+    EXPECT_EQ(board().reset(), "the mission holds the truck");
+    frames(30);
+    EXPECT_EQ(truck().transform().position(), before);
+}
+
+// The tester's wheel is the one on screen: none with the pedals, and in wheel mode it steers as LEFT
+// and RIGHT do, full lock to either side being their full steer.
+TEST_F(ResetInLevelZero, TheTestersWheelTurnsOnlyTheWheelOnScreen) {
+    EXPECT_EQ(app::turnWheel(session, 0.5f),
+              "the steering wheel is off screen (the driving controls are the pedals)");
+    session.drivingInput().setMode(driving::MobileControlMode::SteeringWheel);
+    frames(1);
+    for (const float lock : {-1.0f, 0.5f, 1.0f}) {
+        ASSERT_EQ(app::turnWheel(session, lock), "");
+        frames(1);
+        EXPECT_NEAR(app::steerLevel(session), lock, 1e-4f);
+    }
+    ASSERT_EQ(app::turnWheel(session, std::nullopt), "");
+    frames(31);  // half a second
+    EXPECT_EQ(app::steerLevel(session), 0.0f);
+}
+
+}  // namespace
+}  // namespace convoy::game
