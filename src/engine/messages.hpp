@@ -35,6 +35,16 @@
     X(kEscCancels, "ESC CANCELS", true)                      \
     X(kBoundTwice, "! {0}", false)                           \
     X(kBindingConflict, "! {0} IS BOTH {1} AND {2}", true)   \
+    X(kWrongWay, "WRONG WAY", true)                          \
+    X(kPickUpTroops, "Pick up the troops", true)             \
+    X(kWaitTroops, "Wait while the troops board", true)      \
+    X(kPickUpSquad, "Pick up the squad", true)               \
+    X(kWaitSquad, "Wait while the squad boards", true)       \
+    X(kPickUpPrisoner, "Pick up the prisoner", true)         \
+    X(kWaitPrisoner, "Wait while the prisoner boards", true) \
+    X(kDriveToBarrier, "Drive to the barrier", true)         \
+    X(kWaitAtBarrier, "Wait at the barrier", true)           \
+    X(kReachFinish, "Reach the finish", true)                \
     X(kPercent, "{0}%", false)
 
 namespace convoy::engine::messages {

@@ -12,6 +12,7 @@
 #include "driving/play_state.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/collider.hpp"
+#include "engine/messages.hpp"
 #include "engine/physics_body.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
@@ -237,7 +238,7 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
     const bool driving = s.live && s.truck.live() && !s.cutScene && !over;
     for (const auto& r : readouts) show(r, driving);
     write(objectiveText, s.objective && driving ? std::string_view(s.objective->text) : std::string_view());
-    write(wrongWayText, driving && s.wrongWay ? "WRONG WAY" : "");
+    write(wrongWayText, driving && s.wrongWay ? engine::messages::kWrongWay : "");
 
     GameManager* controller = runState(world())._INSTANCE.tryGet();
     if (!controller) return;

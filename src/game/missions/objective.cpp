@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/messages.hpp"
 #include "game/missions/marker_tags.hpp"
 
 namespace convoy::game {
@@ -19,13 +20,13 @@ struct TagWords {
 };
 
 namespace t = marker_tags;
+namespace m = engine::messages;
 
-constexpr ObjectiveWords kTroops{MarkerRole::Pickup, "Pick up the troops", "Wait while the troops board"};
-constexpr ObjectiveWords kSquad{MarkerRole::Pickup, "Pick up the squad", "Wait while the squad boards"};
-constexpr ObjectiveWords kPrisoners{MarkerRole::Pickup, "Pick up the prisoner",
-                                    "Wait while the prisoner boards"};
-constexpr ObjectiveWords kBarrier{MarkerRole::Barrier, "Drive to the barrier", "Wait at the barrier"};
-constexpr ObjectiveWords kFinish{MarkerRole::Finish, "Reach the finish", ""};
+constexpr ObjectiveWords kTroops{MarkerRole::Pickup, m::kPickUpTroops, m::kWaitTroops};
+constexpr ObjectiveWords kSquad{MarkerRole::Pickup, m::kPickUpSquad, m::kWaitSquad};
+constexpr ObjectiveWords kPrisoners{MarkerRole::Pickup, m::kPickUpPrisoner, m::kWaitPrisoner};
+constexpr ObjectiveWords kBarrier{MarkerRole::Barrier, m::kDriveToBarrier, m::kWaitAtBarrier};
+constexpr ObjectiveWords kFinish{MarkerRole::Finish, m::kReachFinish, ""};
 
 constexpr std::array kTable{
     TagWords{t::truck_controler::kPickup, kTroops},
