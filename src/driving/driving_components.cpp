@@ -3,6 +3,7 @@
 #include "driving/driving_button.hpp"
 #include "driving/driving_camera.hpp"
 #include "driving/driving_wheel.hpp"
+#include "driving/ground.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 
@@ -28,6 +29,18 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<SteeringWheel>("SteeringWheel")
         .field("maxAngle", &SteeringWheel::maxAngle)
         .field("returnRate", &SteeringWheel::returnRate);
+    registry.add<SurfacePatch>("SurfacePatch")
+        .field("surface", &SurfacePatch::surface)
+        .field("size", &SurfacePatch::size)
+        .field("priority", &SurfacePatch::priority)
+        .field("topSpeedScale", &SurfacePatch::topSpeedScale)
+        .field("extraRollingDrag", &SurfacePatch::extraRollingDrag)
+        .field("gripScale", &SurfacePatch::gripScale)
+        .field("rattles", &SurfacePatch::rattles);
+    registry.add<GroundFollower>("GroundFollower")
+        .field("wheelBase", &GroundFollower::wheelBase)
+        .field("trackWidth", &GroundFollower::trackWidth);
+    registry.add<PlayArea>("PlayArea").field("size", &PlayArea::size);
 }
 
 }  // namespace convoy::driving

@@ -54,6 +54,10 @@ public:
     bool trigger = false;
     std::int32_t layer = 0;
     glm::vec3 center{0.0f};  ///< offset from the object, x and z used
+    /// How tall the solid thing it stands for is, from the ground up (metres); 0 when nobody
+    /// said, counted as reaching any height. Physics is flat: only what asks about a point in
+    /// space (a camera's eye inside a building) reads it.
+    float height = 0.0f;
 
 private:
     friend class PhysicsWorld;

@@ -75,10 +75,40 @@ float groundYaw(const glm::quat& rotation) {
 
 // ---------------------------------------------------------------------------
 
-struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
+// Below this closing speed a touch is a body settling against something, not a hit.
+constexpr float kMinimumImpactSpeed = 0.2f;
+
+struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactListener {
     explicit Impl(World& w) : world(w) {
         for (auto& row : meets) row.set();
         solver.SetContactFilter(this);
+        solver.SetContactListener(this);
+    }
+
+    // Called inside the solver's step, before it resolves the contact: the
+    // velocities are still the ones the bodies came in with.
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) return;
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        const int count = contact->GetManifold()->pointCount;
+        if (count == 0) return;
+        b2Vec2 point = m.points[0];
+        if (count == 2) point = 0.5f * (m.points[0] + m.points[1]);
+        b2Body* a = fa->GetBody();
+        b2Body* b = fb->GetBody();
+        const b2Vec2 relative =
+            b->GetLinearVelocityFromWorldPoint(point) - a->GetLinearVelocityFromWorldPoint(point);
+        // The normal points from A to B: closing means B comes back along it.
+        const float closing = -b2Dot(relative, m.normal);
+        if (closing < kMinimumImpactSpeed) return;
+        const glm::vec3 at(point.x, 0.0f, point.y);
+        for (b2Body* body : {a, b}) {
+            if (auto* owner = reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer))
+                owner->noteImpact(closing, at);
+        }
     }
 
     World& world;
@@ -617,6 +647,86 @@ bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
         if ((fa == a.fixture_ && fb == b.fixture_) || (fa == b.fixture_ && fb == a.fixture_)) return true;
     }
     return false;
+}
+
+namespace {
+
+// The manifold of two shapes at their bodies' poses (polygons and circles only, as colliders make).
+bool collideShapes(const b2Fixture& a, const b2Fixture& b, b2Manifold& out) {
+    const b2Transform& xa = a.GetBody()->GetTransform();
+    const b2Transform& xb = b.GetBody()->GetTransform();
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    using T = b2Shape::Type;
+    if (sa->GetType() == T::e_polygon && sb->GetType() == T::e_polygon) {
+        b2CollidePolygons(&out, static_cast<const b2PolygonShape*>(sa), xa,
+                          static_cast<const b2PolygonShape*>(sb), xb);
+    } else if (sa->GetType() == T::e_polygon && sb->GetType() == T::e_circle) {
+        b2CollidePolygonAndCircle(&out, static_cast<const b2PolygonShape*>(sa), xa,
+                                  static_cast<const b2CircleShape*>(sb), xb);
+    } else if (sa->GetType() == T::e_circle && sb->GetType() == T::e_polygon) {
+        b2CollidePolygonAndCircle(&out, static_cast<const b2PolygonShape*>(sb), xb,
+                                  static_cast<const b2CircleShape*>(sa), xa);
+    } else if (sa->GetType() == T::e_circle && sb->GetType() == T::e_circle) {
+        b2CollideCircles(&out, static_cast<const b2CircleShape*>(sa), xa,
+                         static_cast<const b2CircleShape*>(sb), xb);
+    } else {
+        return false;
+    }
+    return out.pointCount > 0;
+}
+
+}  // namespace
+
+PhysicsWorld::Penetration PhysicsWorld::deepestPenetration(const PhysicsBody& body) const {
+    Penetration deepest;
+    if (!body.body_) return deepest;
+    Impl& m = *impl_;
+    for (const b2Fixture* f = body.body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const Collider* own = colliderOf(f);
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        m.found.clear();
+        m.solver.QueryAABB(&m, box);
+        for (const b2Fixture* of : m.found) {
+            const Collider* o = colliderOf(of);
+            if (of->IsSensor() || o->owner_ || of->GetBody() == f->GetBody()) continue;
+            if (!m.meet(own->built_.layer, o->built_.layer)) continue;
+            b2Manifold manifold;
+            if (!collideShapes(*f, *of, manifold)) continue;
+            b2WorldManifold world;
+            world.Initialize(&manifold, f->GetBody()->GetTransform(), f->GetShape()->m_radius,
+                             of->GetBody()->GetTransform(), of->GetShape()->m_radius);
+            for (int i = 0; i < manifold.pointCount; ++i) {
+                const float depth = -world.separations[i];
+                if (depth > deepest.depth) {
+                    deepest.depth = depth;
+                    deepest.other = o;
+                    deepest.point = glm::vec2(world.points[i].x, world.points[i].y);
+                }
+            }
+        }
+    }
+    return deepest;
+}
+
+std::vector<const Collider*> PhysicsWorld::staticSolidsAt(const glm::vec2& point) const {
+    Impl& m = *impl_;
+    b2AABB box;
+    box.lowerBound.Set(point.x - 1e-3f, point.y - 1e-3f);
+    box.upperBound.Set(point.x + 1e-3f, point.y + 1e-3f);
+    m.found.clear();
+    m.solver.QueryAABB(&m, box);
+    std::vector<const Collider*> out;
+    for (const b2Fixture* f : m.found) {
+        const Collider* c = colliderOf(f);
+        if (f->IsSensor() || c->owner_) continue;
+        if (f->TestPoint(b2Vec2(point.x, point.y))) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->sceneOrder_ < b->sceneOrder_; });
+    return out;
 }
 
 void PhysicsWorld::forget(PhysicsBody& body) {

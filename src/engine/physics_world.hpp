@@ -19,12 +19,18 @@
 //   3. match again (fixedUpdate may have done the same)
 //   4. solve, and write dynamic bodies' poses back to their objects
 //   5. find the trigger overlaps and dispatch exits, then entries
+//
+// A solid contact that begins with the shapes closing on each other is a hit:
+// each PhysicsBody of the pair notes it (noteImpact), for the effects that
+// answer it. Against static colliders the solver sweeps a fast body through the
+// step, so a truck at top speed cannot pass through a thin fence between steps.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 namespace convoy::engine {
 
@@ -63,6 +69,17 @@ public:
     std::size_t overlapCount() const;
     /// Whether the solver has a touching solid contact between a and b now.
     bool touching(const Collider& a, const Collider& b) const;
+
+    /// How far a body's solid shapes sink into a static solid collider they meet (layers
+    /// permitting), whatever the body's type: a frozen truck put down inside a building counts.
+    struct Penetration {
+        float depth = 0.0f;               ///< metres, 0 when it overlaps nothing
+        const Collider* other = nullptr;  ///< the static collider it sinks deepest into
+        glm::vec2 point{0.0f};            ///< world (x, z) of the deepest point
+    };
+    Penetration deepestPenetration(const PhysicsBody& body) const;
+    /// The static solid colliders whose footprint holds the world point (x, z), in scene order.
+    std::vector<const Collider*> staticSolidsAt(const glm::vec2& point) const;
 
     // Used by PhysicsBody and Collider as they go.
     void forget(PhysicsBody& body);
