@@ -289,6 +289,49 @@ void addSolids(Json& object, bool moving) {
         for (Json& child : object["children"]) addSolids(child, moving);
 }
 
+struct Eye {
+    double x, y, z;
+};
+
+void gatherEyes(const Json& object, const Pose& parent, std::vector<Eye>& eyes) {
+    const Pose pose = parent.child(object);
+    if (component(object, "Camera") != nullptr) {
+        const Json& t = object.value("transform", Json::object());
+        const double y = t.contains("position") ? t["position"][1].get<double>() : 0.0;
+        eyes.push_back({pose.x, y, pose.z});
+    }
+    if (object.contains("children"))
+        for (const Json& child : object["children"]) gatherEyes(child, pose, eyes);
+}
+
+// A cut-scene camera stands where it frames its subject best: a tree planted
+// there goes, rather than the camera looking out from inside its trunk and crown.
+void clearTreesFromEyes(Json& level) {
+    std::vector<Eye> eyes;
+    gatherEyes(level, Pose{}, eyes);
+    const auto inTheWay = [&](const Json& tree) {
+        const Json& t = tree["transform"];
+        const double x = t["position"][0].get<double>(), z = t["position"][2].get<double>();
+        const double scale = t.contains("scale") ? t["scale"][0].get<double>() : 1.0;
+        const Json& size = (*component(tree, "Model"))["fields"]["size"];
+        const double reach = size[0].get<double>() * 0.5 * scale + 1.0;
+        const double top = size[1].get<double>() * scale + 1.0;
+        for (const Eye& e : eyes)
+            if (std::hypot(e.x - x, e.z - z) < reach && e.y < top) return true;
+        return false;
+    };
+    for (Json& part : level["children"]) {
+        if (!part.contains("children")) continue;
+        for (Json& group : part["children"]) {
+            if (group["name"] != "Trees" || !group.contains("children")) continue;
+            Json kept = Json::array();
+            for (Json& tree : group["children"])
+                if (!inTheWay(tree)) kept.push_back(std::move(tree));
+            group["children"] = std::move(kept);
+        }
+    }
+}
+
 void walkSurfaces(Json& object) {
     laySurface(object);
     if (object.contains("children"))
@@ -388,6 +431,7 @@ void buildGround(Json& scene) {
         area.add(things, kEdgeBeyondThings);
         if (!root.contains("children")) root["children"] = Json::array();
         walkSurfaces(root);
+        clearTreesFromEyes(root);
         if (auto camp = campGround(root)) root["children"].push_back(std::move(*camp));
         root["children"].push_back(edge(area, seed++));
         addSolids(root, false);
