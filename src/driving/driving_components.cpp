@@ -4,6 +4,7 @@
 #include "driving/driving_camera.hpp"
 #include "driving/driving_wheel.hpp"
 #include "driving/ground.hpp"
+#include "driving/truck_effects.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 
@@ -41,6 +42,7 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
         .field("wheelBase", &GroundFollower::wheelBase)
         .field("trackWidth", &GroundFollower::trackWidth);
     registry.add<PlayArea>("PlayArea").field("size", &PlayArea::size);
+    registry.add<TruckEffects>("TruckEffects");
 }
 
 }  // namespace convoy::driving

@@ -27,11 +27,22 @@ bool insideBox(const engine::Object& object, const glm::vec3& size, const glm::v
 
 }  // namespace
 
+void SurfacePatch::place() {
+    const glm::vec3 at = object().transform().position();
+    const float yaw = engine::groundYaw(object().transform().rotation());
+    centre_ = glm::vec2(at.x, at.z);
+    across_ = glm::vec2(std::cos(yaw), -std::sin(yaw));
+    along_ = glm::vec2(std::sin(yaw), std::cos(yaw));
+}
+
 bool SurfacePatch::contains(const glm::vec2& point) const {
-    return insideBox(object(), size, point);
+    const glm::vec2 d = point - centre_;
+    return std::abs(d.x * across_.x + d.y * across_.y) <= size.x * 0.5f &&
+           std::abs(d.x * along_.x + d.y * along_.y) <= size.z * 0.5f;
 }
 
 void SurfacePatch::awake() {
+    place();
     SurfaceRegistry::of(world()).add(*this);
 }
 
@@ -42,16 +53,20 @@ void SurfacePatch::onDestroy() {
 void SurfaceRegistry::add(SurfacePatch& patch) {
     remove(patch);
     patches_.push_back({&patch, patch.liveHandle()});
+    ++version_;
 }
 
 void SurfaceRegistry::remove(const SurfacePatch& patch) {
     std::erase_if(patches_, [&](const Entry& e) { return e.patch == &patch || !e.live.alive(); });
+    ++version_;
 }
 
 void SurfaceRegistry::collectActive(std::vector<const SurfacePatch*>& out) const {
     out.clear();
     for (const Entry& e : patches_) {
-        if (e.live.alive() && e.patch->object().activeInHierarchy()) out.push_back(e.patch);
+        if (!e.live.alive() || !e.patch->object().activeInHierarchy()) continue;
+        e.patch->place();
+        out.push_back(e.patch);
     }
 }
 
@@ -74,7 +89,13 @@ const SurfacePatch* GroundFollower::patchAt(const std::vector<const SurfacePatch
 }
 
 void GroundFollower::fixedUpdate(double /*dt*/) {
-    SurfaceRegistry::of(world()).collectActive(active_);
+    // The ground changes only with the scene's structure (a level switched on, a patch made).
+    SurfaceRegistry& registry = SurfaceRegistry::of(world());
+    if (activeFor_ != world().structureVersion() || patchesFor_ != registry.version()) {
+        registry.collectActive(active_);
+        activeFor_ = world().structureVersion();
+        patchesFor_ = registry.version();
+    }
     const glm::vec3 at = object().transform().position();
     const float yaw = engine::groundYaw(object().transform().rotation());
     const glm::vec2 forward(std::sin(yaw), std::cos(yaw));

@@ -26,8 +26,11 @@ class SurfacePatch : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "SurfacePatch";
 
-    /// Whether the world point (x, z) lies on it.
+    /// Whether the world point (x, z) lies on it, where its object stood when it was last placed.
     bool contains(const glm::vec2& point) const;
+    /// Reads where its object stands now. Ground does not move: the followers place each patch
+    /// again only when the scene's structure changes.
+    void place();
     SurfaceResponse response() const { return {topSpeedScale, extraRollingDrag, gripScale}; }
 
     void awake() override;
@@ -41,6 +44,11 @@ public:
     float extraRollingDrag = 0.0f;
     float gripScale = 1.0f;
     bool rattles = false;  ///< kerbs: the wheels drum over it
+
+private:
+    glm::vec2 centre_{0.0f};
+    glm::vec2 across_{1.0f, 0.0f};  // its own x on the ground
+    glm::vec2 along_{0.0f, 1.0f};   // its own z on the ground
 };
 
 /// Every SurfacePatch of a world that has woken, for the followers to search.
@@ -48,8 +56,10 @@ class SurfaceRegistry {
 public:
     void add(SurfacePatch& patch);
     void remove(const SurfacePatch& patch);
-    /// The patches active in the hierarchy now.
+    /// The patches active in the hierarchy now, each placed where it stands.
     void collectActive(std::vector<const SurfacePatch*>& out) const;
+    /// Bumped whenever a patch comes or goes.
+    std::uint64_t version() const { return version_; }
 
     /// The world's registry, made the first time anybody asks.
     static SurfaceRegistry& of(engine::World& world);
@@ -60,6 +70,7 @@ private:
         engine::LiveHandle live;
     };
     std::vector<Entry> patches_;
+    std::uint64_t version_ = 0;
 };
 
 /// Reads the ground under a truck's wheels and sets its VehicleController's surface.
@@ -85,6 +96,8 @@ public:
 
 private:
     std::vector<const SurfacePatch*> active_;
+    std::uint64_t activeFor_ = ~std::uint64_t{0};   // the scene structure version active_ was gathered at
+    std::uint64_t patchesFor_ = ~std::uint64_t{0};  // ... and the registry's
     std::string surface_;
     SurfaceResponse response_;
     bool rattling_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -717,6 +718,48 @@ ModelForm tree(const ModelSpec& s) {
     return b.done();
 }
 
+// A level's far edge: two staggered rows of trees along its x, filling its depth (z), in one
+// mesh, since a treeline is seen whole and hundreds of separate trees would each be drawn.
+ModelForm treeline(const ModelSpec& s) {
+    Builder b;
+    constexpr float kSpacing = 10.0f;
+    std::uint32_t state = static_cast<std::uint32_t>(s.variant) * 2246822519u + 7u;
+    const auto random = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int row = 0; row < 2; ++row) {
+        const float z = (row == 0 ? -0.25f : 0.25f) * s.size.z;
+        for (float x = -s.size.x * 0.5f + (row == 0 ? 0.0f : kSpacing * 0.5f); x <= s.size.x * 0.5f;
+             x += kSpacing) {
+            const int shape = static_cast<int>(random() * 3.0f);
+            const float scale = 0.9f + random() * 0.6f;
+            const float turn = random() * 360.0f;
+            const vec3 jitter{(random() - 0.5f) * 3.0f, 0.0f, (random() - 0.5f) * 3.0f};
+            const ModelForm one =
+                tree({"tree", vec3{4.0f, shape == 0 ? 8.0f : 7.0f, 4.0f} * scale, s.colour, shape});
+            const glm::mat4 where = turned(at(vec3{x, 0.0f, z} + jitter), turn, kY);
+            for (const ModelPart& part : one.parts)
+                for (const glm::mat4& pin : part.pins) b.add(part.mesh, where * pin, part.material);
+        }
+    }
+    return b.done();
+}
+
+// A spark thrown off a hard hit: a speck that shines by itself.
+ModelForm spark(const ModelSpec& s) {
+    Builder b;
+    b.add(box(s.size, s.colour), vec3{0, 0, 0}, Material::Glow);
+    return b.done();
+}
+
+// A puff of dust from the wheels or a soft hit: a low, rounded cloud.
+ModelForm dust(const ModelSpec& s) {
+    Builder b;
+    b.add(capsule(s.size.x * 0.5f, s.size.y * 0.3f, s.colour, 7, 2), vec3{0, s.size.y * 0.3f, 0});
+    return b.done();
+}
+
 ModelForm fuelTank(const ModelSpec& s) {
     Builder b;
     const float radius = std::min(s.size.x, s.size.z) * 0.5f - 0.1f;
@@ -1044,6 +1087,7 @@ const std::map<std::string_view, Maker, std::less<>>& makers() {
         {"crane", crane},
         {"craneArm", craneArm},
         {"crate", crate},
+        {"dust", dust},
         {"fence", fence},
         {"finish", acrossTheRoad(finish)},
         {"flag", flag},
@@ -1068,11 +1112,13 @@ const std::map<std::string_view, Maker, std::less<>>& makers() {
         {"road", road},
         {"rotor", rotor},
         {"seatedSoldiers", seatedSoldiers},
+        {"spark", spark},
         {"soldier", [](const ModelSpec& s) { return figure(s, "soldier"); }},
         {"stopLine", acrossTheRoad(stopLine)},
         {"tanker", [](const ModelSpec& s) { return truck(s, "tanker"); }},
         {"tent", tent},
         {"tree", tree},
+        {"treeline", treeline},
         {"troopTruck", [](const ModelSpec& s) { return truck(s, "troop"); }},
         {"turntable", turntable},
         {"wall", wall},

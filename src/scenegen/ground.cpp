@@ -42,13 +42,13 @@ Json boxCollider(double width, double length, double height, double cx = 0, doub
     Component c("BoxCollider");
     c.set("size", Vec3{width, 2, length});
     if (cx != 0 || cz != 0) c.set("center", Vec3{cx, 0, cz});
-    c.set("height", height);
+    c.set("height", height).set("stationary", true);
     return c.toJson();
 }
 
 Json circleCollider(double radius, double height) {
     Component c("CircleCollider");
-    c.set("radius", radius).set("height", height);
+    c.set("radius", radius).set("height", height).set("stationary", true);
     return c.toJson();
 }
 
@@ -182,24 +182,17 @@ Json fenceSide(std::string name, double x, double z, double width, double length
     return o;
 }
 
-Json treeAt(std::string name, double x, double z, std::uint32_t& state) {
-    const auto random = [&] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
-    };
-    const int variant = static_cast<int>(random() * 3);
-    const double scale = std::round((0.9 + random() * 0.6) * 100) / 100;
-    Json o = objectAt(std::move(name), std::round(x * 10) / 10, std::round(z * 10) / 10);
-    o["transform"]["rotation"] = Json::array({0, num(std::round(random() * 360)), 0});
-    o["transform"]["scale"] = Json::array({num(scale), num(scale), num(scale)});
+// One row of the treeline: a model of many trees along its x.
+Json treeRow(std::string name, double x, double z, double heading, double length, int variant) {
+    Json o = objectAt(std::move(name), x, z);
+    if (heading != 0) o["transform"]["rotation"] = Json::array({0, num(heading), 0});
     Json model = Json::object();
     model["type"] = "Model";
     model["fields"] = Json::object();
-    model["fields"]["kind"] = "tree";
-    model["fields"]["size"] = Json::array({4, variant == 0 ? 8 : 7, 4});
-    model["fields"]["colour"] = variant == 0 ? Json::array({num(0.022), num(0.095), num(0.027), 1})
-                                             : Json::array({num(0.073), num(0.171), num(0.033), 1});
-    if (variant != 0) model["fields"]["variant"] = variant;
+    model["fields"]["kind"] = "treeline";
+    model["fields"]["size"] = Json::array({num(length), 8, 12});
+    model["fields"]["colour"] = Json::array({num(0.073), num(0.171), num(0.033), 1});
+    model["fields"]["variant"] = variant;
     o["components"].push_back(std::move(model));
     return o;
 }
@@ -226,25 +219,16 @@ Json edge(const Box& area, unsigned seed) {
         fence["components"].push_back(boxCollider(s.width, s.length, kFenceHeight));
         e["children"].push_back(std::move(fence));
     }
-    // Two staggered rows of trees outside the fence: past it the land goes on
-    // under the haze, and no view along the ground finds where it ends.
+    // A belt of trees outside the fence: past it the land goes on under the
+    // haze, and no view along the ground finds where it ends.
     Json line = objectAt("Treeline", 0, 0);
     line["children"] = Json::array();
-    std::uint32_t state = seed * 2246822519u + 7;
-    int n = 0;
-    constexpr double kSpacing = 10;
-    for (int row = 0; row < 2; ++row) {
-        const double out = 5 + row * 7;
-        const double shift = row * kSpacing / 2;
-        for (double t = -w / 2 - out + shift; t <= w / 2 + out; t += kSpacing) {
-            line["children"].push_back(treeAt(fmt::format("Tree{:03}", n++), t, -l / 2 - out, state));
-            line["children"].push_back(treeAt(fmt::format("Tree{:03}", n++), t, l / 2 + out, state));
-        }
-        for (double t = -l / 2 - out + kSpacing + shift; t <= l / 2 + out - kSpacing / 2; t += kSpacing) {
-            line["children"].push_back(treeAt(fmt::format("Tree{:03}", n++), -w / 2 - out, t, state));
-            line["children"].push_back(treeAt(fmt::format("Tree{:03}", n++), w / 2 + out, t, state));
-        }
-    }
+    constexpr double kOut = 9;
+    const int v = static_cast<int>(seed) * 4;
+    line["children"].push_back(treeRow("North", 0, l / 2 + kOut, 0, w + 2 * kOut + 12, v));
+    line["children"].push_back(treeRow("South", 0, -l / 2 - kOut, 0, w + 2 * kOut + 12, v + 1));
+    line["children"].push_back(treeRow("East", w / 2 + kOut, 0, 90, l + 2 * kOut - 12, v + 2));
+    line["children"].push_back(treeRow("West", -w / 2 - kOut, 0, 90, l + 2 * kOut - 12, v + 3));
     e["children"].push_back(std::move(line));
     return e;
 }
@@ -348,6 +332,10 @@ void addFollowers(Json& object) {
             follower["type"] = "GroundFollower";
             follower["fields"] = Json::object();
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(follower));
+            Json effects = Json::object();
+            effects["type"] = "TruckEffects";
+            effects["fields"] = Json::object();
+            list.push_back(std::move(effects));
             break;
         }
     }
