@@ -33,6 +33,7 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<SurfacePatch>("SurfacePatch")
         .field("surface", &SurfacePatch::surface)
         .field("size", &SurfacePatch::size)
+        .field("center", &SurfacePatch::center)
         .field("priority", &SurfacePatch::priority)
         .field("topSpeedScale", &SurfacePatch::topSpeedScale)
         .field("extraRollingDrag", &SurfacePatch::extraRollingDrag)

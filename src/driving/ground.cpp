@@ -6,6 +6,7 @@
 
 #include "driving/vehicle_controller.hpp"
 #include "engine/object.hpp"
+#include "engine/physics_body.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/services.hpp"
 #include "engine/world.hpp"
@@ -30,9 +31,9 @@ bool insideBox(const engine::Object& object, const glm::vec3& size, const glm::v
 void SurfacePatch::place() {
     const glm::vec3 at = object().transform().position();
     const float yaw = engine::groundYaw(object().transform().rotation());
-    centre_ = glm::vec2(at.x, at.z);
     across_ = glm::vec2(std::cos(yaw), -std::sin(yaw));
     along_ = glm::vec2(std::sin(yaw), std::cos(yaw));
+    centre_ = glm::vec2(at.x, at.z) + across_ * center.x + along_ * center.z;
 }
 
 bool SurfacePatch::contains(const glm::vec2& point) const {
@@ -119,7 +120,22 @@ void GroundFollower::fixedUpdate(double /*dt*/) {
         }
     }
     response_ = sum;
-    if (auto* vehicle = object().getComponent<VehicleController>()) vehicle->setSurface(response_);
+    auto* vehicle = object().getComponent<VehicleController>();
+    if (!vehicle) return;
+    vehicle->setSurface(response_);
+
+    // A truck that comes onto the grass faster than the grass lets it go bogs down, gas or no
+    // gas: the ground's drag takes it back to the ground's top speed within a few seconds.
+    auto* body = object().getComponent<engine::PhysicsBody>();
+    if (!body || body->isKinematic() || !body->simulated()) return;
+    const float top = std::max(0.0f, vehicle->topSpeed) * response_.topSpeedScale;
+    const float speed = vehicle->forwardSpeed();
+    const float over = std::abs(speed) - top;
+    if (over <= 0.0f || response_.extraRollingDrag <= 0.0f) return;
+    const float step = static_cast<float>(engine::PhysicsWorld::kFixedStep);
+    const float decel = std::min(kBogDown * response_.extraRollingDrag, over / step);
+    const glm::vec3 ahead(forward.x, 0.0f, forward.y);
+    body->applyForceAtCenter(ahead * (speed > 0.0f ? -1.0f : 1.0f) * (decel * body->simulatedMass()));
 }
 
 bool PlayArea::contains(const glm::vec2& point) const {

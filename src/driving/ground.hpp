@@ -39,6 +39,7 @@ public:
     // Scene fields
     std::string surface = "road";  ///< its name: road, kerb, grass, dirt, sand, ...
     glm::vec3 size{1.0f};          ///< full extents along the object's x and z
+    glm::vec3 center{0.0f};        ///< offset from the object along its own x and z (a road's kerb)
     std::int32_t priority = 0;     ///< where patches overlap, the highest is the ground
     float topSpeedScale = 1.0f;
     float extraRollingDrag = 0.0f;
@@ -73,10 +74,14 @@ private:
     std::uint64_t version_ = 0;
 };
 
-/// Reads the ground under a truck's wheels and sets its VehicleController's surface.
+/// Reads the ground under a truck's wheels and sets its VehicleController's surface; a truck
+/// faster than that ground allows is slowed toward its top speed there.
 class GroundFollower : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "GroundFollower";
+    /// Above the ground's top speed the truck slows by this many times the ground's extra rolling
+    /// drag, whatever its pedals (the controller adds the drag itself only when coasting).
+    static constexpr float kBogDown = 2.0f;
 
     /// The surface under the truck's centre ("" before the first fixed step).
     const std::string& surface() const { return surface_; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -60,9 +62,22 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (isA<T>(*c)) return static_cast<T*>(c.get());
         }
         return nullptr;
+    }
+    /// Whether `c` is a T. A dynamic_cast compares type names as strings here, and the answer
+    /// for a component's own class never changes: it is asked once per class and T, since the
+    /// HUD, the autopilot and the scripts look through every component of a level each frame.
+    template <class T>
+    static bool isA(const Component& c) {
+        static_assert(std::is_base_of_v<Component, T>);
+        static std::unordered_map<const std::type_info*, bool> known;  // one thread runs the world
+        const std::type_info* own = &typeid(c);
+        if (const auto it = known.find(own); it != known.end()) return it->second;
+        const bool is = dynamic_cast<const T*>(&c) != nullptr;
+        known.emplace(own, is);
+        return is;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

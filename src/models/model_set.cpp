@@ -718,29 +718,39 @@ ModelForm tree(const ModelSpec& s) {
     return b.done();
 }
 
-// A level's far edge: two staggered rows of trees along its x, filling its depth (z), in one
-// mesh, since a treeline is seen whole and hundreds of separate trees would each be drawn.
+// A level's far edge: a belt of two staggered rows of trees around the rectangle its size spans
+// (x by z), in one mesh, since a treeline is seen whole and hundreds of separate trees would each
+// be drawn.
 ModelForm treeline(const ModelSpec& s) {
     Builder b;
     constexpr float kSpacing = 10.0f;
+    constexpr float kRows[2] = {0.0f, 7.0f};  // how far outside the rectangle each row stands
     std::uint32_t state = static_cast<std::uint32_t>(s.variant) * 2246822519u + 7u;
     const auto random = [&] {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
     };
+    const auto plant = [&](vec3 spot) {
+        const int shape = static_cast<int>(random() * 3.0f);
+        const float scale = 0.9f + random() * 0.6f;
+        const float turn = random() * 360.0f;
+        const vec3 jitter{(random() - 0.5f) * 3.0f, 0.0f, (random() - 0.5f) * 3.0f};
+        const ModelForm one =
+            tree({"tree", vec3{4.0f, shape == 0 ? 8.0f : 7.0f, 4.0f} * scale, s.colour, shape});
+        const glm::mat4 where = turned(at(spot + jitter), turn, kY);
+        for (const ModelPart& part : one.parts)
+            for (const glm::mat4& pin : part.pins) b.add(part.mesh, where * pin, part.material);
+    };
     for (int row = 0; row < 2; ++row) {
-        const float z = (row == 0 ? -0.25f : 0.25f) * s.size.z;
-        for (float x = -s.size.x * 0.5f + (row == 0 ? 0.0f : kSpacing * 0.5f); x <= s.size.x * 0.5f;
-             x += kSpacing) {
-            const int shape = static_cast<int>(random() * 3.0f);
-            const float scale = 0.9f + random() * 0.6f;
-            const float turn = random() * 360.0f;
-            const vec3 jitter{(random() - 0.5f) * 3.0f, 0.0f, (random() - 0.5f) * 3.0f};
-            const ModelForm one =
-                tree({"tree", vec3{4.0f, shape == 0 ? 8.0f : 7.0f, 4.0f} * scale, s.colour, shape});
-            const glm::mat4 where = turned(at(vec3{x, 0.0f, z} + jitter), turn, kY);
-            for (const ModelPart& part : one.parts)
-                for (const glm::mat4& pin : part.pins) b.add(part.mesh, where * pin, part.material);
+        const float hx = s.size.x * 0.5f + kRows[row], hz = s.size.z * 0.5f + kRows[row];
+        const float shift = row == 0 ? 0.0f : kSpacing * 0.5f;
+        for (float x = -hx + shift; x <= hx; x += kSpacing) {
+            plant({x, 0.0f, -hz});
+            plant({x, 0.0f, hz});
+        }
+        for (float z = -hz + kSpacing - shift; z <= hz - kSpacing * 0.5f; z += kSpacing) {
+            plant({-hx, 0.0f, z});
+            plant({hx, 0.0f, z});
         }
     }
     return b.done();

@@ -104,11 +104,10 @@ void laySurface(Json& object) {
     object["components"].push_back(
         surfacePatch(*surface, w, l, *surface == "sand" ? kAreaPriority : kRoadPriority));
     if (!kerbs) return;
-    if (!object.contains("children")) object["children"] = Json::array();
     for (const double side : {-1.0, 1.0}) {
-        Json kerb = objectAt(side < 0 ? "KerbLeft" : "KerbRight", side * (w + kKerbWidth) * 0.5, 0);
-        kerb["components"].push_back(surfacePatch("kerb", kKerbWidth, l, kKerbPriority));
-        object["children"].push_back(std::move(kerb));
+        Json kerb = surfacePatch("kerb", kKerbWidth, l, kKerbPriority);
+        kerb["fields"]["center"] = Json::array({num(side * (w + kKerbWidth) * 0.5), 0, 0});
+        object["components"].push_back(std::move(kerb));
     }
 }
 
@@ -182,21 +181,6 @@ Json fenceSide(std::string name, double x, double z, double width, double length
     return o;
 }
 
-// One row of the treeline: a model of many trees along its x.
-Json treeRow(std::string name, double x, double z, double heading, double length, int variant) {
-    Json o = objectAt(std::move(name), x, z);
-    if (heading != 0) o["transform"]["rotation"] = Json::array({0, num(heading), 0});
-    Json model = Json::object();
-    model["type"] = "Model";
-    model["fields"] = Json::object();
-    model["fields"]["kind"] = "treeline";
-    model["fields"]["size"] = Json::array({num(length), 8, 12});
-    model["fields"]["colour"] = Json::array({num(0.073), num(0.171), num(0.033), 1});
-    model["fields"]["variant"] = variant;
-    o["components"].push_back(std::move(model));
-    return o;
-}
-
 // The fence around a level's ground, a treeline beyond it, and the area inside.
 Json edge(const Box& area, unsigned seed) {
     const double cx = (area.minX + area.maxX) / 2, cz = (area.minZ + area.maxZ) / 2;
@@ -221,14 +205,16 @@ Json edge(const Box& area, unsigned seed) {
     }
     // A belt of trees outside the fence: past it the land goes on under the
     // haze, and no view along the ground finds where it ends.
+    constexpr double kOut = 6;
     Json line = objectAt("Treeline", 0, 0);
-    line["children"] = Json::array();
-    constexpr double kOut = 9;
-    const int v = static_cast<int>(seed) * 4;
-    line["children"].push_back(treeRow("North", 0, l / 2 + kOut, 0, w + 2 * kOut + 12, v));
-    line["children"].push_back(treeRow("South", 0, -l / 2 - kOut, 0, w + 2 * kOut + 12, v + 1));
-    line["children"].push_back(treeRow("East", w / 2 + kOut, 0, 90, l + 2 * kOut - 12, v + 2));
-    line["children"].push_back(treeRow("West", -w / 2 - kOut, 0, 90, l + 2 * kOut - 12, v + 3));
+    Json model = Json::object();
+    model["type"] = "Model";
+    model["fields"] = Json::object();
+    model["fields"]["kind"] = "treeline";
+    model["fields"]["size"] = Json::array({num(w + 2 * kOut), 8, num(l + 2 * kOut)});
+    model["fields"]["colour"] = Json::array({num(0.073), num(0.171), num(0.033), 1});
+    model["fields"]["variant"] = static_cast<int>(seed);
+    line["components"].push_back(std::move(model));
     e["children"].push_back(std::move(line));
     return e;
 }

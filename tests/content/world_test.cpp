@@ -279,6 +279,27 @@ TEST(SurfaceTest, OffRoadTopSpeedIsAtMostSixTenthsOfTheRoads) {
     EXPECT_TRUE(offRoad.contains("dirt"));
 }
 
+// Leaving the road at top speed with the gas held down: the grass takes the truck down to its
+// own pace within a few seconds, instead of letting it coast on at road speed.
+TEST(SurfaceTest, GrassBogsDownATruckThatLeavesTheRoadAtSpeed) {
+    const auto patches = shippedPatches();
+    const auto grass = std::find_if(patches.begin(), patches.end(),
+                                    [](const Json& p) { return p["fields"]["surface"] == "grass"; });
+    ASSERT_NE(grass, patches.end());
+    Json field = *grass;
+    field["fields"]["size"] = {4000, 1, 4000};
+    DriveWorld d;
+    d.load(
+        Json::array({Json{{"name", "Field"}, {"components", Json::array({field})}}, truckObject({0, 0}, 0)}));
+    engine::Object& truck = d.find("Truck");
+    auto& vehicle = *truck.getComponent<driving::VehicleController>();
+    truck.getComponent<engine::PhysicsBody>()->setLinearVelocity({0, 0, vehicle.topSpeed});
+    vehicle.setInputs(1, 0, 0);
+    d.run(5.0);
+    EXPECT_LE(vehicle.forwardSpeed(), 0.6f * vehicle.topSpeed);
+    EXPECT_GE(vehicle.forwardSpeed(), 0.3f * vehicle.topSpeed) << "bogged down, not stopped";
+}
+
 // --- Edges ---------------------------------------------------------------------------
 
 class EdgeTest : public ::testing::TestWithParam<int> {};
