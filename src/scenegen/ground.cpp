@@ -205,13 +205,13 @@ Json edge(const Box& area, unsigned seed) {
     }
     // A belt of trees outside the fence: past it the land goes on under the
     // haze, and no view along the ground finds where it ends.
-    constexpr double kOut = 6;
+    constexpr double kOut = 16;  // the rows stand 5 m and 12 m outside the fence
     Json line = objectAt("Treeline", 0, 0);
     Json model = Json::object();
     model["type"] = "Model";
     model["fields"] = Json::object();
     model["fields"]["kind"] = "treeline";
-    model["fields"]["size"] = Json::array({num(w + 2 * kOut), 8, num(l + 2 * kOut)});
+    model["fields"]["size"] = Json::array({num(w + 2 * kOut), 11, num(l + 2 * kOut)});
     model["fields"]["colour"] = Json::array({num(0.073), num(0.171), num(0.033), 1});
     model["fields"]["variant"] = static_cast<int>(seed);
     line["components"].push_back(std::move(model));

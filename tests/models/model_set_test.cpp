@@ -71,7 +71,7 @@ const Typical kTypical[] = {
     {"tanker", {2.4f, 3.1f, 6}},
     {"tent", {8, 3.4f, 6}},
     {"tree", {4, 7, 4}, 3},
-    {"treeline", {420, 8, 460}},
+    {"treeline", {420, 11, 460}},
     {"troopTruck", {2.4f, 3.1f, 6}, 2},
     {"turntable", {12, 0.25f, 12}},
     {"wall", {2, 3.2f, 50}},
