@@ -19,8 +19,8 @@ namespace convoy::driving {
 namespace {
 
 constexpr float kSparkLife = 0.45f;
-constexpr float kDustLife = 1.2f;
-constexpr float kTrailEvery = 0.15f;  // seconds between puffs of the dust trail
+constexpr float kDustLife = 0.9f;
+constexpr float kTrailEvery = 0.25f;  // seconds between puffs of the dust trail
 constexpr std::size_t kMostPuffs = 48;
 
 bool offRoad(std::string_view surface) {
@@ -56,7 +56,7 @@ void TruckEffects::spawn(const glm::vec3& at, bool spark, int count, float speed
         o.transform().localPosition = at + glm::vec3(0.0f, spark ? 0.8f : 0.3f, 0.0f);
         auto& model = o.addComponent<engine::Model>();
         model.kind = spark ? "spark" : "dust";
-        model.size = spark ? glm::vec3(0.12f) : glm::vec3(0.9f);
+        model.size = spark ? glm::vec3(0.12f) : glm::vec3(0.6f);
         model.colour =
             spark ? engine::Colour{1.0f, 0.62f, 0.15f, 1.0f} : engine::Colour{0.42f, 0.34f, 0.22f, 1.0f};
         const float turn = random() * 6.2832f;
@@ -125,7 +125,7 @@ void TruckEffects::update() {
         o->transform().localPosition = at;
         if (!p.spark) {
             // Dust spreads as it settles.
-            const float grown = 1.0f + (kDustLife - p.life) * 1.2f;
+            const float grown = 1.0f + (kDustLife - p.life) * 0.6f;
             o->transform().localScale = glm::vec3(grown);
         }
     }
