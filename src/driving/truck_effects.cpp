@@ -27,6 +27,13 @@ bool offRoad(std::string_view surface) {
     return surface == "grass" || surface == "dirt" || surface == "sand";
 }
 
+// What the wheels throw up: pale sand, brown earth, darker earth torn from under grass.
+engine::Colour dustOf(std::string_view surface) {
+    if (surface == "sand") return {0.62f, 0.52f, 0.33f, 1.0f};
+    if (surface == "grass") return {0.3f, 0.27f, 0.16f, 1.0f};
+    return {0.42f, 0.34f, 0.22f, 1.0f};
+}
+
 }  // namespace
 
 float TruckEffects::hitVolume(float speed) {
@@ -57,8 +64,7 @@ void TruckEffects::spawn(const glm::vec3& at, bool spark, int count, float speed
         auto& model = o.addComponent<engine::Model>();
         model.kind = spark ? "spark" : "dust";
         model.size = spark ? glm::vec3(0.12f) : glm::vec3(0.6f);
-        model.colour =
-            spark ? engine::Colour{1.0f, 0.62f, 0.15f, 1.0f} : engine::Colour{0.42f, 0.34f, 0.22f, 1.0f};
+        model.colour = spark ? engine::Colour{1.0f, 0.62f, 0.15f, 1.0f} : dustOf(surface_);
         const float turn = random() * 6.2832f;
         const float out = (spark ? 2.0f + speed * 0.25f : 0.6f) * (0.5f + random());
         Puff p;
@@ -91,6 +97,7 @@ void TruckEffects::update() {
 
     // The ground's own sound, and dust behind a truck that goes fast off the road.
     const auto* ground = object().getComponent<GroundFollower>();
+    surface_ = ground ? ground->surface() : std::string();
     const float speed = body ? glm::length(body->linearVelocity()) : 0.0f;
     const bool loose = ground && offRoad(ground->surface());
     const float crunch = loose ? std::min(1.0f, speed / 12.0f) : 0.0f;

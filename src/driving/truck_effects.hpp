@@ -7,6 +7,7 @@
 // short-lived objects with a model, under one holder object of the world.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,7 @@ private:
     engine::Ref<engine::Object> holder_;
     float trailLeft_ = 0.0f;
     std::uint32_t random_ = 12345u;
+    std::string surface_;  // under the truck at the last update: the dust takes its colour
     bool sounding_ = false;
 };
 
