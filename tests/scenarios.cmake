@@ -2,7 +2,9 @@
 # against the game's real scenes and fails the test when any expectation of the
 # file fails. A fixture builds convoy-scenario first, so `ctest` alone never runs
 # a stale or missing binary. Every run also checks after each command that no
-# banner on screen covers a pressable control or a label (--ad-overlap).
+# banner on screen covers a pressable control or a label (--ad-overlap), and
+# after every frame that the truck stays in its level's area, out of solid
+# things, and the view's eye out of them too (--world-check).
 
 file(GLOB convoy_scenario_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/*.scn)
 
@@ -23,6 +25,7 @@ if(TARGET convoy-scenario)
     foreach(file ${convoy_scenario_files})
       get_filename_component(name ${file} NAME)
       string(REGEX REPLACE "\\.scn$" "" name ${name})
+      set(world_check --world-check)
       # Run from the checkout, so that reports name the file as tests/scenarios/NAME.scn.
       file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${file})
       # hold_under_ads_*.scn play as a phone does, the game held under full-screen ads and the
@@ -37,7 +40,7 @@ if(TARGET convoy-scenario)
           FIXTURES_REQUIRED convoy_scenario_binary WILL_FAIL TRUE LABELS scenario)
       endif()
       add_test(NAME scenario.${name}
-               COMMAND $<TARGET_FILE:convoy-scenario> --ad-overlap ${hold_option} --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
+               COMMAND $<TARGET_FILE:convoy-scenario> --ad-overlap ${world_check} ${hold_option} --assets ${CMAKE_SOURCE_DIR}/assets ${relative}
                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(scenario.${name} PROPERTIES
         FIXTURES_REQUIRED convoy_scenario_binary

@@ -20,16 +20,44 @@
 #include "scenario/scenario_errors.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
+#include "scenario/session_probes.hpp"
 #include "scenario/trace.hpp"
+#include "scenario/world_check.hpp"
 #include "session/game_session.hpp"
+#if CONVOY_HAS_DESKTOP
+#include "frontend/camera_view.hpp"
+#endif
 
 namespace {
 
 using convoy::app::GameSession;
 
+// What a run checks beyond its expectations, and how it holds the game.
+struct Checks {
+    bool adOverlap = false;
+    bool world = false;
+    bool holdUnderAds = false;
+};
+
+// The eye of the view as the window shows it: with the desktop frontend, its own
+// view (the chase view behind a driven truck, the blends between cameras);
+// without, the view camera's position.
+convoy::app::WorldCheck::EyeFinder viewEye() {
+#if CONVOY_HAS_DESKTOP
+    auto view = std::make_shared<convoy::desktop::CameraView>();
+    return [view](convoy::engine::World& world) -> std::optional<glm::vec3> {
+        if (!convoy::engine::viewCamera(world)) return std::nullopt;
+        view->update(world, world.time().unscaledDeltaTime());
+        return view->pose().eye;
+    };
+#else
+    return nullptr;
+#endif
+}
+
 // Runs one file; its failures go to `out`. True when it passed.
-bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, bool adOverlap,
-             bool holdUnderAds, std::ostream& out) {
+bool runFile(const std::string& file, const std::filesystem::path& assets, bool trace, const Checks& checks,
+             std::ostream& out) {
     std::error_code status;
     const auto kind = std::filesystem::status(file, status).type();
     if (status || kind != std::filesystem::file_type::regular) {
@@ -54,27 +82,36 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
     options.assetsDir = assets;
     options.echoLog = false;
     GameSession session(options);
-    session.setHoldUnderAds(holdUnderAds);
+    session.setHoldUnderAds(checks.holdUnderAds);
     convoy::app::ScenarioRunner runner(script, session);
     std::optional<convoy::app::Trace> timeline;
+    convoy::app::WorldCheck world(viewEye());
     if (trace) {
         out << "== " << file << "\n";
         timeline.emplace(session, out);
-        session.setFrameObserver([&] { timeline->afterFrame(); });
         runner.setCommandObserver(
             [&](const convoy::app::ScenarioCommand& c) { timeline->command(script.file, c.line, c.text()); });
     }
+    if (trace || checks.world) {
+        session.setFrameObserver([&] {
+            if (timeline) timeline->afterFrame();
+            if (checks.world) world.afterFrame(session.world(), convoy::app::playerTruck(session));
+        });
+    }
     convoy::app::AdOverlapCheck overlaps;
-    if (adOverlap) {
+    if (checks.adOverlap || checks.world) {
         runner.setStepCheck([&](const convoy::app::ScenarioCommand& c) {
+            std::vector<std::string> lines;
+            if (checks.world) {
+                for (auto& line : world.take()) lines.push_back("world check: " + line);
+            }
             // A developer's load leaves the new scene before its first frame,
             // which no window ever draws: its first frame settles the banners.
-            if (c.word(0) == "load") return std::vector<std::string>{};
+            if (!checks.adOverlap || c.word(0) == "load") return lines;
             std::vector<convoy::app::ShownBanner> shown;
             for (const auto& b : session.adNetwork().banners())
                 if (b.onScreen) shown.push_back({b.size, b.position});
-            auto lines = overlaps.check(session.world(), shown);
-            for (auto& line : lines) line = "ad overlap: " + line;
+            for (auto& line : overlaps.check(session.world(), shown)) lines.push_back("ad overlap: " + line);
             return lines;
         });
     }
@@ -91,18 +128,20 @@ int main(int argc, char** argv) {
     CLI::App cli{"Runs Convoy scenario files and checks their expectations."};
     std::vector<std::string> files;
     bool trace = false;
-    bool adOverlap = false;
-    bool holdUnderAds = false;
+    Checks checks;
     std::string assets;
     std::uint64_t monkeySeed = 0;
     int monkeySteps = 200;
     auto* filesOption = cli.add_option("files", files, "scenario files (.scn)");
     cli.add_flag("--trace", trace, "print the timeline of each run");
-    cli.add_flag("--ad-overlap", adOverlap,
+    cli.add_flag("--ad-overlap", checks.adOverlap,
                  "after every command, fail when a banner on screen covers a pressable control or a label");
-    cli.add_flag("--hold-under-ads", holdUnderAds,
+    cli.add_flag("--hold-under-ads", checks.holdUnderAds,
                  "hold the game, as a phone and the window do, in every frame while a full-screen ad or "
                  "the consent form is on screen (each such frame is a held frame, as `hold` is)");
+    cli.add_flag("--world-check", checks.world,
+                 "after every frame, fail when the player's truck is outside its level's playable area or "
+                 "more than 0.1 m inside a solid thing, or the view's eye is inside a solid thing");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     auto* monkeyOption =
         cli.add_option("--monkey", monkeySeed,
@@ -134,7 +173,7 @@ int main(int argc, char** argv) {
     int passed = 0;
     int failed = 0;
     for (const auto& file : files) {
-        (runFile(file, assetsDir, trace, adOverlap, holdUnderAds, std::cout) ? passed : failed) += 1;
+        (runFile(file, assetsDir, trace, checks, std::cout) ? passed : failed) += 1;
         std::cout.flush();
     }
     std::cout << fmt::format("{} passed, {} failed", passed, failed) << std::endl;

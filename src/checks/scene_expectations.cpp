@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "checks/level_marker_check.hpp"
+#include "checks/solid_marker_check.hpp"
 #include "checks/scene_inspection.hpp"
 #include "engine/animator.hpp"
 #include "engine/component_registry.hpp"
@@ -326,6 +327,7 @@ void registerGameSceneChecks(engine::SceneChecks& checks) {
     checks.add("wired fields", checkWiredFields);
     checks.add("animator flags", checkAnimatorFlags);
     checks.add("level markers", checkLevelMarkers);
+    checks.add("solid markers", checkSolidMarkers);
     checks.add("menu and gameplay", [notes](SceneReport& report) {
         checkMenu(report, *notes);
         checkGameplay(report, *notes);

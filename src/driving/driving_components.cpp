@@ -3,6 +3,8 @@
 #include "driving/driving_button.hpp"
 #include "driving/driving_camera.hpp"
 #include "driving/driving_wheel.hpp"
+#include "driving/ground.hpp"
+#include "driving/truck_effects.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 
@@ -32,6 +34,20 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
         .field("maxAngle", &SteeringWheel::maxAngle)
         .field("returnRate", &SteeringWheel::returnRate)
         .field("shownWith", &SteeringWheel::shownWith);
+    registry.add<SurfacePatch>("SurfacePatch")
+        .field("surface", &SurfacePatch::surface)
+        .field("size", &SurfacePatch::size)
+        .field("center", &SurfacePatch::center)
+        .field("priority", &SurfacePatch::priority)
+        .field("topSpeedScale", &SurfacePatch::topSpeedScale)
+        .field("extraRollingDrag", &SurfacePatch::extraRollingDrag)
+        .field("gripScale", &SurfacePatch::gripScale)
+        .field("rattles", &SurfacePatch::rattles);
+    registry.add<GroundFollower>("GroundFollower")
+        .field("wheelBase", &GroundFollower::wheelBase)
+        .field("trackWidth", &GroundFollower::trackWidth);
+    registry.add<PlayArea>("PlayArea").field("size", &PlayArea::size);
+    registry.add<TruckEffects>("TruckEffects");
 }
 
 }  // namespace convoy::driving

@@ -54,6 +54,16 @@ public:
     bool trigger = false;
     std::int32_t layer = 0;
     glm::vec3 center{0.0f};  ///< offset from the object, x and z used
+    /// How tall the solid thing it stands for is, from the ground up (metres); 0 when nobody
+    /// said, counted as reaching any height. Physics is flat: only what asks about a point in
+    /// space (a camera's eye inside a building) reads it.
+    float height = 0.0f;
+    /// Its object never moves (a building, a fence): with no body above it, the shape is built
+    /// where the object stands and is looked at again only when the scene's structure changes (an
+    /// object switched on or off, added, removed), so a level's hundreds of props cost nothing
+    /// at a step. Moving its object or changing its enabled flag alone is not seen; switch the
+    /// object instead. In event order it comes after every collider that is not stationary.
+    bool stationary = false;
 
 private:
     friend class PhysicsWorld;
@@ -72,6 +82,10 @@ private:
     Built built_;
     std::uint64_t syncMark_ = 0;
     std::size_t sceneOrder_ = 0;  // position among colliders at the last step, for event order
+    // The world's structure version at which it was last found active in the hierarchy: only a
+    // change of structure (an activation, a move in the tree) can switch it off.
+    std::uint64_t activeAt_ = ~std::uint64_t{0};
+    std::uint64_t fixedMark_ = 0;  // the match that last found it among the stationary colliders
 };
 
 class BoxCollider : public Collider {

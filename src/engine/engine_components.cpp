@@ -23,13 +23,17 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("isTrigger", &BoxCollider::trigger)
         .field("layer", &BoxCollider::layer)
         .field("center", &BoxCollider::center)
-        .field("size", &BoxCollider::size);
+        .field("size", &BoxCollider::size)
+        .field("height", &BoxCollider::height)
+        .field("stationary", &BoxCollider::stationary);
     registry.add<CircleCollider>("CircleCollider")
         .field("enabled", &CircleCollider::enabledFlag)
         .field("isTrigger", &CircleCollider::trigger)
         .field("layer", &CircleCollider::layer)
         .field("center", &CircleCollider::center)
-        .field("radius", &CircleCollider::radius);
+        .field("radius", &CircleCollider::radius)
+        .field("height", &CircleCollider::height)
+        .field("stationary", &CircleCollider::stationary);
     registry.add<Animator>("Animator")
         .field("parameters", &Animator::parameters)
         .field("moveBy", &Animator::moveBy)

@@ -4,10 +4,13 @@
 // The world owns roots, an object owns its children and components; a destroy
 // takes effect at the end of the frame.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -60,9 +63,28 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (isA<T>(*c)) return static_cast<T*>(c.get());
         }
         return nullptr;
+    }
+    /// Whether `c` is a T. A dynamic_cast compares type names as strings here, and the answer
+    /// for a component's own class never changes: it is kept per T in a small table keyed by the
+    /// class, since the HUD, the autopilot and the scripts look through every component of a
+    /// level each frame. A class that meets another in the table is asked again, never wrongly.
+    template <class T>
+    static bool isA(const Component& c) {
+        static_assert(std::is_base_of_v<Component, T>);
+        struct Slot {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        static std::array<Slot, 64> known{};  // one thread runs the world
+        const std::type_info* own = &typeid(c);
+        Slot& slot = known[(reinterpret_cast<std::uintptr_t>(own) >> 4) % known.size()];
+        if (slot.type == own) return slot.is;
+        const bool is = dynamic_cast<const T*>(&c) != nullptr;
+        slot = {own, is};
+        return is;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

@@ -75,10 +75,40 @@ float groundYaw(const glm::quat& rotation) {
 
 // ---------------------------------------------------------------------------
 
-struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
+// Below this closing speed a touch is a body settling against something, not a hit.
+constexpr float kMinimumImpactSpeed = 0.2f;
+
+struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactListener {
     explicit Impl(World& w) : world(w) {
         for (auto& row : meets) row.set();
         solver.SetContactFilter(this);
+        solver.SetContactListener(this);
+    }
+
+    // Called inside the solver's step, before it resolves the contact: the
+    // velocities are still the ones the bodies came in with.
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) return;
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        const int count = contact->GetManifold()->pointCount;
+        if (count == 0) return;
+        b2Vec2 point = m.points[0];
+        if (count == 2) point = 0.5f * (m.points[0] + m.points[1]);
+        b2Body* a = fa->GetBody();
+        b2Body* b = fb->GetBody();
+        const b2Vec2 relative =
+            b->GetLinearVelocityFromWorldPoint(point) - a->GetLinearVelocityFromWorldPoint(point);
+        // The normal points from A to B: closing means B comes back along it.
+        const float closing = -b2Dot(relative, m.normal);
+        if (closing < kMinimumImpactSpeed) return;
+        const glm::vec3 at(point.x, 0.0f, point.y);
+        for (b2Body* body : {a, b}) {
+            if (auto* owner = reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer))
+                owner->noteImpact(closing, at);
+        }
     }
 
     World& world;
@@ -91,6 +121,11 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     // What the simulation holds now, in scene order.
     std::vector<PhysicsBody*> bodies;
     std::vector<Collider*> colliders;
+    // Stationary colliders with no body, kept apart: they are matched to the scene only when its
+    // structure changes, so a level's props cost nothing at a step where nothing changed.
+    std::vector<Collider*> fixedColliders;
+    b2Body* ground = nullptr;  // carries the stationary shapes, made with the first of them
+    std::uint64_t fixedVersion = ~std::uint64_t{0};
     std::uint64_t mark = 0;
 
     // The last walk of the active scene, redone only when the world's structure
@@ -104,11 +139,13 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
         std::vector<Component*> fixed;
         std::vector<PhysicsBody*> bodies;
         std::vector<Collider*> colliders;
+        std::vector<Collider*> fixedColliders;
     };
     std::vector<RootWalk> rootWalks;  // in the order of the world's roots
     std::vector<Component*> fixedList;
     std::vector<PhysicsBody*> seenBodies;
     std::vector<Collider*> seenColliders;
+    std::vector<Collider*> seenFixed;
     std::vector<PhysicsBody*> nextBodies;  // reused by sync, so a step allocates nothing
     std::vector<Collider*> nextColliders;
 
@@ -157,6 +194,15 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback {
     void runFixedUpdates();
     void writeBack();
     void trackOverlaps();
+    // The colliders that may be triggers, in event order: a stationary one is rarely a trigger.
+    const std::vector<Collider*>& triggerOrder() {
+        if (!fixedTriggers) return colliders;
+        allColliders = colliders;
+        allColliders.insert(allColliders.end(), fixedColliders.begin(), fixedColliders.end());
+        return allColliders;
+    }
+    std::vector<Collider*> allColliders;
+    bool fixedTriggers = false;
     void dispatch();
     void deliver(bool entry, Collider& receiver, Collider& argument, const LiveHandle& argumentLive);
 };
@@ -181,6 +227,7 @@ void PhysicsWorld::Impl::collect() {
     fixedList.clear();
     seenBodies.clear();
     seenColliders.clear();
+    seenFixed.clear();
     for (std::size_t i = 0; i < roots.size(); ++i) {
         RootWalk& w = rootWalks[i];
         if (!w.walked || world.structureVersionOf(*roots[i]) > w.version) walk(w, *roots[i]);
@@ -188,6 +235,7 @@ void PhysicsWorld::Impl::collect() {
         fixedList.insert(fixedList.end(), w.fixed.begin(), w.fixed.end());
         seenBodies.insert(seenBodies.end(), w.bodies.begin(), w.bodies.end());
         seenColliders.insert(seenColliders.end(), w.colliders.begin(), w.colliders.end());
+        seenFixed.insert(seenFixed.end(), w.fixedColliders.begin(), w.fixedColliders.end());
     }
 }
 
@@ -197,15 +245,23 @@ void PhysicsWorld::Impl::walk(RootWalk& into, Object& root) {
     into.fixed.clear();
     into.bodies.clear();
     into.colliders.clear();
+    into.fixedColliders.clear();
     auto visit = [&](auto& self, Object& o) -> void {
         if (!o.activeSelf()) return;
         for (const auto& c : o.components()) {
             if (!c->awoken()) continue;
-            if (c->started()) into.fixed.push_back(c.get());
+            // Bodies and colliders are the physics itself, with no fixed step of their own: a
+            // level's hundreds of props stay off the per-step list.
             if (auto* body = dynamic_cast<PhysicsBody*>(c.get())) {
                 into.bodies.push_back(body);
             } else if (auto* collider = dynamic_cast<Collider*>(c.get())) {
-                into.colliders.push_back(collider);
+                if (collider->stationary && !collider->attachedBody()) {
+                    into.fixedColliders.push_back(collider);
+                } else {
+                    into.colliders.push_back(collider);
+                }
+            } else if (c->started()) {
+                into.fixed.push_back(c.get());
             }
         }
         for (const auto& child : o.children()) self(self, *child);
@@ -231,8 +287,13 @@ void PhysicsWorld::Impl::sync() {
     for (PhysicsBody* b : bodies) syncBody(*b);
 
     nextColliders.clear();
+    const std::uint64_t version = world.structureVersion();
     for (Collider* c : seenColliders) {
-        if (!c->isLive() || !c->enabledFlag || !c->object().activeInHierarchy()) continue;
+        if (!c->isLive() || !c->enabledFlag) continue;
+        if (c->activeAt_ != version) {
+            if (!c->object().activeInHierarchy()) continue;
+            c->activeAt_ = version;
+        }
         c->syncMark_ = mark;
         c->sceneOrder_ = nextColliders.size();
         nextColliders.push_back(c);
@@ -243,13 +304,36 @@ void PhysicsWorld::Impl::sync() {
     colliders.swap(nextColliders);
     for (Collider* c : colliders) syncCollider(*c);
 
+    if (fixedVersion != version) {
+        fixedVersion = version;
+        nextColliders.clear();
+        // After every other collider in event order: their own order among themselves is the scene's.
+        const std::size_t base = std::size_t{1} << 40;
+        fixedTriggers = false;
+        for (Collider* c : seenFixed) {
+            if (!c->isLive() || !c->enabledFlag || !c->object().activeInHierarchy()) continue;
+            c->fixedMark_ = mark;
+            c->sceneOrder_ = base + nextColliders.size();
+            fixedTriggers = fixedTriggers || c->trigger;
+            nextColliders.push_back(c);
+        }
+        for (Collider* c : fixedColliders) {
+            // Gone, or now matched with the others (its object came under a body): not built here.
+            if (c->fixedMark_ != mark && c->syncMark_ != mark) removeCollider(*c);
+        }
+        fixedColliders.swap(nextColliders);
+        for (Collider* c : fixedColliders) syncCollider(*c);
+    }
+
     for (PhysicsBody* b : bodies) {
         if (b->massDirty_) b->applyMass();
     }
     if (refilter) {
         refilter = false;
-        for (Collider* c : colliders) {
-            if (c->fixture_) c->fixture_->Refilter();
+        for (const auto* list : {&colliders, &fixedColliders}) {
+            for (Collider* c : *list) {
+                if (c->fixture_) c->fixture_->Refilter();
+            }
         }
     }
 }
@@ -341,6 +425,7 @@ void PhysicsWorld::Impl::destroyShape(Collider& collider) {
 }
 
 void PhysicsWorld::Impl::syncCollider(Collider& collider) {
+    if (collider.stationary && collider.fixture_) return;
     PhysicsBody* owner = collider.attachedBody();
     if (owner && !owner->body_) owner = nullptr;  // not simulated (yet): the shape stands alone for now
     const Footprint f = collider.footprint();
@@ -391,6 +476,18 @@ void PhysicsWorld::Impl::syncCollider(Collider& collider) {
     }
 
     b2Body* carrier = owner ? owner->body_ : nullptr;
+    if (!carrier && collider.stationary) {
+        // All stationary shapes share one body at the origin, in world coordinates: the solver
+        // walks every body at every step, and a level has hundreds of props.
+        if (!ground) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            ground = solver.CreateBody(&def);
+        }
+        carrier = ground;
+        want.centre = glm::vec2(staticPose.x, staticPose.y);
+        want.angle = -staticPose.z;
+    }
     if (!carrier) {
         b2BodyDef def;
         def.type = b2_staticBody;
@@ -463,7 +560,7 @@ void PhysicsWorld::Impl::writeBack() {
 // frozen truck would leave every marker it stands in).
 void PhysicsWorld::Impl::trackOverlaps() {
     std::vector<Pair> next;
-    for (Collider* t : colliders) {
+    for (Collider* t : triggerOrder()) {
         if (!t->fixture_ || !t->built_.trigger) continue;
         const b2Fixture& tf = *t->fixture_;
         const b2Transform& tx = tf.GetBody()->GetTransform();
@@ -471,6 +568,11 @@ void PhysicsWorld::Impl::trackOverlaps() {
         tf.GetShape()->ComputeAABB(&box, tx, 0);
         found.clear();
         solver.QueryAABB(this, box);
+        // A trigger with no body meets only shapes on bodies: the level's static props,
+        // however many lie under a long marker, are no candidates.
+        if (!t->owner_) {
+            std::erase_if(found, [](const b2Fixture* f) { return f->GetBody()->GetType() == b2_staticBody; });
+        }
         // The tree's order depends on its history; the scene's does not.
         std::sort(found.begin(), found.end(), [](const b2Fixture* a, const b2Fixture* b) {
             return colliderOf(a)->sceneOrder_ < colliderOf(b)->sceneOrder_;
@@ -619,6 +721,86 @@ bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
     return false;
 }
 
+namespace {
+
+// The manifold of two shapes at their bodies' poses (polygons and circles only, as colliders make).
+bool collideShapes(const b2Fixture& a, const b2Fixture& b, b2Manifold& out) {
+    const b2Transform& xa = a.GetBody()->GetTransform();
+    const b2Transform& xb = b.GetBody()->GetTransform();
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    using T = b2Shape::Type;
+    if (sa->GetType() == T::e_polygon && sb->GetType() == T::e_polygon) {
+        b2CollidePolygons(&out, static_cast<const b2PolygonShape*>(sa), xa,
+                          static_cast<const b2PolygonShape*>(sb), xb);
+    } else if (sa->GetType() == T::e_polygon && sb->GetType() == T::e_circle) {
+        b2CollidePolygonAndCircle(&out, static_cast<const b2PolygonShape*>(sa), xa,
+                                  static_cast<const b2CircleShape*>(sb), xb);
+    } else if (sa->GetType() == T::e_circle && sb->GetType() == T::e_polygon) {
+        b2CollidePolygonAndCircle(&out, static_cast<const b2PolygonShape*>(sb), xb,
+                                  static_cast<const b2CircleShape*>(sa), xa);
+    } else if (sa->GetType() == T::e_circle && sb->GetType() == T::e_circle) {
+        b2CollideCircles(&out, static_cast<const b2CircleShape*>(sa), xa,
+                         static_cast<const b2CircleShape*>(sb), xb);
+    } else {
+        return false;
+    }
+    return out.pointCount > 0;
+}
+
+}  // namespace
+
+PhysicsWorld::Penetration PhysicsWorld::deepestPenetration(const PhysicsBody& body) const {
+    Penetration deepest;
+    if (!body.body_) return deepest;
+    Impl& m = *impl_;
+    for (const b2Fixture* f = body.body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        const Collider* own = colliderOf(f);
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        m.found.clear();
+        m.solver.QueryAABB(&m, box);
+        for (const b2Fixture* of : m.found) {
+            const Collider* o = colliderOf(of);
+            if (of->IsSensor() || o->owner_ || of->GetBody() == f->GetBody()) continue;
+            if (!m.meet(own->built_.layer, o->built_.layer)) continue;
+            b2Manifold manifold;
+            if (!collideShapes(*f, *of, manifold)) continue;
+            b2WorldManifold world;
+            world.Initialize(&manifold, f->GetBody()->GetTransform(), f->GetShape()->m_radius,
+                             of->GetBody()->GetTransform(), of->GetShape()->m_radius);
+            for (int i = 0; i < manifold.pointCount; ++i) {
+                const float depth = -world.separations[i];
+                if (depth > deepest.depth) {
+                    deepest.depth = depth;
+                    deepest.other = o;
+                    deepest.point = glm::vec2(world.points[i].x, world.points[i].y);
+                }
+            }
+        }
+    }
+    return deepest;
+}
+
+std::vector<const Collider*> PhysicsWorld::staticSolidsAt(const glm::vec2& point) const {
+    Impl& m = *impl_;
+    b2AABB box;
+    box.lowerBound.Set(point.x - 1e-3f, point.y - 1e-3f);
+    box.upperBound.Set(point.x + 1e-3f, point.y + 1e-3f);
+    m.found.clear();
+    m.solver.QueryAABB(&m, box);
+    std::vector<const Collider*> out;
+    for (const b2Fixture* f : m.found) {
+        const Collider* c = colliderOf(f);
+        if (f->IsSensor() || c->owner_) continue;
+        if (f->TestPoint(b2Vec2(point.x, point.y))) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->sceneOrder_ < b->sceneOrder_; });
+    return out;
+}
+
 void PhysicsWorld::forget(PhysicsBody& body) {
     impl_->destroyBody(body);
     std::erase(impl_->bodies, &body);
@@ -629,8 +811,13 @@ void PhysicsWorld::forget(PhysicsBody& body) {
 void PhysicsWorld::forget(Collider& collider) {
     impl_->removeCollider(collider);
     std::erase(impl_->colliders, &collider);
+    std::erase(impl_->fixedColliders, &collider);
     std::erase(impl_->seenColliders, &collider);
-    for (auto& w : impl_->rootWalks) std::erase(w.colliders, &collider);
+    std::erase(impl_->seenFixed, &collider);
+    for (auto& w : impl_->rootWalks) {
+        std::erase(w.colliders, &collider);
+        std::erase(w.fixedColliders, &collider);
+    }
     collider.syncMark_ = 0;
 }
 

@@ -19,6 +19,11 @@
 //   3. match again (fixedUpdate may have done the same)
 //   4. solve, and write dynamic bodies' poses back to their objects
 //   5. find the trigger overlaps and dispatch exits, then entries
+//
+// A solid contact that begins with the shapes closing on each other is a hit:
+// each PhysicsBody of the pair notes it (noteImpact), for the effects that
+// answer it. Against static colliders the solver sweeps a fast body through the
+// step, so a truck at top speed cannot pass through a thin fence between steps.
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +84,16 @@ public:
     std::optional<RayHit> rayCastStatic(glm::vec2 from, glm::vec2 to) const;
     /// A static solid collider whose shape holds the point (world x, z), or null.
     Collider* staticSolidAt(glm::vec2 point) const;
+    /// How far a body's solid shapes sink into a static solid collider they meet (layers
+    /// permitting), whatever the body's type: a frozen truck put down inside a building counts.
+    struct Penetration {
+        float depth = 0.0f;               ///< metres, 0 when it overlaps nothing
+        const Collider* other = nullptr;  ///< the static collider it sinks deepest into
+        glm::vec2 point{0.0f};            ///< world (x, z) of the deepest point
+    };
+    Penetration deepestPenetration(const PhysicsBody& body) const;
+    /// The static solid colliders whose footprint holds the world point (x, z), in scene order.
+    std::vector<const Collider*> staticSolidsAt(const glm::vec2& point) const;
 
     // Used by PhysicsBody and Collider as they go.
     void forget(PhysicsBody& body);

@@ -96,6 +96,16 @@ std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, 
             return (whine + clunk) * envelope(t, kLength, 0.05, 0.05);
         });
     }
+    if (name == "hit") {
+        constexpr double kLength = 0.35;
+        return render(kLength, sampleRate, channels, [](double t) {
+            // A truck meeting something solid: a deep thump and a short metal clank over it.
+            const double thump = std::sin(kTau * (70.0 - 40.0 * t) * t) * std::exp(-t * 14.0);
+            const double clank =
+                (std::sin(kTau * 830.0 * t) + 0.6 * std::sin(kTau * 1270.0 * t)) * std::exp(-t * 30.0);
+            return (thump + 0.35 * clank) / 1.3 * envelope(t, kLength, 0.002, 0.05);
+        });
+    }
     if (name == "failure" || name == "failed") {
         constexpr double kLength = 1.2;
         return render(kLength, sampleRate, channels, [](double t) {

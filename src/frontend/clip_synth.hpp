@@ -13,8 +13,8 @@ namespace convoy::desktop {
 
 // "failed" is the name the gameplay scene's fail sound asks for; "chime" rings when a checkpoint pays.
 // "win" and "rod" are the win sting and a barrier rod's swing.
-inline constexpr std::array<std::string_view, 7> kClipNames = {"click", "horn", "failure", "failed",
-                                                               "chime", "win",  "rod"};
+inline constexpr std::array<std::string_view, 8> kClipNames = {"click", "horn", "failure", "failed",
+                                                               "chime", "win",  "rod",     "hit"};
 
 /// The clip's samples at `sampleRate` for `channels` channels; empty for a name it does not know.
 std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, int channels);

@@ -14,7 +14,7 @@ constexpr double kEaseSeconds = 0.03;   // how fast a voice follows a new level
 
 // Peak share of full scale of each loop at level 1: the music is quiet, the
 // menu is read rather than listened to.
-constexpr double kPeak[LoopVoices::kVoiceCount] = {0.22, 0.12, 0.16, 0.1, 0.08};
+constexpr double kPeak[LoopVoices::kVoiceCount] = {0.22, 0.12, 0.16, 0.1, 0.08, 0.14, 0.16};
 
 // A slow arpeggio in A minor, one note every 0.45 s, eight notes to the loop.
 constexpr double kNotes[] = {220.0, 261.63, 329.63, 392.0, 440.0, 392.0, 329.63, 261.63};
@@ -27,7 +27,8 @@ float clamp01(float v) {
 }  // namespace
 
 int LoopVoices::voiceOf(std::string_view loop) {
-    static constexpr std::string_view kNames[kVoiceCount] = {"engine", "brake", "heli", "water", "music"};
+    static constexpr std::string_view kNames[kVoiceCount] = {"engine", "brake",  "heli", "water",
+                                                             "music",  "ground", "kerb"};
     for (int i = 0; i < kVoiceCount; ++i)
         if (kNames[i] == loop) return i;
     return -1;
@@ -91,6 +92,16 @@ double LoopVoices::voiceSample(int voice, double t) {
             const double swell = std::min(inNote / 0.03, 1.0) * std::exp(-inNote * 3.0);
             const double f = kNotes[note];
             return (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * f * 2 * t)) / 1.3 * swell;
+        }
+        case kGround: {
+            // Tyres on loose ground: a low crunching rumble, rougher than the road's silence.
+            groundLow_ += (noise() - groundLow_) * 0.08;
+            return groundLow_ * 2.5 * (0.75 + 0.25 * std::sin(kTau * 7.0 * t));
+        }
+        case kKerb: {
+            // Wheels drumming over the kerb's ridges, about 18 a second.
+            const double ridge = std::pow(std::max(0.0, std::sin(kTau * 18.0 * t)), 6.0);
+            return ridge * (0.7 * std::sin(kTau * 70.0 * t) + 0.3 * noise());
         }
         default:
             return 0.0;

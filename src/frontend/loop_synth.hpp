@@ -19,11 +19,12 @@
 namespace convoy::desktop {
 
 struct LoopVoices {
-    enum Voice { kEngine, kBrake, kHeli, kWater, kMusic, kVoiceCount };
+    enum Voice { kEngine, kBrake, kHeli, kWater, kMusic, kGround, kKerb, kVoiceCount };
 
     LoopVoices(int sampleRate, int channels) : sampleRate(sampleRate), channels(channels) {}
 
-    /// "engine", "brake", "heli", "water" or "music"; other names are ignored.
+    /// "engine", "brake", "heli", "water", "music", "ground" (tyres on grass, dirt or sand) or
+    /// "kerb" (wheels drumming over a kerb); other names are ignored.
     void set(std::string_view loop, float level, float pitch);
     float level(std::string_view loop) const;
     void setVolumes(const engine::AudioVolumes& volumes);
@@ -53,7 +54,7 @@ private:
     std::vector<std::int16_t> pendingSting_;
     // Audio thread only.
     double now_[kVoiceCount] = {};
-    double enginePhase_ = 0.0, brakeLow_ = 0.0, heliLow_ = 0.0, waterLow_ = 0.0;
+    double enginePhase_ = 0.0, brakeLow_ = 0.0, heliLow_ = 0.0, waterLow_ = 0.0, groundLow_ = 0.0;
     std::uint32_t noiseState_ = 12345u;
     std::int64_t sample_ = 0;
     std::vector<std::int16_t> sting_;

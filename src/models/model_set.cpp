@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -725,6 +726,68 @@ ModelForm tree(const ModelSpec& s) {
     return b.done();
 }
 
+// A level's far edge: a belt of two staggered rows of trees just inside the rectangle its size
+// spans (x by z), no taller than its height. Each of the three tree shapes is one mesh pinned where its trees
+// stand, since a treeline is seen whole and hundreds of separate trees would each be drawn.
+ModelForm treeline(const ModelSpec& s) {
+    constexpr float kSpacing = 10.0f;
+    constexpr float kRows[2] = {4.0f, 11.0f};  // how far inside the rectangle each row stands
+    std::array<ModelForm, 3> shapes;
+    for (int k = 0; k < 3; ++k)
+        shapes[static_cast<std::size_t>(k)] = tree({"tree", {4, k == 0 ? 8.0f : 7.0f, 4}, s.colour, k});
+    std::array<std::vector<glm::mat4>, 3> places;
+    std::uint32_t state = static_cast<std::uint32_t>(s.variant) * 2246822519u + 7u;
+    const auto random = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    const auto plant = [&](vec3 spot) {
+        const auto shape = std::min<std::size_t>(2, static_cast<std::size_t>(random() * 3.0f));
+        const float scale = s.size.y / (shape == 0 ? 8.0f : 7.0f) * (0.75f + 0.25f * random());
+        const float turn = random() * 360.0f;
+        const vec3 jitter{(random() - 0.5f) * 3.0f, 0.0f, (random() - 0.5f) * 3.0f};
+        places[shape].push_back(turned(at(spot + jitter), turn, kY) *
+                                glm::scale(glm::mat4(1.0f), vec3(scale)));
+    };
+    for (int row = 0; row < 2; ++row) {
+        const float hx = s.size.x * 0.5f - kRows[row], hz = s.size.z * 0.5f - kRows[row];
+        const float shift = row == 0 ? 0.0f : kSpacing * 0.5f;
+        for (float x = -hx + shift; x <= hx; x += kSpacing) {
+            plant({x, 0.0f, -hz});
+            plant({x, 0.0f, hz});
+        }
+        for (float z = -hz + kSpacing - shift; z <= hz - kSpacing * 0.5f; z += kSpacing) {
+            plant({-hx, 0.0f, z});
+            plant({hx, 0.0f, z});
+        }
+    }
+    ModelForm form;
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        for (const ModelPart& part : shapes[k].parts) {
+            ModelPart copies{part.mesh, part.material, part.motion, {}};
+            for (const glm::mat4& where : places[k])
+                for (const glm::mat4& pin : part.pins) copies.pins.push_back(where * pin);
+            if (!copies.pins.empty()) form.parts.push_back(std::move(copies));
+        }
+    }
+    return form;
+}
+
+// A spark thrown off a hard hit: a speck that shines by itself.
+ModelForm spark(const ModelSpec& s) {
+    Builder b;
+    b.add(box(s.size, s.colour), vec3{0, s.size.y * 0.5f, 0}, Material::Glow);
+    return b.done();
+}
+
+// A puff of dust from the wheels or a soft hit: a low, rounded cloud.
+ModelForm dust(const ModelSpec& s) {
+    Builder b;
+    const float r = std::min({s.size.x, s.size.y, s.size.z}) * 0.5f;
+    b.add(capsule(r, s.size.y, s.colour, 7, 2), vec3{0, s.size.y * 0.5f, 0});
+    return b.done();
+}
+
 ModelForm fuelTank(const ModelSpec& s) {
     Builder b;
     const float radius = std::min(s.size.x, s.size.z) * 0.5f - 0.1f;
@@ -1052,6 +1115,7 @@ const std::map<std::string_view, Maker, std::less<>>& makers() {
         {"crane", crane},
         {"craneArm", craneArm},
         {"crate", crate},
+        {"dust", dust},
         {"fence", fence},
         {"finish", acrossTheRoad(finish)},
         {"flag", flag},
@@ -1076,11 +1140,13 @@ const std::map<std::string_view, Maker, std::less<>>& makers() {
         {"road", road},
         {"rotor", rotor},
         {"seatedSoldiers", seatedSoldiers},
+        {"spark", spark},
         {"soldier", [](const ModelSpec& s) { return figure(s, "soldier"); }},
         {"stopLine", acrossTheRoad(stopLine)},
         {"tanker", [](const ModelSpec& s) { return truck(s, "tanker"); }},
         {"tent", tent},
         {"tree", tree},
+        {"treeline", treeline},
         {"troopTruck", [](const ModelSpec& s) { return truck(s, "troop"); }},
         {"turntable", turntable},
         {"wall", wall},

@@ -4,8 +4,11 @@
 #include <fmt/ranges.h>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "ads/ad_operation.hpp"
 #include "ads/banner_placement.hpp"
+#include "driving/ground.hpp"
 #include "engine/animator.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/physics_body.hpp"
@@ -181,6 +184,19 @@ std::string checkAdnet(const ScenarioCommand& c) {
     if (key == "init")
         return (v == "ok" || v == "fail") ? "" : fmt::format("init takes ok or fail, got '{}'", v);
     return fmt::format("unknown adnet setting '{}' (fill, latency, consent, answer, update, init)", key);
+}
+
+// "speed below|above KMH" or "surface NAME".
+std::string checkTruckExpectation(const ScenarioCommand& c) {
+    if (c.word(2) == "surface") {
+        return c.size() == 4 ? "" : "usage: expect truck surface NAME";
+    }
+    if (c.word(2) != "speed") return fmt::format("expected speed or surface, got '{}'", c.word(2));
+    if (c.size() != 5) return "usage: expect truck speed below|above KMH";
+    if (c.word(3) != "below" && c.word(3) != "above")
+        return fmt::format("expected below or above, got '{}'", c.word(3));
+    const auto kmh = parseScenarioNumber(c.word(4));
+    return kmh && *kmh >= 0.0 ? "" : fmt::format("expected a speed in km/h (0 or more), got '{}'", c.word(4));
 }
 
 std::string boolText(bool b) {
@@ -701,6 +717,29 @@ struct ScenarioCommandTable {
              [](R& r, const C& c) {
                  const float got = steerLevel(r.session_);
                  r.check(c, std::abs(got - r.number(c, 2)) <= kSteerTolerance, fmt::format("{:.3f}", got));
+             }},
+            {"truck",
+             "expect truck speed below|above KMH, or expect truck surface NAME",
+             4,
+             5,
+             false,
+             {},
+             checkTruckExpectation,
+             [](R& r, const C& c) {
+                 engine::Object* truck = playerTruck(r.session_);
+                 if (!truck) r.abort(c, "no player truck is active");
+                 if (c.word(2) == "surface") {
+                     const auto* ground = truck->getComponent<driving::GroundFollower>();
+                     if (!ground)
+                         r.abort(c, fmt::format("the player truck {} reads no ground", truck->path()));
+                     r.check(c, ground->surface() == c.word(3), ground->surface());
+                     return;
+                 }
+                 const auto* body = truck->getComponent<engine::PhysicsBody>();
+                 const double kmh = body ? glm::length(body->linearVelocity()) * 3.6 : 0.0;
+                 const double limit = r.number(c, 4);
+                 r.check(c, c.word(3) == "below" ? kmh < limit : kmh > limit,
+                         fmt::format("{:.1f} km/h", kmh));
              }},
             {"consent-form",
              "expect consent-form true|false",

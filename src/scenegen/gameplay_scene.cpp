@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "scenegen/gameplay_parts.hpp"
+#include "scenegen/ground.hpp"
 #include "scenegen/models.hpp"
 #include "scenegen/scenes.hpp"
 #include "scenegen/settings_panel.hpp"
@@ -322,7 +323,8 @@ Json gameplayScene() {
     for (const GarageTruck& t : kGarageTrucks) truckPaths.push_back(join("", t.name));
 
     Node environment("Environment");
-    environment.inactive().add(box("Ground", {40, 140}, {900, 800}, colour::kGrass, "", kDrawGround));
+    // Far past every level's fence, so that the land runs on under the haze to the horizon.
+    environment.inactive().add(box("Ground", {40, 140}, {2000, 2000}, colour::kGrass, "", kDrawGround));
 
     std::vector<Node> roots;
     roots.push_back(controller(levelRoots, truckPaths));
@@ -341,10 +343,15 @@ Json gameplayScene() {
     return sceneDocument("gameplay", gameplayIgnoredLayers(), roots);
 }
 
+static Json withGround(Json scene) {
+    buildGround(scene);
+    return scene;
+}
+
 std::vector<SceneOutput> shippedScenes() {
     return {{"startup.json", in3D(startupScene())},
             {"menu.json", in3D(menuScene())},
-            {"gameplay.json", in3D(gameplayScene())}};
+            {"gameplay.json", withGround(in3D(gameplayScene()))}};
 }
 
 }  // namespace convoy::scenegen

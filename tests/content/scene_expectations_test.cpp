@@ -154,6 +154,16 @@ const Fault kFaults[] = {
          }
      },
      {"leveltwopresionor on \"/Level2/PrisonTruck\" finishes at a marker tagged \"complete\""}},
+    {"BuildingOverTheFinish",
+     [](Scenes& s) {
+         objectAt(s.gameplay, "/Level0/Scenery/Base")["transform"]["position"] = {40, 0, 320};
+     },
+     {"marker \"/Level0/Complete\" is blocked by the solid \"/Level0/Scenery/Base\""}},
+    {"ParkedCarOnThePrisonGate",
+     [](Scenes& s) {
+         objectAt(s.gameplay, "/Level2/Scenery/Police1")["transform"]["position"] = {0, 0, 60};
+     },
+     {"marker \"/Level2/Prison/Gate\" is blocked by the solid \"/Level2/Scenery/Police1\""}},
     {"TwoCheckpointsActiveAtTheStart",
      [](Scenes& s) { objectAt(s.gameplay, "/Level3/Checkpoints/CP2").erase("active"); },
      {"level \"/Level3\" starts with 2 active checkpoints"}},
