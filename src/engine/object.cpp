@@ -99,7 +99,10 @@ Component& Object::attach(std::unique_ptr<Component> component) {
         }
     }
     components_.push_back(std::move(component));
-    if (activeInHierarchy() && inWorld(*this)) {
+    const bool inTheWorld = inWorld(*this);
+    // Lists of components kept by kind (ActiveComponents) must see the new one.
+    if (inTheWorld) world_.noteStructureChanged(*this);
+    if (activeInHierarchy() && inTheWorld) {
         c.awoken_ = true;
         world_.noteAwoken(c);
         world_.guarded([&] { c.awake(); });
