@@ -72,6 +72,9 @@ private:
     Built built_;
     std::uint64_t syncMark_ = 0;
     std::size_t sceneOrder_ = 0;  // position among colliders at the last step, for event order
+    // attachedBody() as of physics' last walk of the tree under this collider's root: the answer
+    // changes only with the tree, and asking anew is a type test of every component up the chain.
+    PhysicsBody* walkedBody_ = nullptr;
 };
 
 class BoxCollider : public Collider {

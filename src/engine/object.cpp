@@ -92,6 +92,7 @@ std::string Object::path() const {
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.world_ = &world_;
     c.type_ = world_.registry().find(std::type_index(typeid(c)));
     if (c.type_) {
         for (const auto& f : c.type_->fields) {

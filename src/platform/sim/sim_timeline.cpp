@@ -17,6 +17,10 @@ void SimTimeline::after(double delaySeconds, Event event) {
 
 void SimTimeline::advance(double seconds) {
     now_ += std::max(0.0, seconds);
+    // Most frames nothing is due: the partition below would still take a buffer.
+    if (std::none_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.due <= now_ + kTolerance; }))
+        return;
     std::vector<Entry> due;
     auto firstLater = std::stable_partition(entries_.begin(), entries_.end(),
                                             [&](const Entry& e) { return e.due <= now_ + kTolerance; });
