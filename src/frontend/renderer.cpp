@@ -55,21 +55,49 @@ PixelRect pixels(const Rect& r) {
 }  // namespace
 
 namespace {
-RenderQuality chosenQuality(const std::optional<RenderQuality>& asked) {
-    return asked ? *asked : qualityFor(glRendererName());
+RenderQuality chosenQuality(const std::optional<RenderQuality>& asked, const std::string& glRenderer) {
+    return asked ? *asked : qualityFor(glRenderer);
+}
+int samplesFor(const RenderQuality& quality) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    return std::clamp(quality.samples, 0, static_cast<int>(most));
 }
 }  // namespace
 
 Renderer::Renderer(RenderOptions options)
     : options_(std::move(options)),
-      quality_(chosenQuality(options_.quality)),
+      glRenderer_(glRendererName()),
       atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
       canvas_(std::make_unique<Canvas>(*atlas_)),
-      scene_(std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps)),
       models_(std::make_unique<models::SceneModels>()) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples_ = std::clamp(quality_.samples, 0, static_cast<int>(most));
+    quality_ = chosenQuality(options_.quality, glRenderer_);
+    scene_ = std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps, quality_.shadowMapSize);
+    scene_->setDetail(quality_.smallCasterRadius, quality_.detailDistance);
+    samples_ = samplesFor(quality_);
+}
+
+void Renderer::chooseQuality(engine::World& world) {
+    if (options_.quality) return;  // fixed by whoever made this renderer
+    const auto* settings = world.services().find<platform::Settings>();
+    // A world without settings (a test's) keeps what this GL is given, as it always has.
+    const RenderQuality want =
+        settings ? qualityFor(glRenderer_, settings->quality(), watch_.slow()) : qualityFor(glRenderer_);
+    if (want == quality_) return;
+    quality_ = want;
+    // Rare (a setting changed, auto gave up on high): the shaders and the shadow map are made
+    // again, and the meshes go up again with the next frame.
+    const Lighting lighting = scene_->lighting();
+    scene_ = std::make_unique<SceneRenderer>(kBuildDialect, want.shadowTaps, want.shadowMapSize);
+    scene_->lighting() = lighting;
+    scene_->setDetail(want.smallCasterRadius, want.detailDistance);
+    const int samples = samplesFor(want);
+    if (samples != samples_) {
+        samples_ = samples;
+        targetWidth_ = targetHeight_ = 0;  // the world's target is made again at the new sampling
+    }
+    sceneSignature_ = 0;
+    kept_ = false;
 }
 
 Renderer::~Renderer() {
@@ -215,6 +243,10 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
                     int height, GLuint framebuffer) {
     // A frame drawn before any time passed (a screenshot) shows the view camera as it is.
     if (!advanced_) advance(world, 0.0);
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDraw_) watch_.frame(std::chrono::duration<double>(now - *lastDraw_).count(), stats_.unchanged);
+    lastDraw_ = now;
+    chooseQuality(world);
     stats_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);

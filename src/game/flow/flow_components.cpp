@@ -105,6 +105,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("ControlsValue", &S::ControlsValue)
         .field("LanguageValue", &S::LanguageValue)
         .field("CuesValue", &S::CuesValue)
+        .field("QualityValue", &S::QualityValue)
         .field("BindingValues", &S::BindingValues)
         .field("ConflictText", &S::ConflictText)
         .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)

@@ -64,6 +64,10 @@ void SettingsMenu::refresh() {
     }
     show(LanguageValue.tryGet(), language);
     show(CuesValue.tryGet(), s->colourBlindCues() ? "ON" : "OFF");
+    const platform::QualityChoice quality = s->quality();
+    show(QualityValue.tryGet(), quality == platform::QualityChoice::Low    ? "LOW"
+                                : quality == platform::QualityChoice::High ? "HIGH"
+                                                                           : "AUTO");
 
     const auto capture = s->capturing();
     std::size_t i = 0;
@@ -135,6 +139,10 @@ void SettingsMenu::SETTINGS(std::string word) {
         nextLanguage();
     } else if (word == "CUES") {
         s->setColourBlindCues(!s->colourBlindCues());
+    } else if (word == "QUALITY") {
+        // AUTO, LOW, HIGH and round again.
+        const auto next = (static_cast<std::int32_t>(s->quality()) + 1) % 3;
+        s->setQuality(static_cast<platform::QualityChoice>(next));
     } else if (word == "PRIVACYCHOICES") {
         showPrivacyOptions();
     } else if (word == "RESETBINDINGS") {
