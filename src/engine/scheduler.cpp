@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/component.hpp"
 #include "engine/log.hpp"
@@ -29,12 +30,13 @@ std::uint32_t Scheduler::allocate(Kind kind, Component& owner, std::string_view 
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        dueTimes_.push_back(std::numeric_limits<double>::infinity());
     }
     Timer& t = slots_[slot];
     t.kind = kind;
     t.state = State::Waiting;
     t.order = nextOrder_++;
-    t.due = clock_;
+    setDue(slot, clock_);
     t.owner = &owner;
     t.name.assign(name);
     return slot;
@@ -47,31 +49,9 @@ void Scheduler::release(std::uint32_t slot) {
     t.call = nullptr;
     t.kind = Kind::Free;
     t.owner = nullptr;
+    dueTimes_[slot] = std::numeric_limits<double>::infinity();
     ++t.generation;
     free_.push_back(slot);
-}
-
-namespace {
-// The heap's order: the entry that runs first on top.
-bool runsLater(const auto& a, const auto& b) {
-    return a.due != b.due ? a.due > b.due : a.order > b.order;
-}
-}  // namespace
-
-void Scheduler::schedule(std::uint32_t slot) {
-    const Timer& t = slots_[slot];
-    queue_.push_back({t.due, t.order, slot, t.generation});
-    std::push_heap(queue_.begin(), queue_.end(),
-                   [](const DueEntry& a, const DueEntry& b) { return runsLater(a, b); });
-    // Timers stopped or set again ahead of their due time leave stale entries
-    // behind; each slot has at most one current entry, so once the queue holds
-    // twice as many entries as there are slots, drop the stale ones (a script
-    // that sets and cancels calls in a loop must not grow it without end).
-    if (queue_.size() > 2 * slots_.size() + 64) {
-        std::erase_if(queue_, [this](const DueEntry& e) { return !current(e); });
-        std::make_heap(queue_.begin(), queue_.end(),
-                       [](const DueEntry& a, const DueEntry& b) { return runsLater(a, b); });
-    }
 }
 
 void Scheduler::notify(TimerEvent event, const Timer& timer) const {
@@ -91,10 +71,9 @@ void Scheduler::start(Component& owner, std::string_view name, Sequence sequence
 
 void Scheduler::suspend(std::uint32_t slot, double seconds) {
     Timer& t = slots_[slot];
-    t.due = clock_ + seconds;
+    setDue(slot, clock_ + seconds);
     t.order = nextOrder_++;
     if (t.state == State::Running) t.state = State::Waiting;
-    schedule(slot);
 }
 
 void Scheduler::resume(std::uint32_t slot) {
@@ -166,9 +145,8 @@ void Scheduler::invoke(Component& owner, std::string_view name, double delaySeco
                        std::function<void()> call) {
     const std::uint32_t slot = allocate(Kind::Call, owner, name);
     Timer& t = slots_[slot];
-    t.due = clock_ + delaySeconds;
+    setDue(slot, clock_ + delaySeconds);
     t.call = std::move(call);
-    schedule(slot);
 }
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
@@ -209,21 +187,23 @@ void Scheduler::forget(const Component& owner) {
 void Scheduler::runDue() {
     due_.clear();
     const double now = clock_ + kTolerance;
-    // Everything due by now, in due-time order, taken before any runs: a timer set
-    // while these run waits for a later frame.
-    const auto later = [](const DueEntry& a, const DueEntry& b) { return runsLater(a, b); };
-    while (!queue_.empty() && queue_.front().due <= now) {
-        std::pop_heap(queue_.begin(), queue_.end(), later);
-        const DueEntry entry = queue_.back();
-        queue_.pop_back();
-        if (current(entry)) due_.push_back(entry);
+    const auto count = static_cast<std::uint32_t>(dueTimes_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!(dueTimes_[i] <= now)) continue;
+        const Timer& t = slots_[i];
+        if (t.kind != Kind::Free && t.state == State::Waiting && t.due <= now) {
+            due_.push_back({t.due, t.order, i, t.generation});
+        }
     }
     if (due_.empty()) return;
+    std::sort(due_.begin(), due_.end(), [](const DueEntry& a, const DueEntry& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (std::size_t k = 0; k < due_.size(); ++k) {
         const DueEntry entry = due_[k];
         Timer& t = slots_[entry.slot];
         // An earlier timer of this frame may have stopped or cancelled this one.
-        if (!current(entry)) continue;
+        if (t.generation != entry.generation || t.kind == Kind::Free || t.state != State::Waiting) continue;
         if (t.kind == Kind::Sequence) {
             notify(TimerEvent::SequenceStep, t);
             resume(entry.slot);

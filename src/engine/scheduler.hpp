@@ -81,14 +81,11 @@ private:
     };
 
     std::uint32_t allocate(Kind kind, Component& owner, std::string_view name);
-    void schedule(std::uint32_t slot);  // queues the slot's current due time
-    void release(std::uint32_t slot);
-    /// The entry is its timer's current due time: the timer still waits for it.
-    bool current(const DueEntry& e) const {
-        const Timer& t = slots_[e.slot];
-        return t.generation == e.generation && t.kind != Kind::Free && t.state == State::Waiting &&
-               t.due == e.due && t.order == e.order;
+    void setDue(std::uint32_t slot, double due) {
+        slots_[slot].due = due;
+        dueTimes_[slot] = due;
     }
+    void release(std::uint32_t slot);
     void resume(std::uint32_t slot);
     void notify(TimerEvent event, const Timer& timer) const;
 
@@ -96,12 +93,11 @@ private:
     double clock_ = 0.0;
     std::uint64_t nextOrder_ = 0;
     std::vector<Timer> slots_;
+    // Each slot's due time, +infinity for a free one, side by side: the frame's look for what is
+    // due reads these few bytes a timer instead of every timer whole.
+    std::vector<double> dueTimes_;
     std::vector<std::uint32_t> free_;
-    // Every waiting timer's due time, earliest first (a heap), so a frame looks only at the
-    // timers due in it. An entry whose timer was stopped, cancelled or set again is stale and
-    // dropped when it comes up.
-    std::vector<DueEntry> queue_;
-    std::vector<DueEntry> due_;  // this frame's, reused every frame: no allocation in steady state
+    std::vector<DueEntry> due_;  // reused every frame: no allocation in steady state
     Observer observer_;
 };
 
