@@ -51,7 +51,8 @@ RenderQuality lowQuality() {
             .shadowTaps = 1,
             .shadowMapSize = 512,
             .smallCasterRadius = 1.5f,
-            .detailDistance = 60.0f};
+            .detailDistance = 60.0f,
+            .worldScale = 0.75f};
 }
 
 RenderQuality qualityFor(std::string_view glRenderer, platform::QualityChoice choice, bool slow) {

@@ -25,12 +25,16 @@ struct RenderQuality {
     int shadowMapSize = 1024;  ///< texels a side of the shadow map
     float smallCasterRadius = 0.0f;  ///< things with a smaller bounding sphere (m) cast no shadow
     float detailDistance = 0.0f;     ///< beyond it small things thin out, then go; 0: no limit
+    /// The 3D world's resolution as a share of the design area's pixels, scaled up to it (the UI
+    /// keeps every pixel): a software rasteriser's and a small GPU's frame is mostly shading.
+    float worldScale = 1.0f;
 
     bool operator==(const RenderQuality&) const = default;
 };
 
 /// The low level: one sample, one tap, a quarter of the shadow map's texels, no shadows from
-/// figures and crates, and trees and figures far away thinned out or left to the fog.
+/// figures and crates, trees and figures far away thinned out or left to the fog, and the world
+/// drawn at three quarters of the resolution.
 RenderQuality lowQuality();
 
 /// The quality for a GL that reports `glRenderer` when the player chose `choice`; `slow` says

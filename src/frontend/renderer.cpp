@@ -85,11 +85,15 @@ void Renderer::chooseQuality(engine::World& world) {
         settings ? qualityFor(glRenderer_, settings->quality(), watch_.slow()) : qualityFor(glRenderer_);
     if (want == quality_) return;
     quality_ = want;
-    // Rare (a setting changed, auto gave up on high): the shaders and the shadow map are made
-    // again, and the meshes go up again with the next frame.
-    const Lighting lighting = scene_->lighting();
-    scene_ = std::make_unique<SceneRenderer>(kBuildDialect, want.shadowTaps, want.shadowMapSize);
-    scene_->lighting() = lighting;
+    // Rare (a setting changed, auto gave up on high). Other shadow taps are other shaders, made
+    // again with the meshes uploaded anew (a software rasteriser's high and low share theirs, so
+    // its first frame compiles nothing twice); a shadow map of another size is a new texture.
+    if (scene_->shadowTaps() != (want.shadowTaps == 1 ? 1 : 4)) {
+        const Lighting lighting = scene_->lighting();
+        scene_ = std::make_unique<SceneRenderer>(kBuildDialect, want.shadowTaps, want.shadowMapSize);
+        scene_->lighting() = lighting;
+    }
+    scene_->setShadowMapSize(want.shadowMapSize);
     scene_->setDetail(want.smallCasterRadius, want.detailDistance);
     const int samples = samplesFor(want);
     if (samples != samples_) {
@@ -167,7 +171,12 @@ bool Renderer::frameHasDepth(GLuint framebuffer) {
 
 void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
     const PixelRect p = pixels(area);
-    const int w = std::max(p.x1 - p.x0, 1), h = std::max(p.y1 - p.y0, 1);
+    const int areaW = std::max(p.x1 - p.x0, 1), areaH = std::max(p.y1 - p.y0, 1);
+    // A world drawn at a share of the area's pixels goes through its own target and is scaled up.
+    const float scale = std::clamp(quality_.worldScale, 0.25f, 1.0f);
+    const bool scaled = scale < 1.0f;
+    const int w = scaled ? std::max(static_cast<int>(std::lround(areaW * scale)), 1) : areaW;
+    const int h = scaled ? std::max(static_cast<int>(std::lround(areaH * scale)), 1) : areaH;
     const auto start = Clock::now();
     const auto* settings = world.services().find<platform::Settings>();
     models_->setCues(settings != nullptr && settings->colourBlindCues());
@@ -175,7 +184,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     const ViewPose& pose = camera_.pose();
     SceneView view;
     view.view = pose.viewMatrix();
-    view.projection = pose.projection(static_cast<float>(w) / static_cast<float>(h));
+    view.projection = pose.projection(static_cast<float>(areaW) / static_cast<float>(areaH));
     view.eye = pose.eye;
     view.focus = pose.focus();
     FrameSignature signature;
@@ -200,7 +209,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     // A world on the move, one sample a pixel, goes straight into the frame: through a target of
     // its own it would cost a copy, and the wait for the world to finish before the copy. A world
     // that holds still is drawn once more into its target, and from then on only copied.
-    if (!same && samples_ <= 1 && frameHasDepth(framebuffer)) {
+    if (!same && !scaled && samples_ <= 1 && frameHasDepth(framebuffer)) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         scene_->draw(models_->library(), items_, view, time_, p.x0, height - p.y0 - h, w, h);
         kept_ = false;
@@ -229,8 +238,8 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     // Then into the design area of the frame (GL's rows count from the bottom).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - h, p.x0 + w, height - p.y0, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - areaH, p.x0 + areaW, height - p.y0,
+                      GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     stats_.submitSeconds += secondsSince(submit);
     if (!reuse) {

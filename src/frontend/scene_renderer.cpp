@@ -245,7 +245,8 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps, int shadowMapSize)
-    : shadowMapSize_(std::max(shadowMapSize, 16)),
+    : shadowTaps_(shadowTaps == 1 ? 1 : 4),
+      shadowMapSize_(std::max(shadowMapSize, 16)),
       lit_("the lit meshes", kMeshVertex,
            fmt::format("#define SHADOW_TAPS {}\n{}{}", shadowTaps == 1 ? 1 : 4, kToSrgb, kMeshFragment),
            dialect),
@@ -386,6 +387,15 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
     };
     gather(order_, batches_, true);
     gather(casterOrder_, casterBatches_, false);
+}
+
+void SceneRenderer::setShadowMapSize(int size) {
+    size = std::max(size, 16);
+    if (size == shadowMapSize_) return;
+    shadowMapSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
 }
 
 bool SceneRenderer::keptAfar(const models::DrawItem& item, float radius, float distance) const {

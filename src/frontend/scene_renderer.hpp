@@ -77,6 +77,9 @@ public:
         detailDistance_ = detailDistance;
     }
     int shadowMapSize() const { return shadowMapSize_; }
+    /// Makes the shadow map `size` texels a side (the shaders stay as they are).
+    void setShadowMapSize(int size);
+    int shadowTaps() const { return shadowTaps_; }
 
     const SceneStats& stats() const { return stats_; }
     Lighting& lighting() { return lighting_; }
@@ -113,6 +116,7 @@ private:
     glm::mat4 lightMatrix(const SceneView& view) const;
 
     Lighting lighting_;
+    int shadowTaps_;
     int shadowMapSize_;
     float smallCasterRadius_ = 0.0f;
     float detailDistance_ = 0.0f;

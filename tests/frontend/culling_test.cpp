@@ -131,6 +131,9 @@ TEST(RenderQuality, TheSettingPicksTheLevelAndAutoGoesByTheGlAndItsFrameRate) {
     EXPECT_GT(low.detailDistance, 0.0f);
     EXPECT_LE(low.samples, cpu.samples);
     EXPECT_EQ(low.shadowTaps, 1);
+    EXPECT_LT(low.worldScale, 1.0f);
+    EXPECT_EQ(gpu.worldScale, 1.0f);
+    EXPECT_EQ(cpu.worldScale, 1.0f);
 }
 
 // Feeds `seconds` of frames at `fps`.
