@@ -38,3 +38,9 @@ foreach(lib SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
     set_target_properties(${lib} PROPERTIES INTERFACE_LINK_LIBRARIES ${lib}-static)
   endif()
 endforeach()
+
+# A phone downloads the code before the first frame: build it for size. The
+# game's frame is a few microseconds of its own beside what the GL takes, so
+# -Oz costs no frame rate that shows, and takes about a third off the wasm.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")

@@ -44,8 +44,10 @@ void report(std::ostream& out, const BenchmarkOptions& options, const std::strin
     const double median = percentile(s.frame, 0.5) * 1000.0;
     out << fmt::format("benchmark: level {} at {}x{}, {}\n", options.level, options.width, options.height,
                        where);
-    out << fmt::format("quality: {} samples a pixel, {} shadow taps\n", std::max(renderer.samples(), 1),
-                       renderer.quality().shadowTaps);
+    out << fmt::format("quality: {} samples a pixel, {} shadow taps, a {} shadow map{}\n",
+                       std::max(renderer.samples(), 1), renderer.quality().shadowTaps,
+                       renderer.quality().shadowMapSize,
+                       renderer.quality().detailDistance > 0.0f ? ", low detail" : "");
     out << fmt::format("frames drawn: {}\n", s.frame.size());
     out << fmt::format("frame time: median {:.2f} ms ({:.0f} fps), 99th percentile {:.2f} ms\n", median,
                        median > 0.0 ? 1000.0 / median : 0.0, percentile(s.frame, 0.99) * 1000.0);

@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "app/desktop_game.hpp"
+#include "driving/vehicle_controller.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/ui_layout.hpp"
 #include "platform/sim/simulated_consent.hpp"
@@ -247,6 +248,18 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_autopilot() {
     static std::string answer;
     answer = game ? game->session.startAutopilot() : "no game is running";
     return answer.c_str();
+}
+
+/// The player's truck's speed along its heading in km/h (0 when no truck drives), for figures
+/// that must be taken on the road, not at a standstill.
+EMSCRIPTEN_KEEPALIVE double convoy_speed() {
+    if (!game) return 0.0;
+    double kmh = 0.0;
+    game->session.world().forEachActiveObject([&](convoy::engine::Object& o) {
+        const auto* vehicle = o.getComponent<convoy::driving::VehicleController>();
+        if (vehicle && o.tag() == "Player") kmh = static_cast<double>(vehicle->forwardSpeed()) * 3.6;
+    });
+    return kmh;
 }
 
 }  // extern "C"

@@ -12,22 +12,19 @@
 
 namespace convoy::app {
 
-game::TruckPlacement* Autopilot::activePlacement() const {
-    game::TruckPlacement* found = nullptr;
-    world_.forEachActiveObject([&](engine::Object& o) {
-        if (!found) found = o.getComponent<game::TruckPlacement>();
-    });
-    return found;
+game::TruckPlacement* Autopilot::activePlacement() {
+    // The first in scene order on an object active in the hierarchy.
+    const auto& placements = placements_.of(world_);
+    return placements.empty() ? nullptr : placements.front();
 }
 
-bool Autopilot::controlsShown() const {
+bool Autopilot::controlsShown() {
     // The gas pedal is the control a player cannot drive without.
-    bool shown = false;
-    world_.forEachActiveObject([&](engine::Object& o) {
-        if (auto* button = o.getComponent<driving::DriveButton>(); button && button->action == "gas")
-            shown = true;
-    });
-    return shown;
+    for (driving::DriveButton* button : buttons_.of(world_)) {
+        if (button->action == "gas" && button->object().getComponent<driving::DriveButton>() == button)
+            return true;
+    }
+    return false;
 }
 
 std::string Autopilot::engage() {

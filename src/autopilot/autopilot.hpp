@@ -9,6 +9,7 @@
 #include <string>
 
 #include "autopilot/route_follower.hpp"
+#include "engine/active_components.hpp"
 
 namespace convoy::engine {
 class World;
@@ -17,7 +18,8 @@ class Object;
 
 namespace convoy::driving {
 class DrivingInput;
-}
+class DriveButton;
+}  // namespace convoy::driving
 
 namespace convoy::game {
 class TruckPlacement;
@@ -41,8 +43,8 @@ public:
     const RouteFollower& route() const { return follower_; }
 
 private:
-    game::TruckPlacement* activePlacement() const;
-    bool controlsShown() const;
+    game::TruckPlacement* activePlacement();
+    bool controlsShown();
     void hold(const char* reason);
 
     engine::World& world_;
@@ -52,6 +54,9 @@ private:
     std::uint64_t sceneLoads_ = 0;
     bool engaged_ = false;
     std::string waiting_;
+    // Looked for every frame: kept between frames, walked again only where the tree changed.
+    engine::ActiveComponents<game::TruckPlacement> placements_;
+    engine::ActiveComponents<driving::DriveButton> buttons_;
 };
 
 }  // namespace convoy::app

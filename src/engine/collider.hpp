@@ -86,6 +86,9 @@ private:
     // change of structure (an activation, a move in the tree) can switch it off.
     std::uint64_t activeAt_ = ~std::uint64_t{0};
     std::uint64_t fixedMark_ = 0;  // the match that last found it among the stationary colliders
+    // attachedBody() as of physics' last walk of the tree under this collider's root: the answer
+    // changes only with the tree, and asking anew is a type test of every component up the chain.
+    PhysicsBody* walkedBody_ = nullptr;
 };
 
 class BoxCollider : public Collider {

@@ -12,10 +12,6 @@ namespace convoy::engine {
 
 Component::~Component() = default;
 
-World& Component::world() const {
-    return object_->world();
-}
-
 std::string_view Component::typeName() const {
     if (type_) return type_->name;
     return typeid(*this).name();

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/liveness.hpp"
 #include "engine/sequence.hpp"
@@ -24,7 +25,7 @@ public:
     ~Component() override;
 
     Object& object() const { return *object_; }
-    World& world() const;
+    World& world() const { return *world_; }
     /// The registered class name (e.g. "TANKERSUPLY"), or a demangled-free fallback.
     std::string_view typeName() const;
     const TypeInfo* typeInfo() const { return type_; }
@@ -57,11 +58,27 @@ public:
     void cancelInvoke(std::string_view name);  ///< cancels every pending call of that name
     bool isInvoking(std::string_view name) const;
 
+    /// Tells the engine which every-frame moments `T`, this component's own class, overrides:
+    /// a step that does nothing is then never called. Until told, the engine calls them all.
+    template <class T>
+    void noteOwnMoments() {
+        static_assert(std::is_base_of_v<Component, T>);
+        updates_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        fixedUpdates_ = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)(double)>;
+    }
+    bool updates() const { return updates_; }            ///< its class has an every-frame step
+    bool fixedUpdates() const { return fixedUpdates_; }  ///< its class has a fixed-step one
+
 private:
     friend class Object;
     friend class World;
     void markDeadForTeardown() { markDead(); }
     Object* object_ = nullptr;
+    World* world_ = nullptr;
+    // Skipping a step that does nothing saves, for each of hundreds of components, a virtual
+    // call and the walk up the tree that checks its object is still active.
+    bool updates_ = true;
+    bool fixedUpdates_ = true;
     const TypeInfo* type_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;

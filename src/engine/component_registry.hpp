@@ -365,7 +365,11 @@ template <class T>
 TypeBuilder<T> ComponentRegistry::add(std::string name) {
     TypeInfo& info = insert(std::move(name), std::type_index(typeid(T)));
     if constexpr (std::is_default_constructible_v<T>) {
-        info.create = [] { return std::make_unique<T>(); };
+        info.create = [] {
+            auto c = std::make_unique<T>();
+            c->template noteOwnMoments<T>();
+            return c;
+        };
     }
     return TypeBuilder<T>(info);
 }

@@ -31,6 +31,9 @@
     X(kOff, "OFF", true)                                     \
     X(kMapTurns, "TURNS", true)                              \
     X(kMapNorthUp, "NORTH UP", true)                         \
+    X(kQualityAuto, "AUTO", true)                            \
+    X(kQualityLow, "LOW", true)                              \
+    X(kQualityHigh, "HIGH", true)                            \
     X(kPressKey, "PRESS...", true)                           \
     X(kEscCancels, "ESC CANCELS", true)                      \
     X(kBoundTwice, "! {0}", false)                           \

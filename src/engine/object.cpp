@@ -92,6 +92,7 @@ std::string Object::path() const {
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.world_ = &world_;
     c.type_ = world_.registry().find(std::type_index(typeid(c)));
     if (c.type_) {
         for (const auto& f : c.type_->fields) {
@@ -99,7 +100,10 @@ Component& Object::attach(std::unique_ptr<Component> component) {
         }
     }
     components_.push_back(std::move(component));
-    if (activeInHierarchy() && inWorld(*this)) {
+    const bool inTheWorld = inWorld(*this);
+    // Lists of components kept by kind (ActiveComponents) must see the new one.
+    if (inTheWorld) world_.noteStructureChanged(*this);
+    if (activeInHierarchy() && inTheWorld) {
         c.awoken_ = true;
         world_.noteAwoken(c);
         world_.guarded([&] { c.awake(); });

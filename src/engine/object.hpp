@@ -53,6 +53,7 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->template noteOwnMoments<T>();
         T& ref = *owned;
         attach(std::move(owned));
         return ref;

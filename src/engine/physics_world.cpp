@@ -5,7 +5,6 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -64,6 +63,10 @@ bool stillThere(const Collider& c) {
 using PairKey = std::pair<const Collider*, const Collider*>;
 PairKey keyOf(const Collider* a, const Collider* b) {
     return a < b ? PairKey(a, b) : PairKey(b, a);
+}
+// The keys are kept sorted: a set would allocate a node for each overlap, every step.
+bool hasKey(const std::vector<PairKey>& keys, const PairKey& key) {
+    return std::binary_search(keys.begin(), keys.end(), key);
 }
 
 }  // namespace
@@ -155,7 +158,9 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactLis
         Collider* other;
     };
     std::vector<Pair> pairs;
-    std::set<PairKey> pairKeys;
+    std::vector<PairKey> pairKeys;  // sorted
+    std::vector<Pair> nextPairs;    // this step's, reused so a step with overlaps allocates nothing
+    std::vector<PairKey> nextKeys;
 
     struct Event {
         bool entry;
@@ -165,6 +170,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactLis
         LiveHandle otherLive;
     };
     std::vector<Event> events;
+    std::vector<Event> delivering;  // the events being dispatched; their buffers trade places each step
     std::vector<b2Fixture*> found;  // query results
 
     bool meet(int a, int b) const {
@@ -255,12 +261,13 @@ void PhysicsWorld::Impl::walk(RootWalk& into, Object& root) {
             if (auto* body = dynamic_cast<PhysicsBody*>(c.get())) {
                 into.bodies.push_back(body);
             } else if (auto* collider = dynamic_cast<Collider*>(c.get())) {
-                if (collider->stationary && !collider->attachedBody()) {
+                collider->walkedBody_ = collider->attachedBody();
+                if (collider->stationary && !collider->walkedBody_) {
                     into.fixedColliders.push_back(collider);
                 } else {
                     into.colliders.push_back(collider);
                 }
-            } else if (c->started()) {
+            } else if (c->started() && c->fixedUpdates()) {
                 into.fixed.push_back(c.get());
             }
         }
@@ -426,7 +433,7 @@ void PhysicsWorld::Impl::destroyShape(Collider& collider) {
 
 void PhysicsWorld::Impl::syncCollider(Collider& collider) {
     if (collider.stationary && collider.fixture_) return;
-    PhysicsBody* owner = collider.attachedBody();
+    PhysicsBody* owner = collider.walkedBody_;
     if (owner && !owner->body_) owner = nullptr;  // not simulated (yet): the shape stands alone for now
     const Footprint f = collider.footprint();
 
@@ -527,7 +534,10 @@ void PhysicsWorld::Impl::removeCollider(Collider& collider) {
 void PhysicsWorld::Impl::dropPairs(const Collider& collider) {
     std::erase_if(pairs, [&](const Pair& p) {
         if (p.trigger != &collider && p.other != &collider) return false;
-        pairKeys.erase(keyOf(p.trigger, p.other));
+        const PairKey key = keyOf(p.trigger, p.other);
+        if (auto at = std::lower_bound(pairKeys.begin(), pairKeys.end(), key);
+            at != pairKeys.end() && *at == key)
+            pairKeys.erase(at);
         return true;
     });
 }
@@ -559,7 +569,8 @@ void PhysicsWorld::Impl::writeBack() {
 // type and never start between a kinematic body and a static sensor, so a
 // frozen truck would leave every marker it stands in).
 void PhysicsWorld::Impl::trackOverlaps() {
-    std::vector<Pair> next;
+    std::vector<Pair>& next = nextPairs;
+    next.clear();
     for (Collider* t : triggerOrder()) {
         if (!t->fixture_ || !t->built_.trigger) continue;
         const b2Fixture& tf = *t->fixture_;
@@ -590,27 +601,30 @@ void PhysicsWorld::Impl::trackOverlaps() {
         }
     }
 
-    std::set<PairKey> nextKeys;
-    for (const Pair& p : next) nextKeys.insert(keyOf(p.trigger, p.other));
+    nextKeys.clear();
+    for (const Pair& p : next) nextKeys.push_back(keyOf(p.trigger, p.other));
+    std::sort(nextKeys.begin(), nextKeys.end());
+    nextKeys.erase(std::unique(nextKeys.begin(), nextKeys.end()), nextKeys.end());
     events.clear();
     for (const Pair& p : pairs) {
-        if (!nextKeys.contains(keyOf(p.trigger, p.other))) {
+        if (!hasKey(nextKeys, keyOf(p.trigger, p.other))) {
             events.push_back(
                 Event{false, p.trigger, p.other, p.trigger->liveHandle(), p.other->liveHandle()});
         }
     }
     for (const Pair& p : next) {
-        if (!pairKeys.contains(keyOf(p.trigger, p.other))) {
+        if (!hasKey(pairKeys, keyOf(p.trigger, p.other))) {
             events.push_back(Event{true, p.trigger, p.other, p.trigger->liveHandle(), p.other->liveHandle()});
         }
     }
-    pairs = std::move(next);
-    pairKeys = std::move(nextKeys);
+    pairs.swap(nextPairs);
+    pairKeys.swap(nextKeys);
 }
 
 void PhysicsWorld::Impl::dispatch() {
     // Handlers may switch objects and colliders off: each is checked as it comes.
-    std::vector<Event> list;
+    std::vector<Event>& list = delivering;
+    list.clear();
     list.swap(events);
     for (const Event& e : list) {
         if (!e.triggerLive.alive() || !e.otherLive.alive()) continue;
@@ -621,6 +635,7 @@ void PhysicsWorld::Impl::dispatch() {
         if (!e.triggerLive.alive() || !e.otherLive.alive()) continue;
         deliver(e.entry, *e.other, *e.trigger, e.triggerLive);
     }
+    list.clear();
 }
 
 void PhysicsWorld::Impl::deliver(bool entry, Collider& receiver, Collider& argument,
@@ -669,7 +684,9 @@ void PhysicsWorld::fixedStep() {
     m.sync();
     m.runFixedUpdates();
     m.sync();
-    m.solver.Step(static_cast<float>(kFixedStep), kVelocityIterations, kPositionIterations);
+    // A world with nothing in it has nothing to solve (Box2D would still time its empty step).
+    if (m.solver.GetBodyCount() > 0)
+        m.solver.Step(static_cast<float>(kFixedStep), kVelocityIterations, kPositionIterations);
     ++m.steps;
     m.writeBack();
     m.trackOverlaps();
@@ -693,7 +710,7 @@ bool PhysicsWorld::layersMeet(int a, int b) const {
 }
 
 bool PhysicsWorld::overlapping(const Collider& a, const Collider& b) const {
-    return impl_->pairKeys.contains(keyOf(&a, &b));
+    return hasKey(impl_->pairKeys, keyOf(&a, &b));
 }
 
 std::vector<Collider*> PhysicsWorld::overlapsOf(const Collider& collider) const {

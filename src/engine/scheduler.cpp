@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/component.hpp"
 #include "engine/log.hpp"
@@ -29,12 +30,13 @@ std::uint32_t Scheduler::allocate(Kind kind, Component& owner, std::string_view 
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        dueTimes_.push_back(std::numeric_limits<double>::infinity());
     }
     Timer& t = slots_[slot];
     t.kind = kind;
     t.state = State::Waiting;
     t.order = nextOrder_++;
-    t.due = clock_;
+    setDue(slot, clock_);
     t.owner = &owner;
     t.name.assign(name);
     return slot;
@@ -47,6 +49,7 @@ void Scheduler::release(std::uint32_t slot) {
     t.call = nullptr;
     t.kind = Kind::Free;
     t.owner = nullptr;
+    dueTimes_[slot] = std::numeric_limits<double>::infinity();
     ++t.generation;
     free_.push_back(slot);
 }
@@ -68,7 +71,7 @@ void Scheduler::start(Component& owner, std::string_view name, Sequence sequence
 
 void Scheduler::suspend(std::uint32_t slot, double seconds) {
     Timer& t = slots_[slot];
-    t.due = clock_ + seconds;
+    setDue(slot, clock_ + seconds);
     t.order = nextOrder_++;
     if (t.state == State::Running) t.state = State::Waiting;
 }
@@ -142,7 +145,7 @@ void Scheduler::invoke(Component& owner, std::string_view name, double delaySeco
                        std::function<void()> call) {
     const std::uint32_t slot = allocate(Kind::Call, owner, name);
     Timer& t = slots_[slot];
-    t.due = clock_ + delaySeconds;
+    setDue(slot, clock_ + delaySeconds);
     t.call = std::move(call);
 }
 
@@ -184,7 +187,9 @@ void Scheduler::forget(const Component& owner) {
 void Scheduler::runDue() {
     due_.clear();
     const double now = clock_ + kTolerance;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    const auto count = static_cast<std::uint32_t>(dueTimes_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!(dueTimes_[i] <= now)) continue;
         const Timer& t = slots_[i];
         if (t.kind != Kind::Free && t.state == State::Waiting && t.due <= now) {
             due_.push_back({t.due, t.order, i, t.generation});

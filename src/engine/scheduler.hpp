@@ -81,6 +81,10 @@ private:
     };
 
     std::uint32_t allocate(Kind kind, Component& owner, std::string_view name);
+    void setDue(std::uint32_t slot, double due) {
+        slots_[slot].due = due;
+        dueTimes_[slot] = due;
+    }
     void release(std::uint32_t slot);
     void resume(std::uint32_t slot);
     void notify(TimerEvent event, const Timer& timer) const;
@@ -89,6 +93,9 @@ private:
     double clock_ = 0.0;
     std::uint64_t nextOrder_ = 0;
     std::vector<Timer> slots_;
+    // Each slot's due time, +infinity for a free one, side by side: the frame's look for what is
+    // due reads these few bytes a timer instead of every timer whole.
+    std::vector<double> dueTimes_;
     std::vector<std::uint32_t> free_;
     std::vector<DueEntry> due_;  // reused every frame: no allocation in steady state
     Observer observer_;

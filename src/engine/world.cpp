@@ -167,7 +167,8 @@ void World::runUpdates() {
             RootPart& part = updateParts_[i];
             if (!part.walked || structureVersionOf(*roots_[i]) > part.version) {
                 part.started.clear();
-                collectActive(*roots_[i], part.started, [](const Component& c) { return c.started(); });
+                collectActive(*roots_[i], part.started,
+                              [](const Component& c) { return c.started() && c.updates(); });
                 part.walked = true;
             }
             part.version = structureVersion_;

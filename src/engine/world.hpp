@@ -110,6 +110,8 @@ public:
 
     // Used by Object.
     void requestDestroy(Object& object);
+    /// Some object waits for its end-of-frame destroy (between frames, never).
+    bool destroysPending() const { return !destroyList_.empty(); }
     void forgetDestroy(const Object& object);  ///< an object leaves the destroy queue as it goes
     void noteAwoken(Component& component) { awaitingStart_.push_back(&component); }
     void noteGone(const Component& component);

@@ -46,4 +46,41 @@ RenderQuality qualityFor(std::string_view glRenderer) {
     return {};
 }
 
+RenderQuality lowQuality() {
+    return {.samples = 0,
+            .shadowTaps = 1,
+            .shadowMapSize = 512,
+            .smallCasterRadius = 1.5f,
+            .detailDistance = 60.0f,
+            .worldScale = 0.75f};
+}
+
+RenderQuality qualityFor(std::string_view glRenderer, platform::QualityChoice choice, bool slow) {
+    switch (choice) {
+        case platform::QualityChoice::Low:
+            return lowQuality();
+        case platform::QualityChoice::High:
+            return qualityFor(glRenderer);
+        case platform::QualityChoice::Auto:
+            break;
+    }
+    return slow || softwareRasteriser(glRenderer) ? lowQuality() : qualityFor(glRenderer);
+}
+
+void FrameRateWatch::frame(double seconds, bool still) {
+    if (still || !(seconds >= 0.0) || seconds > 0.5) {
+        windowSeconds_ = 0.0;
+        windowFrames_ = 0;
+        slowWindows_ = 0;
+        return;
+    }
+    windowSeconds_ += seconds;
+    ++windowFrames_;
+    if (windowSeconds_ < 1.0) return;
+    slowWindows_ = windowFrames_ < kFramesASecond ? slowWindows_ + 1 : 0;
+    if (slowWindows_ >= kSlowSeconds) slow_ = true;
+    windowSeconds_ = 0.0;
+    windowFrames_ = 0;
+}
+
 }  // namespace convoy::desktop

@@ -55,21 +55,53 @@ PixelRect pixels(const Rect& r) {
 }  // namespace
 
 namespace {
-RenderQuality chosenQuality(const std::optional<RenderQuality>& asked) {
-    return asked ? *asked : qualityFor(glRendererName());
+RenderQuality chosenQuality(const std::optional<RenderQuality>& asked, const std::string& glRenderer) {
+    return asked ? *asked : qualityFor(glRenderer);
+}
+int samplesFor(const RenderQuality& quality) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    return std::clamp(quality.samples, 0, static_cast<int>(most));
 }
 }  // namespace
 
 Renderer::Renderer(RenderOptions options)
     : options_(std::move(options)),
-      quality_(chosenQuality(options_.quality)),
+      glRenderer_(glRendererName()),
       atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
       canvas_(std::make_unique<Canvas>(*atlas_)),
-      scene_(std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps)),
       models_(std::make_unique<models::SceneModels>()) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples_ = std::clamp(quality_.samples, 0, static_cast<int>(most));
+    quality_ = chosenQuality(options_.quality, glRenderer_);
+    scene_ = std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps, quality_.shadowMapSize);
+    scene_->setDetail(quality_.smallCasterRadius, quality_.detailDistance);
+    samples_ = samplesFor(quality_);
+}
+
+void Renderer::chooseQuality(engine::World& world) {
+    if (options_.quality) return;  // fixed by whoever made this renderer
+    const auto* settings = world.services().find<platform::Settings>();
+    // A world without settings (a test's) keeps what this GL is given, as it always has.
+    const RenderQuality want =
+        settings ? qualityFor(glRenderer_, settings->quality(), watch_.slow()) : qualityFor(glRenderer_);
+    if (want == quality_) return;
+    quality_ = want;
+    // Rare (a setting changed, auto gave up on high). Other shadow taps are other shaders, made
+    // again with the meshes uploaded anew (a software rasteriser's high and low share theirs, so
+    // its first frame compiles nothing twice); a shadow map of another size is a new texture.
+    if (scene_->shadowTaps() != (want.shadowTaps == 1 ? 1 : 4)) {
+        const Lighting lighting = scene_->lighting();
+        scene_ = std::make_unique<SceneRenderer>(kBuildDialect, want.shadowTaps, want.shadowMapSize);
+        scene_->lighting() = lighting;
+    }
+    scene_->setShadowMapSize(want.shadowMapSize);
+    scene_->setDetail(want.smallCasterRadius, want.detailDistance);
+    const int samples = samplesFor(want);
+    if (samples != samples_) {
+        samples_ = samples;
+        targetWidth_ = targetHeight_ = 0;  // the world's target is made again at the new sampling
+    }
+    sceneSignature_ = 0;
+    kept_ = false;
 }
 
 Renderer::~Renderer() {
@@ -139,7 +171,12 @@ bool Renderer::frameHasDepth(GLuint framebuffer) {
 
 void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
     const PixelRect p = pixels(area);
-    const int w = std::max(p.x1 - p.x0, 1), h = std::max(p.y1 - p.y0, 1);
+    const int areaW = std::max(p.x1 - p.x0, 1), areaH = std::max(p.y1 - p.y0, 1);
+    // A world drawn at a share of the area's pixels goes through its own target and is scaled up.
+    const float scale = std::clamp(quality_.worldScale, 0.25f, 1.0f);
+    const bool scaled = scale < 1.0f;
+    const int w = scaled ? std::max(static_cast<int>(std::lround(areaW * scale)), 1) : areaW;
+    const int h = scaled ? std::max(static_cast<int>(std::lround(areaH * scale)), 1) : areaH;
     const auto start = Clock::now();
     const auto* settings = world.services().find<platform::Settings>();
     models_->setCues(settings != nullptr && settings->colourBlindCues());
@@ -147,7 +184,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     const ViewPose& pose = camera_.pose();
     SceneView view;
     view.view = pose.viewMatrix();
-    view.projection = pose.projection(static_cast<float>(w) / static_cast<float>(h));
+    view.projection = pose.projection(static_cast<float>(areaW) / static_cast<float>(areaH));
     view.eye = pose.eye;
     view.focus = pose.focus();
     FrameSignature signature;
@@ -172,7 +209,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     // A world on the move, one sample a pixel, goes straight into the frame: through a target of
     // its own it would cost a copy, and the wait for the world to finish before the copy. A world
     // that holds still is drawn once more into its target, and from then on only copied.
-    if (!same && samples_ <= 1 && frameHasDepth(framebuffer)) {
+    if (!same && !scaled && samples_ <= 1 && frameHasDepth(framebuffer)) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         scene_->draw(models_->library(), items_, view, time_, p.x0, height - p.y0 - h, w, h);
         kept_ = false;
@@ -201,8 +238,8 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     // Then into the design area of the frame (GL's rows count from the bottom).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - h, p.x0 + w, height - p.y0, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - areaH, p.x0 + areaW, height - p.y0,
+                      GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     stats_.submitSeconds += secondsSince(submit);
     if (!reuse) {
@@ -215,6 +252,10 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
                     int height, GLuint framebuffer) {
     // A frame drawn before any time passed (a screenshot) shows the view camera as it is.
     if (!advanced_) advance(world, 0.0);
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDraw_) watch_.frame(std::chrono::duration<double>(now - *lastDraw_).count(), stats_.unchanged);
+    lastDraw_ = now;
+    chooseQuality(world);
     stats_ = {};
     width = std::max(width, 1);
     height = std::max(height, 1);

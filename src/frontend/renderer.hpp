@@ -5,6 +5,7 @@
 // the ad and consent overlays on top. The F3 debug view swaps the 3D world for
 // the flat map with every collider, trigger, path and camera frustum on it.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,7 +42,8 @@ struct RenderOptions {
     bool debugDraw = false;  ///< the flat map with colliders, paths and camera frustums
     WorldView view = WorldView::Perspective;
     bool miniMap = true;  ///< the north-up corner map while a driving camera is the view
-    /// What the 3D world asks of the GL; unset: what `qualityFor` gives the GL in use.
+    /// What the 3D world asks of the GL; unset: what the player's quality setting (the world's
+    /// settings service; auto without one) gives the GL in use, checked every frame.
     std::optional<RenderQuality> quality;
 };
 
@@ -86,15 +88,22 @@ public:
     int samples() const { return samples_; }
     /// What the 3D world is drawn with: the options' quality, or the one chosen for this GL.
     const RenderQuality& quality() const { return quality_; }
+    /// Auto's verdict on this renderer's frame rate so far (see FrameRateWatch).
+    bool slow() const { return watch_.slow(); }
 
 private:
     void drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer);
     void ensureTarget(int width, int height);
+    /// Follows the quality setting and auto's watch; rebuilds what a change of quality needs.
+    void chooseQuality(engine::World& world);
     /// Whether `framebuffer` has a depth buffer the 3D world can be drawn into directly.
     bool frameHasDepth(GLuint framebuffer);
 
     RenderOptions options_;
     RenderQuality quality_;
+    std::string glRenderer_;  // what the GL says it draws with, asked once
+    FrameRateWatch watch_;
+    std::optional<std::chrono::steady_clock::time_point> lastDraw_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<SceneRenderer> scene_;

@@ -246,8 +246,10 @@ SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps)
-    : lit_("the lit meshes", kMeshVertex,
+SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps, int shadowMapSize)
+    : shadowTaps_(shadowTaps == 1 ? 1 : 4),
+      shadowMapSize_(std::max(shadowMapSize, 16)),
+      lit_("the lit meshes", kMeshVertex,
            fmt::format("#define SHADOW_TAPS {}\n{}{}", shadowTaps == 1 ? 1 : 4, kToSrgb, kMeshFragment),
            dialect),
       depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
@@ -258,7 +260,7 @@ SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps)
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Linear with compare: each tap is already a 2x2 filtered test.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -344,9 +346,12 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
         if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
         Bounds b = transformed(meshes_[it.mesh].bounds, it.world);
         if (it.material == models::Material::Water) b.radius += 0.25f;  // the swell lifts it a little
-        const bool fogged = b.radius < kLandRadius && glm::distance(eye, b.centre) - b.radius > hidden;
+        const float distance = glm::distance(eye, b.centre);
+        const bool fogged = b.radius < kLandRadius && distance - b.radius > hidden;
+        if (detailDistance_ > 0.0f && b.radius < kDetailRadius && !keptAfar(it, b.radius, distance)) continue;
         if (!fogged && view.touches(b)) order_.push_back(i);
-        if (castsShadow(it.material) && light.touches(b)) casterOrder_.push_back(i);
+        if (castsShadow(it.material) && b.radius >= smallCasterRadius_ && light.touches(b))
+            casterOrder_.push_back(i);
     }
     // Opaque first (so blended things see what is behind them), then by material and mesh: every
     // run of one mesh in one material is one call.
@@ -386,6 +391,34 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
     gather(casterOrder_, casterBatches_, false);
 }
 
+void SceneRenderer::setShadowMapSize(int size) {
+    size = std::max(size, 16);
+    if (size == shadowMapSize_) return;
+    shadowMapSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+}
+
+bool SceneRenderer::keptAfar(const models::DrawItem& item, float radius, float distance) const {
+    if (distance <= detailDistance_) return true;
+    // A figure or a crate is a speck out there, and one that moves would blink if thinned.
+    if (radius < kFigureRadius) return false;
+    // Trees and the like thin out: half of them past the distance, a quarter past twice it, none
+    // past four times. Which ones stay is fixed by where each stands, so none blinks as the view
+    // moves; the ones that stay are the same ones at every distance.
+    const auto cell = [](float v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(v)));
+    };
+    std::uint32_t h = cell(item.world[3].x) * 73856093u ^ cell(item.world[3].z) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    if (distance > 4.0f * detailDistance_) return false;
+    if (distance > 2.0f * detailDistance_) return (h & 3u) == 0u;
+    return (h & 1u) == 0u;
+}
+
 void SceneRenderer::drawBatch(const Batch& batch) {
     const GpuMesh& m = meshes_[batch.mesh];
     glBindVertexArray(m.vao);
@@ -409,9 +442,9 @@ glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
     glm::mat4 projection = glm::ortho(-r, r, -r, r, 1.0f, 400.0f);
     // Whole texels: as the focus slides the map moves by texels, so shadow edges do not crawl.
     const glm::mat4 m = projection * lightView;
-    const glm::vec4 origin = m * glm::vec4(0, 0, 0, 1) * (static_cast<float>(kShadowMapSize) * 0.5f);
+    const glm::vec4 origin = m * glm::vec4(0, 0, 0, 1) * (static_cast<float>(shadowMapSize_) * 0.5f);
     const glm::vec2 snapped = glm::round(glm::vec2(origin));
-    const glm::vec2 shift = (snapped - glm::vec2(origin)) * (2.0f / static_cast<float>(kShadowMapSize));
+    const glm::vec2 shift = (snapped - glm::vec2(origin)) * (2.0f / static_cast<float>(shadowMapSize_));
     projection[3][0] += shift.x;
     projection[3][1] += shift.y;
     return projection * lightView;
@@ -438,7 +471,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
 
     // The shadow map: what casts, seen from the sun.
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -500,7 +533,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glUniform3fv(u.groundAmbient, 1, glm::value_ptr(lighting_.groundAmbient));
     glUniform3fv(u.fogColour, 1, glm::value_ptr(lighting_.horizon));
     glUniform1f(u.fogDistance, lighting_.fogDistance);
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowMapSize_));
     glUniform1i(u.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);

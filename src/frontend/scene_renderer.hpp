@@ -56,8 +56,10 @@ public:
     static constexpr int kShadowMapSize = 1024;  // a phone's budget; 0.14 m a texel over the radius
 
     /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
-    /// `shadowTaps`: 4 filtered shadow lookups a shaded point for soft edges, or 1 (a 2x2 filter).
-    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect, int shadowTaps = 4);
+    /// `shadowTaps`: 4 filtered shadow lookups a shaded point for soft edges, or 1 (a 2x2 filter);
+    /// `shadowMapSize`: texels a side of the shadow map.
+    explicit SceneRenderer(ShaderDialect dialect = kBuildDialect, int shadowTaps = 4,
+                           int shadowMapSize = kShadowMapSize);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -66,6 +68,18 @@ public:
     /// have a depth buffer. `seconds` moves the water.
     void draw(const models::MeshLibrary& library, const models::DrawList& items, const SceneView& view,
               double seconds, int x, int y, int width, int height);
+
+    /// What a low-end device leaves out. `smallCasterRadius`: things whose bounding sphere is
+    /// smaller cast no shadow (figures, crates, signs); `detailDistance`: beyond it small things
+    /// thin out and further on go (0: everything is drawn as far as the fog lets it be seen).
+    void setDetail(float smallCasterRadius, float detailDistance) {
+        smallCasterRadius_ = smallCasterRadius;
+        detailDistance_ = detailDistance;
+    }
+    int shadowMapSize() const { return shadowMapSize_; }
+    /// Makes the shadow map `size` texels a side (the shaders stay as they are).
+    void setShadowMapSize(int size);
+    int shadowTaps() const { return shadowTaps_; }
 
     const SceneStats& stats() const { return stats_; }
     Lighting& lighting() { return lighting_; }
@@ -95,9 +109,17 @@ private:
     void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
                       const glm::vec3& eye);
     void drawBatch(const Batch& batch);
+    /// Whether a small thing (see setDetail) this far from the eye is still drawn.
+    bool keptAfar(const models::DrawItem& item, float radius, float distance) const;
+    static constexpr float kDetailRadius = 8.0f;  // smaller than a house: trees, figures, props
+    static constexpr float kFigureRadius = 1.5f;  // a person, a crate, a sign
     glm::mat4 lightMatrix(const SceneView& view) const;
 
     Lighting lighting_;
+    int shadowTaps_;
+    int shadowMapSize_;
+    float smallCasterRadius_ = 0.0f;
+    float detailDistance_ = 0.0f;
     GlProgram lit_, depth_, sky_;
     LitUniforms u_;
     std::vector<GpuMesh> meshes_;

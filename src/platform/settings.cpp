@@ -31,6 +31,7 @@ const std::array<ActionInfo, kInputActionCount> kActions{{
 constexpr std::string_view kLanguageKey = "settings.language";
 constexpr std::string_view kCuesKey = "settings.colourblind";
 constexpr std::string_view kNorthUpKey = "settings.minimap.northup";
+constexpr std::string_view kQualityKey = "settings.quality";
 constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
 
 bool isKeySlot(BindingSlot slot) {
@@ -222,6 +223,18 @@ bool Settings::colourBlindCues() const {
 
 void Settings::setColourBlindCues(bool on) {
     store_.setInt(kCuesKey, on ? 1 : 0);
+    changed();
+}
+
+QualityChoice Settings::quality() const {
+    const std::int32_t stored = store_.getInt(kQualityKey);
+    if (stored == static_cast<std::int32_t>(QualityChoice::Low)) return QualityChoice::Low;
+    if (stored == static_cast<std::int32_t>(QualityChoice::High)) return QualityChoice::High;
+    return QualityChoice::Auto;
+}
+
+void Settings::setQuality(QualityChoice choice) {
+    store_.setInt(kQualityKey, static_cast<std::int32_t>(choice));
     changed();
 }
 

@@ -60,6 +60,13 @@ engine::Message padButtonText(int button);
 std::int32_t packLanguage(std::string_view code);
 std::string unpackLanguage(std::int32_t packed);
 
+/// How much the 3D world draws: chosen by the game for the device and its frame rate, or by the player.
+enum class QualityChoice : std::int32_t {
+    Auto = 0,  ///< by the GL the game runs on, and low once the frame rate stays under 30
+    Low = 1,   ///< fewer small things far away, a smaller shadow map, no shadows from small things
+    High = 2,  ///< the most this GL is given
+};
+
 struct BindingConflict {
     InputAction first, second;
     BindingSlot firstSlot, secondSlot;
@@ -95,6 +102,11 @@ public:
 
     bool consentRefused() const;
     void setConsentRefused(bool refused);
+
+    /// The player's choice of drawing quality; Auto until one is made (or when the store holds another
+    /// value).
+    QualityChoice quality() const;
+    void setQuality(QualityChoice choice);
 
     int binding(InputAction action, BindingSlot slot) const;
     void setBinding(InputAction action, BindingSlot slot, int input);

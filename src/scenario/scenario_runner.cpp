@@ -217,8 +217,9 @@ void ScenarioRunner::boot(const ScenarioCommand& c) {
 void ScenarioRunner::until(const ScenarioCommand& c) {
     const double timeout = c.size() == 4 ? number(c, 3) : kUntilTimeout;
     double elapsed = 0.0;
+    TypeLookupCache lookup;
     for (;;) {
-        auto found = resolveObjectPath(session_.world(), c.word(1));
+        auto found = resolveObjectPath(session_.world(), c.word(1), &lookup);
         // Not there yet (its scene is not loaded) is only "not active"; a wrong or ambiguous path never
         // heals.
         if (!found && !found.absent) abort(c, found.problem);

@@ -103,7 +103,27 @@ bool goingAway(const Object& o) {
 
 }  // namespace
 
-Resolved<Component> findComponentByType(engine::World& world, std::string_view type) {
+namespace {
+Resolved<Component> searchComponentByType(engine::World& world, std::string_view type);
+}  // namespace
+
+Resolved<Component> findComponentByType(engine::World& world, std::string_view type, TypeLookupCache* cache) {
+    if (!cache) return searchComponentByType(world, type);
+    const std::uint64_t version = world.structureVersion();
+    if (cache->valid && cache->version == version && cache->type == type && !world.destroysPending())
+        return cache->found;
+    Resolved<Component> found = searchComponentByType(world, type);
+    // An object going away at the end of the frame changes the answer without changing the tree.
+    cache->valid = !world.destroysPending();
+    cache->version = version;
+    cache->type.assign(type);
+    cache->found = found;
+    return found;
+}
+
+namespace {
+
+Resolved<Component> searchComponentByType(engine::World& world, std::string_view type) {
     std::vector<Component*> active;
     std::vector<Component*> all;
     world.forEachObject([&](Object& o) {
@@ -131,6 +151,8 @@ Resolved<Component> findComponentByType(engine::World& world, std::string_view t
     }
     return {pool.front(), {}, false};
 }
+
+}  // namespace
 
 namespace {
 
@@ -181,7 +203,7 @@ Resolved<Object> objectOf(const ScenePath& path, const engine::FieldInfo& field,
 
 }  // namespace
 
-Resolved<Object> resolveObjectPath(engine::World& world, std::string_view text) {
+Resolved<Object> resolveObjectPath(engine::World& world, std::string_view text, TypeLookupCache* cache) {
     const ScenePath path = parseScenePath(text);
     if (!path.problem.empty()) return invalid(path.problem);
     switch (path.kind) {
@@ -207,7 +229,7 @@ Resolved<Object> resolveObjectPath(engine::World& world, std::string_view text) 
         case ScenePath::Kind::TypeField:
             break;
     }
-    auto component = findComponentByType(world, path.type);
+    auto component = findComponentByType(world, path.type, cache);
     if (!component) return {nullptr, component.problem, component.absent};
     if (path.kind == ScenePath::Kind::Type) return {&component.value->object(), {}, false};
     const engine::TypeInfo* info = component.value->typeInfo();

@@ -12,6 +12,7 @@
 // as gone.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,8 +53,20 @@ struct Resolved {
     explicit operator bool() const { return value != nullptr; }
 };
 
-Resolved<engine::Component> findComponentByType(engine::World& world, std::string_view type);
-Resolved<engine::Object> resolveObjectPath(engine::World& world, std::string_view path);
+/// What a TYPE lookup found, kept for a caller that resolves one path every frame (`until`):
+/// the tree is searched again only once it changed (World::structureVersion) or while an object
+/// waits for its destroy. A field of the component found is still read anew each time.
+struct TypeLookupCache {
+    bool valid = false;
+    std::uint64_t version = 0;
+    std::string type;
+    Resolved<engine::Component> found;
+};
+
+Resolved<engine::Component> findComponentByType(engine::World& world, std::string_view type,
+                                                TypeLookupCache* cache = nullptr);
+Resolved<engine::Object> resolveObjectPath(engine::World& world, std::string_view path,
+                                           TypeLookupCache* cache = nullptr);
 
 /// The first active, pressable button, in scene order, whose command string
 /// (the word any of its commands passes) or object name is `word`; null if none.

@@ -114,6 +114,11 @@ Node settingsPanel() {
     }
     p.add(control("PrivacyChoicesButton", "AD PRIVACY CHOICES", {0.5, 0.5, -320, rowY(row), 560, 56},
                   {settingsCommand("PRIVACYCHOICES")}, kRowFont));
+    // The drawing quality, top right: the left column is full down to BACK, and the menu's top
+    // banner keeps the middle of the top edge.
+    p.add(label("QualityLabel", "QUALITY", {1, 0, -300, 50, 130, 50}, kRowFont))
+        .add(control("QualityButton", "AUTO", {1, 0, -130, 50, 200, 50}, {settingsCommand("QUALITY")},
+                     kRowFont));
 
     // The bindings table.
     for (int s = 0; s < 3; ++s) {
@@ -156,6 +161,7 @@ Node settingsMenu(std::string_view backPanel, std::string_view clickPath, bool r
         .ref("LanguageValue", join(panel, "LanguageButton"))
         .ref("CuesValue", join(panel, "CuesButton"))
         .ref("MapValue", join(panel, "MapButton"))
+        .ref("QualityValue", join(panel, "QualityButton"))
         .refs("BindingValues", bindings)
         .ref("ConflictText", join(panel, "ConflictText"))
         .set("rectangleWithBackPanel", rectangleWithBackPanel)

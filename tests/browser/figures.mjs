@@ -60,6 +60,10 @@ try {
     { timeout: 30000 });
   await new Promise((r) => setTimeout(r, 3000));
   console.log(`level 0, opening cut scene: ${(await fps(page, 10)).toFixed(1)} frames/s`);
+  // The card comes away with its OK, as a player sends it; the autopilot then drives once the
+  // opening hands over, and the figure is taken on the road, above 30 km/h.
+  const ok = '/Canvas/Instructions/Instruction0/Hint0/OkButton';
+  if (await h.where(page, ok)) await press(ok);
   let why = 'not tried';
   while (Date.now() < end + 30000) {
     why = await page.evaluate(() => Module.ccall('convoy_autopilot', 'string', [], []));
@@ -67,8 +71,37 @@ try {
     await new Promise((r) => setTimeout(r, 500));
   }
   if (why !== '') console.log(`the autopilot did not start: ${why}`);
-  await new Promise((r) => setTimeout(r, 20000));  // past the opening, on the road
-  console.log(`level 0, driving on autopilot: ${(await fps(page, 10)).toFixed(1)} frames/s`);
+  // A build without the speed probe (an older one, measured side by side) reports none.
+  const speed = () => page.evaluate(() => {
+    try { return Module.ccall('convoy_speed', 'number', [], []); } catch (e) { return NaN; }
+  });
+  // Counted only over whole seconds the truck spends above 30 km/h (the camp, the barriers and
+  // the checkpoints stop it), up to ten of them, within two minutes of play.
+  const frames = () => page.evaluate(() => Module.ccall('convoy_frames', 'number', [], []));
+  let counted = 0, seconds = 0, slices = 0;
+  const stop = Date.now() + 120000;
+  if (Number.isNaN(await speed())) {
+    await new Promise((r) => setTimeout(r, 20000));  // past the opening, on the road
+    counted = await fps(page, 10) * 10;
+    seconds = 10;
+  }
+  while (seconds < 10 && Date.now() < stop) {
+    if ((await speed()) < 30) {
+      await new Promise((r) => setTimeout(r, 100));
+      continue;
+    }
+    const a = await frames(), t = Date.now();
+    await new Promise((r) => setTimeout(r, 1000));
+    const n = (await frames()) - a, dt = (Date.now() - t) / 1000;
+    if ((await speed()) < 30) continue;
+    counted += n;
+    seconds += dt;
+    ++slices;
+  }
+  const card = await h.where(page, ok);
+  console.log(`level 0, driving on autopilot (card ${card ? 'still open' : 'dismissed'}, ` +
+    `${slices ? `${slices} whole seconds above 30 km/h` : 'speed not known: 10 s from 20 s on the road'}): ` +
+    `${seconds ? (counted / seconds).toFixed(1) : 'no'} frames/s`);
   await mkdir(path.dirname(shotPath), { recursive: true });
   await page.screenshot({ path: shotPath });
   console.log(`screenshot: ${shotPath}`);

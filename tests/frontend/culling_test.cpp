@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,6 +94,85 @@ TEST(RenderQuality, ACpuRasteriserDrawsOneSampleAndOneShadowTapAGpuTheFullFrame)
             EXPECT_EQ(q, (RenderQuality{.samples = 4, .shadowTaps = 4})) << c.name;
         }
     }
+}
+
+}  // namespace
+}  // namespace convoy::desktop
+
+namespace convoy::desktop {
+namespace {
+
+TEST(RenderQuality, TheSettingPicksTheLevelAndAutoGoesByTheGlAndItsFrameRate) {
+    using platform::QualityChoice;
+    const RenderQuality gpu = qualityFor("Mali-G78");
+    const RenderQuality cpu = qualityFor("Google SwiftShader");
+    const RenderQuality low = lowQuality();
+    struct Case {
+        const char* gl;
+        QualityChoice choice;
+        bool slow;
+        RenderQuality expected;
+    };
+    const Case cases[] = {
+        {"Mali-G78", QualityChoice::Auto, false, gpu},  // a GPU starts with everything it is given
+        {"Mali-G78", QualityChoice::Auto, true, low},   // until it cannot keep 30 frames a second
+        {"Google SwiftShader", QualityChoice::Auto, false, low},
+        {"Mali-G78", QualityChoice::Low, false, low},
+        {"Mali-G78", QualityChoice::High, true, gpu},  // the player's high holds however slow
+        {"Google SwiftShader", QualityChoice::High, false, cpu},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qualityFor(c.gl, c.choice, c.slow), c.expected)
+            << c.gl << " choice " << static_cast<int>(c.choice) << (c.slow ? " slow" : "");
+    }
+    // Low asks less of every part than either high.
+    EXPECT_LT(low.shadowMapSize, gpu.shadowMapSize);
+    EXPECT_GT(low.smallCasterRadius, 0.0f);
+    EXPECT_GT(low.detailDistance, 0.0f);
+    EXPECT_LE(low.samples, cpu.samples);
+    EXPECT_EQ(low.shadowTaps, 1);
+    EXPECT_LT(low.worldScale, 1.0f);
+    EXPECT_EQ(gpu.worldScale, 1.0f);
+    EXPECT_EQ(cpu.worldScale, 1.0f);
+}
+
+// Feeds `seconds` of frames at `fps`.
+void play(FrameRateWatch& watch, double fps, double seconds, bool still = false) {
+    for (double t = 0.0; t < seconds; t += 1.0 / fps) watch.frame(1.0 / fps, still);
+}
+
+TEST(FrameRateWatch, CallsItSlowOnlyAfterThreeWholeSecondsUnderThirtyFrames) {
+    struct Case {
+        const char* what;
+        std::function<void(FrameRateWatch&)> play;
+        bool slow;
+    };
+    const Case cases[] = {
+        {"3.5 s at 25 fps", [](FrameRateWatch& w) { play(w, 25, 3.5); }, true},
+        {"2.5 s at 25 fps", [](FrameRateWatch& w) { play(w, 25, 2.5); }, false},
+        {"a minute at 31 fps", [](FrameRateWatch& w) { play(w, 31, 60); }, false},
+        {"slow seconds broken by a fast one",
+         [](FrameRateWatch& w) {
+             for (int i = 0; i < 5; ++i) {
+                 play(w, 20, 2.0);
+                 play(w, 60, 1.0);
+             }
+         },
+         false},
+        {"a still picture drawn at 4 fps for 10 s", [](FrameRateWatch& w) { play(w, 4, 10, true); }, false},
+        {"frames half a second and more apart (loads, the window away)",
+         [](FrameRateWatch& w) { play(w, 1.5, 20); }, false},
+    };
+    for (const Case& c : cases) {
+        FrameRateWatch watch;
+        c.play(watch);
+        EXPECT_EQ(watch.slow(), c.slow) << c.what;
+    }
+    // Once slow, it stays so: the low level is not given back to a phone that then keeps up.
+    FrameRateWatch watch;
+    play(watch, 20, 4);
+    play(watch, 60, 10);
+    EXPECT_TRUE(watch.slow());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/headless_gl.hpp"
 #include "frontend/mini_map.hpp"
+#include "frontend/render_quality.hpp"
 #include "frontend/scene_renderer.hpp"
 #include "frontend/screenshot.hpp"
 #include "models/mesh_builder.hpp"
@@ -303,6 +304,44 @@ TEST_F(SceneRendererTest, APassIsHandedOnlyWhatItCanSee) {
     EXPECT_EQ(scene_->stats().drawn, 2);  // the ground (the land, however far it reaches) and the block ahead
     // What was left out changes nothing that shows.
     EXPECT_EQ(seen.rgba, draw({ground(), ahead}).rgba);
+}
+
+TEST_F(SceneRendererTest, TheLowDetailLeavesOutSmallThingsFarAwayAndShadowsOfSmallThings) {
+    // Level, along +z: a figure-sized box near and one far, a tree-sized box near, and a row of
+    // tree-sized boxes far off, each in a cell of its own, with a house-sized one beyond them.
+    pose = ViewPose::lookingAt({0, 2, 0}, {0, 2, 10}, 55.0f);
+    models::DrawList items{ground(), block({0, 0.8f, 10}, {0.5f, 1.6f, 0.5f}, {0.8f, 0.2f, 0.2f, 1}),
+                           block({0, 0.8f, 150}, {0.5f, 1.6f, 0.5f}, {0.8f, 0.2f, 0.2f, 1}),
+                           block({4, 2, 12}, {3, 4, 3}, {0.2f, 0.8f, 0.2f, 1}),
+                           block({0, 5, 200}, {14, 10, 14}, {0.6f, 0.6f, 0.6f, 1})};
+    constexpr int kFarTrees = 40;
+    for (int i = 0; i < kFarTrees; ++i)
+        items.push_back(block({-40.0f + 2.0f * i, 2, 90}, {3, 4, 3}, {0.2f, 0.8f, 0.2f, 1}));
+    draw(items);
+    const SceneStats high = scene_->stats();
+    EXPECT_EQ(high.drawn, static_cast<int>(items.size()));  // everything lies in view, short of the fog
+
+    const RenderQuality low = lowQuality();
+    scene_->setDetail(low.smallCasterRadius, low.detailDistance);
+    draw(items);
+    const SceneStats lowStats = scene_->stats();
+    // The far figure goes, about half the far trees; the ground, the near things and the house stay.
+    const int farTreesDrawn = lowStats.drawn - 4;
+    EXPECT_GT(farTreesDrawn, kFarTrees / 4);
+    EXPECT_LT(farTreesDrawn, kFarTrees * 3 / 4);
+    // Which trees stay does not change from one frame to the next.
+    draw(items);
+    EXPECT_EQ(scene_->stats().drawn, lowStats.drawn);
+    // The near figure casts no shadow any more; the near tree still does.
+    EXPECT_LT(lowStats.casters, high.casters);
+
+    pose = ViewPose::lookingAt({0, 30, 0.01f}, {0, 0, 0}, 40.0f);
+    const models::DrawList figure{ground(), block({0, 0.8f, 0}, {0.5f, 1.6f, 0.5f}, {0.8f, 0.8f, 0.8f, 1})};
+    draw(figure);
+    const int lowCasters = scene_->stats().casters;
+    scene_->setDetail(0.0f, 0.0f);
+    draw(figure);
+    EXPECT_EQ(scene_->stats().casters, lowCasters + 1);  // the figure; the ground casts at both
 }
 
 TEST_F(SceneRendererTest, AThingOutOfViewStillCastsItsShadowIntoIt) {

@@ -120,6 +120,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("LanguageValue", &S::LanguageValue)
         .field("CuesValue", &S::CuesValue)
         .field("MapValue", &S::MapValue)
+        .field("QualityValue", &S::QualityValue)
         .field("BindingValues", &S::BindingValues)
         .field("ConflictText", &S::ConflictText)
         .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)

@@ -85,21 +85,19 @@ engine::Object* PlayHud::playerTruck() {
 engine::Object* PlayHud::nearestMarker(const glm::vec3& from) {
     engine::Object* best = nullptr;
     float bestDistance = 0.0f;
-    for (const auto& root : world().roots()) {
-        eachActive(*root, [&](engine::Object& o) {
-            const auto* collider = o.getComponent<engine::Collider>();
-            const auto* shape = o.getComponent<engine::Shape>();
-            // A marker is a see-through trigger on the truck's marker layer.
-            if (!collider || !collider->isTrigger() || collider->layer != markerLayer || !shape ||
-                shape->colour.a >= 1.0f)
-                return;
-            const glm::vec3 at = o.transform().position();
-            const float d = std::hypot(at.x - from.x, at.z - from.z);
-            if (!best || d < bestDistance) {
-                best = &o;
-                bestDistance = d;
-            }
-        });
+    for (engine::Collider* collider : colliders_.of(world())) {
+        // A marker is a see-through trigger on the truck's marker layer (its object's first collider).
+        if (!collider->isTrigger() || collider->layer != markerLayer) continue;
+        engine::Object& o = collider->object();
+        if (engine::goingAway(o) || o.getComponent<engine::Collider>() != collider) continue;
+        const auto* shape = o.getComponent<engine::Shape>();
+        if (!shape || shape->colour.a >= 1.0f) continue;
+        const glm::vec3 at = o.transform().position();
+        const float d = std::hypot(at.x - from.x, at.z - from.z);
+        if (!best || d < bestDistance) {
+            best = &o;
+            bestDistance = d;
+        }
     }
     return best;
 }

@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/active_components.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
@@ -68,6 +69,7 @@ private:
     double gainLeft_ = 0.0;
     bool wonShown_ = false, failShown_ = false;
     engine::Ref<engine::Object> truck_;
+    engine::ActiveComponents<engine::Collider> colliders_;  // the marker candidates, kept between frames
 };
 
 /// The garage's word on a locked truck the player cannot afford yet: how much

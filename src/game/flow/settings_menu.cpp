@@ -65,7 +65,12 @@ void SettingsMenu::refresh() {
     }
     show(LanguageValue.tryGet(), language);
     show(CuesValue.tryGet(), s->colourBlindCues() ? engine::messages::kOn : engine::messages::kOff);
-    show(MapValue.tryGet(), s->miniMapNorthUp() ? engine::messages::kMapNorthUp : engine::messages::kMapTurns);
+    show(MapValue.tryGet(),
+         s->miniMapNorthUp() ? engine::messages::kMapNorthUp : engine::messages::kMapTurns);
+    const platform::QualityChoice quality = s->quality();
+    show(QualityValue.tryGet(), quality == platform::QualityChoice::Low    ? engine::messages::kQualityLow
+                                : quality == platform::QualityChoice::High ? engine::messages::kQualityHigh
+                                                                           : engine::messages::kQualityAuto);
 
     const auto capture = s->capturing();
     std::size_t i = 0;
@@ -130,6 +135,10 @@ void SettingsMenu::SETTINGS(std::string word) {
         s->setColourBlindCues(!s->colourBlindCues());
     } else if (word == "MAPNORTH") {
         s->setMiniMapNorthUp(!s->miniMapNorthUp());
+    } else if (word == "QUALITY") {
+        // AUTO, LOW, HIGH and round again.
+        const auto next = (static_cast<std::int32_t>(s->quality()) + 1) % 3;
+        s->setQuality(static_cast<platform::QualityChoice>(next));
     } else if (word == "PRIVACYCHOICES") {
         showPrivacyOptions();
     } else if (word == "RESETBINDINGS") {

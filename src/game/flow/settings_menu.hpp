@@ -53,6 +53,7 @@ public:
     engine::Ref<engine::TextLabel> LanguageValue;
     engine::Ref<engine::TextLabel> CuesValue;
     engine::Ref<engine::TextLabel> MapValue;  ///< the mini-map: turning with the truck or north up
+    engine::Ref<engine::TextLabel> QualityValue;  ///< AUTO, LOW or HIGH
     /// One per action and slot, action by action (key, second key, gamepad), in the settings' order.
     engine::RefArray<engine::TextLabel> BindingValues;
     engine::Ref<engine::TextLabel> ConflictText;

@@ -29,6 +29,10 @@ void SimTimeline::deliver(Event event) {
 
 void SimTimeline::advance(double seconds) {
     now_ += std::max(0.0, seconds);
+    // Most frames nothing is due: the partition below would still take a buffer.
+    if (std::none_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.due <= now_ + kTolerance; }))
+        return;
     std::vector<Entry> due;
     std::vector<Entry> waiting;
     for (Entry& e : entries_) (e.due <= now_ + kTolerance ? due : waiting).push_back(std::move(e));
