@@ -94,10 +94,7 @@ EM_JS(void, convoy_first_frame, (), {
 // clang-format on
 
 constexpr const char* kDataDir = "/data";
-// The store's file, relative to the root: the store makes its folders part by
-// part from the path's start, and the page's file system answers a mkdir of
-// "/" itself with EINVAL instead of EEXIST.
-constexpr const char* kStoreFile = "data/preferences.sqlite3";
+constexpr const char* kStoreFile = "/data/preferences.sqlite3";
 
 struct WebGame {
     explicit WebGame(convoy::app::SessionOptions options)
