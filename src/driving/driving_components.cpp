@@ -3,6 +3,7 @@
 #include "driving/driving_button.hpp"
 #include "driving/driving_camera.hpp"
 #include "driving/driving_wheel.hpp"
+#include "driving/tilt_steering.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 
@@ -28,6 +29,9 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<SteeringWheel>("SteeringWheel")
         .field("maxAngle", &SteeringWheel::maxAngle)
         .field("returnRate", &SteeringWheel::returnRate);
+    registry.add<TiltSteer>("TiltSteer")
+        .field("fullTilt", &TiltSteer::fullTilt)
+        .field("deadZone", &TiltSteer::deadZone);
 }
 
 }  // namespace convoy::driving
