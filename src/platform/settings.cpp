@@ -31,6 +31,7 @@ const std::array<ActionInfo, kInputActionCount> kActions{{
 constexpr std::string_view kLanguageKey = "settings.language";
 constexpr std::string_view kCuesKey = "settings.colourblind";
 constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
+constexpr std::string_view kVibrationOffKey = "settings.vibration.off";
 
 bool isKeySlot(BindingSlot slot) {
     return slot != BindingSlot::Pad;
@@ -209,6 +210,16 @@ bool Settings::consentRefused() const {
 
 void Settings::setConsentRefused(bool refused) {
     store_.setInt(kConsentRefusedKey, refused ? 1 : 0);
+    changed();
+}
+
+// Stored as "off" so that a store from before the setting existed buzzes, as a new one does.
+bool Settings::vibration() const {
+    return store_.getInt(kVibrationOffKey) == 0;
+}
+
+void Settings::setVibration(bool on) {
+    store_.setInt(kVibrationOffKey, on ? 0 : 1);
     changed();
 }
 

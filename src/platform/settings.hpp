@@ -88,6 +88,10 @@ public:
     bool consentRefused() const;
     void setConsentRefused(bool refused);
 
+    /// A short buzz on a hit, a checkpoint and a win, where the device can (on until turned off).
+    bool vibration() const;
+    void setVibration(bool on);
+
     int binding(InputAction action, BindingSlot slot) const;
     void setBinding(InputAction action, BindingSlot slot, int input);
     void resetBindings();

@@ -3,6 +3,7 @@
 #include "ads/consent_manager.hpp"
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/haptic_cues.hpp"
 #include "game/flow/hud.hpp"
 #include "game/flow/level_unlock.hpp"
 #include "game/flow/menu_manager.hpp"
@@ -47,6 +48,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("SKIP", &G::SKIP);
 
     registry.add<CashDisplay>("CashDisplay").field("label", &CashDisplay::label);
+    registry.add<HapticCues>("HapticCues").field("minHitSpeed", &HapticCues::minHitSpeed);
     registry.add<PlayHud>("PlayHud")
         .field("gainText", &PlayHud::gainText)
         .field("speedText", &PlayHud::speedText)
