@@ -398,6 +398,9 @@ int main(int argc, char** argv) {
         std::cerr << "convoy: cannot draw in the page: " << error << "\n";
         return 1;
     }
+    // 9 mm for a finger, in the page's pixels (a CSS pixel is about 0.19 mm on a phone held
+    // at reading distance: the 48 pixels phones' own guidelines give a touch target).
+    game->loop.input().setFingerReach(48.0f);
     if (!game->session.loadScene(0)) return 1;
     game->overlays.refresh();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
