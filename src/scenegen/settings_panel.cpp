@@ -69,7 +69,8 @@ double slotX(int slot) {
 // finger's size on a 5-inch phone (110 design pixels are 9.5 mm there).
 Node devicePage() {
     Node d = panel("DevicePanel", kFullScreen, kSettingsBackground);
-    d.inactive().add(label("DeviceTitle", "SAVES AND DEVICE", {0, 0, 260, 50, 480, 70}, 32));
+    // Its title left of the top banner, as the settings' own.
+    d.inactive().add(label("DeviceTitle", "SAVES AND DEVICE", {0, 0, 200, 50, 360, 70}, 28));
     constexpr int kTall = 110;
     d.add(rowLabel("VibrationLabel", "VIBRATION", -190))
         .add(control("VibrationButton", "ON", {0.5, 0.5, 0, -190, 260, kTall}, {settingsCommand("VIBRATION")},
