@@ -398,9 +398,9 @@ int main(int argc, char** argv) {
         std::cerr << "convoy: cannot draw in the page: " << error << "\n";
         return 1;
     }
-    // 9 mm for a finger, in the page's pixels (a CSS pixel is about 0.19 mm on a phone held
-    // at reading distance: the 48 pixels phones' own guidelines give a touch target).
-    game->loop.input().setFingerReach(48.0f);
+    // 9 mm for a finger, in the page's pixels: a 5-inch phone shows 360 of them over the
+    // 62 mm of its short side, 0.17 mm each.
+    game->loop.input().setFingerReach(52.0f);
     if (!game->session.loadScene(0)) return 1;
     game->overlays.refresh();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

@@ -361,3 +361,22 @@ test('the game stays inside the safe area of a phone with a notch', async (t) =>
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('on a 5-inch phone a finger reaches a small button from beside it, 9 mm and no further', async () => {
+  const s = await site();
+  // A 5-inch phone's page: 640x360 CSS pixels, so the design is drawn at half size.
+  const { page, errors } = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`,
+    { width: 640, height: 360 });
+  await h.firstFrame(page);
+  await h.pressPastAds(page, 'OPENSETTINGS');
+  const plus = await h.waitForButton(page, '/Canvas/SettingsPanel/MasterUp');
+  // 64x56 design pixels, 32x28 here (5.5 by 4.8 mm); a finger is given 52 (9 mm): 12 above its top.
+  const top = plus.y - 14;
+  await h.tap(page, { x: plus.x, y: top - 18 });
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await h.pref(page, 'settings.volume.master'), 0, 'a touch beyond 9 mm pressed it');
+  await h.tap(page, { x: plus.x, y: top - 9 });
+  await h.eventually(async () => (await h.pref(page, 'settings.volume.master')) === 90, 3000, 'MASTER VOLUME +');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
