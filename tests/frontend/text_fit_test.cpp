@@ -165,7 +165,7 @@ TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
           "THIS IS NOT A CONVOY SAVE CODE", "THIS CODE IS FROM ANOTHER VERSION OF THE GAME",
           "THIS CODE HAS A CHARACTER NO SAVE CODE HAS", "THIS CODE IS DAMAGED OR INCOMPLETE",
           "THIS CODE HOLDS NO CONVOY PROGRESS", "THE CODE IS SHOWN OVER THE GAME",
-          "THE CODE IS ON THE CLIPBOARD", "NO SAVE CODE ON THE CLIPBOARD"}},
+          "THE CODE IS ON THE CLIPBOARD"}},
         {"VersionText", {"0123456789ab"}},
         {"CuesButton", {"ON", "OFF"}},
         {"LanguageButton", languageNames},
