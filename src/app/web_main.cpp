@@ -96,6 +96,8 @@ EM_JS(void, convoy_first_frame, (), {
     if (Module.convoyFirstFrame) Module.convoyFirstFrame();
 });
 
+EM_JS(double, convoy_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+
 EM_JS(void, convoy_vibrate, (const char* pattern), {
     // Before the player's first touch the browser refuses (and says so): nobody would feel it.
     if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive)) return;
@@ -117,7 +119,18 @@ constexpr const char* kStoreFile = "/data/preferences.sqlite3";
 
 struct WebGame {
     explicit WebGame(convoy::app::SessionOptions options)
-        : session(std::move(options)), overlays(session), loop(session.world(), overlays.model()) {}
+        : session(std::move(options)),
+          overlays(session),
+          loop(session.world(), overlays.model(), pageOptions()) {}
+
+    // A phone's page is smaller than the desktop's smallest window (640x360 CSS pixels on a
+    // 5-inch phone): the game draws at the page's own size, not at a window scaled down.
+    static convoy::desktop::DesktopOptions pageOptions() {
+        convoy::desktop::DesktopOptions o;
+        o.minimumWidth = 320;
+        o.minimumHeight = 180;
+        return o;
+    }
 
     convoy::app::GameSession session;
     convoy::app::OverlayBridge overlays;
@@ -173,6 +186,9 @@ void frame() {
     game->last = now;
     ++game->frames;
     syncTilt(*game);
+    // 9 mm for a finger: a 5-inch phone shows 360 CSS pixels over the 62 mm of its short side
+    // (0.17 mm each), and SDL's window counts the screen's own pixels.
+    game->loop.input().setFingerReach(static_cast<float>(52.0 * convoy_pixel_ratio()));
     const bool goOn = game->loop.frame(step, [](double seconds) {
         game->session.beforeWorldFrame(seconds);
         game->overlays.refresh();
@@ -398,9 +414,6 @@ int main(int argc, char** argv) {
         std::cerr << "convoy: cannot draw in the page: " << error << "\n";
         return 1;
     }
-    // 9 mm for a finger, in the page's pixels: a 5-inch phone shows 360 of them over the
-    // 62 mm of its short side, 0.17 mm each.
-    game->loop.input().setFingerReach(52.0f);
     if (!game->session.loadScene(0)) return 1;
     game->overlays.refresh();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

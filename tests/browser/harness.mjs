@@ -122,16 +122,16 @@ export async function firstFrame(page, timeoutMs = 60000) {
 }
 
 // Where the game draws the button a scenario would call `word`, or null.
-// The game answers in the canvas's pixels; the canvas sits inside the page's safe area.
+// The game answers in the canvas's own pixels; the canvas sits inside the page's safe area.
 export async function where(page, word) {
   const at = await page.evaluate((w) => {
     const answer = Module.ccall('convoy_where', 'string', ['string'], [w]);
     const box = Module.canvas.getBoundingClientRect();
-    return answer ? { answer, left: box.left, top: box.top } : null;
+    return answer ? { answer, left: box.left, top: box.top, scale: box.width / Module.canvas.width } : null;
   }, word);
   if (!at) return null;
   const [x, y] = at.answer.split(',').map(Number);
-  return { x: x + at.left, y: y + at.top };
+  return { x: at.left + x * at.scale, y: at.top + y * at.scale };
 }
 
 // Polls `probe` until it gives a true value, through the page's own reloads.

@@ -368,8 +368,13 @@ test('on a 5-inch phone a finger reaches a small button from beside it, 9 mm and
   const { page, errors } = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`,
     { width: 640, height: 360 });
   await h.firstFrame(page);
-  await h.pressPastAds(page, 'OPENSETTINGS');
-  const plus = await h.waitForButton(page, '/Canvas/SettingsPanel/MasterUp');
+  await h.waitForButton(page, 'START');
+  // Tapped again should the first tap come as the menu loads (a scene load lets go of a press).
+  const plus = await h.eventually(async () => {
+    const open = await h.where(page, '/Canvas/SettingsPanel/MasterUp');
+    if (!open) await h.pressPastAds(page, 'OPENSETTINGS');
+    return open;
+  }, 20000, 'the settings open');
   // 64x56 design pixels, 32x28 here (5.5 by 4.8 mm); a finger is given 52 (9 mm): 12 above its top.
   const top = plus.y - 14;
   await h.tap(page, { x: plus.x, y: top - 18 });
