@@ -259,6 +259,13 @@ test('tilt steers level 0 from the way the phone was held when driving began', a
   // Landscape with its top to the left, as a phone is mostly turned: the screen's
   // horizontal is the device's long side, so a turn of the phone is its beta.
   assert.equal(await page.evaluate(() => screen.orientation.angle), 90);
+  // The page's reading, for a phone held up in front of the player and turned 20 degrees
+  // clockwise, either way round in landscape, and for one lying flat with its right edge dipped.
+  const readings = await page.evaluate(() => [Module.convoyTiltDegrees(20, -90, 90),
+    Module.convoyTiltDegrees(-20, 90, 270), Module.convoyTiltDegrees(20, 0, 90),
+    Module.convoyTiltDegrees(0, 0, 90), Module.convoyTiltDegrees(0, -90, 90)]);
+  for (const [i, expected] of [20, 20, 20, 0, 0].entries())
+    assert.ok(Math.abs(readings[i] - expected) < 1e-9, `reading ${i}: ${readings[i]}, not ${expected}`);
   await h.setPref(page, 'TRUCK_CONTROL', 2);
   await hold(12);  // held a little turned
   await h.pressPastAds(page, 'START');
