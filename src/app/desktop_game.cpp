@@ -4,8 +4,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
+#include "driving/tilt_steering.hpp"
+#include "frontend/desktop_device_services.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/screenshot.hpp"
 #include "platform/catalogue.hpp"
@@ -126,6 +129,12 @@ int runDesktopGame(GameSession& session, bool debugDraw, const std::string& reco
         std::cerr << "convoy: cannot open a window: " << error << "\n";
         return 1;
     }
+    session.world().services().provide<platform::DeviceServices>(
+        std::make_shared<desktop::DesktopDeviceServices>());
+    // A computer has no tilt to read: tilt mode says so, and the keys still steer.
+    auto tilt = std::make_shared<driving::TiltSensor>();
+    tilt->setAccess(driving::TiltSensor::Access::None);
+    session.world().services().provide<driving::TiltSensor>(tilt);
     if (recorder) recorder->start();
     if (!session.loadScene(0)) return 1;
     overlays.refresh();

@@ -7,6 +7,7 @@
 //                    (on a store in memory, or with &keep on the page's store)
 //   ?memory=MB       the device memory the game is told (else the browser's report)
 //   ?fresh           start from an empty store
+// and passes the build's version it was stamped with.
 //
 // The browser tests reach the running game through a few exported calls:
 // where a button is on the page (they tap there as a finger would), a stored
@@ -29,12 +30,15 @@
 
 #include "app/desktop_game.hpp"
 #include "driving/vehicle_controller.hpp"
+#include "driving/tilt_steering.hpp"
+#include "engine/ui.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/ui_layout.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "platform/sqlite_preference_store.hpp"
 #include "platform/web/flushing_preference_store.hpp"
 #include "platform/web/web_application_services.hpp"
+#include "platform/web/web_device_services.hpp"
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "scenario/scene_paths.hpp"
@@ -92,17 +96,42 @@ EM_JS(void, convoy_show_start_screen, (), {
 EM_JS(void, convoy_first_frame, (), {
     if (Module.convoyFirstFrame) Module.convoyFirstFrame();
 });
+
+EM_JS(double, convoy_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+
+EM_JS(void, convoy_vibrate, (const char* pattern), {
+    // Before the player's first touch the browser refuses (and says so): nobody would feel it.
+    if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive)) return;
+    navigator.vibrate(UTF8ToString(pattern).split(',').map(Number));
+});
+
+// The page's answers (pre.js): the storage's, the tilt sensor's, the save code's box.
+EM_JS(int, convoy_storage_state, (), { return Module.convoyStorageState || 0; });
+EM_JS(int, convoy_show_code, (const char* code), { return Module.convoyShowCode(UTF8ToString(code)) ? 1 : 0; });
+EM_JS(int, convoy_ask_code, (), { return Module.convoyAskCode() ? 1 : 0; });
+EM_JS(void, convoy_tilt_want, (), { Module.convoyTiltWant(); });
+EM_JS(int, convoy_tilt_access, (), { return Module.convoyTilt.access; });
+EM_JS(double, convoy_tilt_readings, (), { return Module.convoyTilt.readings; });
+EM_JS(double, convoy_tilt_degrees, (), { return Module.convoyTilt.degrees; });
 // clang-format on
 
 constexpr const char* kDataDir = "/data";
-// The store's file, relative to the root: the store makes its folders part by
-// part from the path's start, and the page's file system answers a mkdir of
-// "/" itself with EINVAL instead of EEXIST.
-constexpr const char* kStoreFile = "data/preferences.sqlite3";
+constexpr const char* kStoreFile = "/data/preferences.sqlite3";
 
 struct WebGame {
     explicit WebGame(convoy::app::SessionOptions options)
-        : session(std::move(options)), overlays(session), loop(session.world(), overlays.model()) {}
+        : session(std::move(options)),
+          overlays(session),
+          loop(session.world(), overlays.model(), pageOptions()) {}
+
+    // A phone's page is smaller than the desktop's smallest window (640x360 CSS pixels on a
+    // 5-inch phone): the game draws at the page's own size, not at a window scaled down.
+    static convoy::desktop::DesktopOptions pageOptions() {
+        convoy::desktop::DesktopOptions o;
+        o.minimumWidth = 320;
+        o.minimumHeight = 180;
+        return o;
+    }
 
     convoy::app::GameSession session;
     convoy::app::OverlayBridge overlays;
@@ -110,7 +139,37 @@ struct WebGame {
     double last = 0;
     bool firstFrameShown = false;
     int frames = 0;
+    bool hidden = false;  ///< the page is in the background
+    bool turned = false;  ///< a phone held upright: the page shows its "turn" screen
+    bool tiltStarted = false;
+    double tiltReadings = 0;
 };
+
+// What the page offers, for the game and for a scenario played in the page.
+std::shared_ptr<convoy::platform::WebDeviceServices> webDevice(std::string version) {
+    convoy::platform::WebDeviceServices::Page page;
+    page.vibrate = [](const std::string& pattern) { convoy_vibrate(pattern.c_str()); };
+    page.showCode = [](const std::string& code) { return convoy_show_code(code.c_str()) != 0; };
+    page.askCode = [] { return convoy_ask_code() != 0; };
+    page.storage = [] { return convoy_storage_state(); };
+    return std::make_shared<convoy::platform::WebDeviceServices>(std::move(version), std::move(page));
+}
+
+std::shared_ptr<convoy::platform::WebDeviceServices> device;
+std::shared_ptr<convoy::driving::TiltSensor> tilt = std::make_shared<convoy::driving::TiltSensor>();
+
+// The page's tilt listener into the game's sensor, once tilt mode wants it.
+void syncTilt(WebGame& g) {
+    if (tilt->wanted() && !g.tiltStarted) {
+        g.tiltStarted = true;
+        convoy_tilt_want();
+    }
+    tilt->setAccess(static_cast<convoy::driving::TiltSensor::Access>(convoy_tilt_access()));
+    if (const double readings = convoy_tilt_readings(); readings > g.tiltReadings) {
+        g.tiltReadings = readings;
+        tilt->report(static_cast<float>(convoy_tilt_degrees()));
+    }
+}
 
 WebGame* game = nullptr;
 
@@ -127,6 +186,10 @@ void frame() {
     const double step = now - game->last;
     game->last = now;
     ++game->frames;
+    syncTilt(*game);
+    // 9 mm for a finger: a 5-inch phone shows 360 CSS pixels over the 62 mm of its short side
+    // (0.17 mm each), and SDL's window counts the screen's own pixels.
+    game->loop.input().setFingerReach(static_cast<float>(52.0 * convoy_pixel_ratio()));
     const bool goOn = game->loop.frame(step, [](double seconds) {
         game->session.beforeWorldFrame(seconds);
         game->overlays.refresh();
@@ -138,22 +201,32 @@ void frame() {
     if (!goOn) endGame();
 }
 
-// The hidden page is the application in the background: the scripts hear it at
-// once (the router's own copy of the event comes later and changes nothing),
-// and no frame runs until the page is back.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (!game) return EM_FALSE;
+// The hidden page is the application in the background, and so is a phone
+// held upright behind the "turn" screen: the scripts hear it at once (the
+// router's own copy of the event comes later and changes nothing), and no
+// frame runs until the page is back.
+void setAway(bool hidden, bool turned) {
+    const bool wasAway = game->hidden || game->turned;
+    game->hidden = hidden;
+    game->turned = turned;
+    const bool away = hidden || turned;
+    if (away == wasAway) return;
     SDL_Event window{};
     window.type = SDL_WINDOWEVENT;
-    window.window.event = event->hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    window.window.event = away ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
     game->loop.input().handle(window);
-    if (event->hidden) {
+    if (away) {
         emscripten_pause_main_loop();
         game->session.prefs().checkpoint();
     } else {
         game->last = emscripten_get_now() / 1000.0;  // the time away is not a frame
         emscripten_resume_main_loop();
     }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!game) return EM_FALSE;
+    setAway(event->hidden != 0, game->turned);
     return EM_FALSE;
 }
 
@@ -220,6 +293,27 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     return answer.c_str();
 }
 
+/// The page shows its "turn the phone" screen (1) or the game again (0).
+EMSCRIPTEN_KEEPALIVE void convoy_set_turned(int turned) {
+    if (game) setAway(game->hidden, turned != 0);
+}
+
+/// The save code the player typed or pasted in the page's box.
+EMSCRIPTEN_KEEPALIVE void convoy_give_save_code(const char* code) {
+    if (device) device->giveSaveCode(code);
+}
+
+/// The text a label at a scene path shows now (its English text), "" when none.
+EMSCRIPTEN_KEEPALIVE const char* convoy_text(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (!game) return answer.c_str();
+    const convoy::engine::Object* object = convoy::app::resolveObjectPath(game->session.world(), path).value;
+    if (const auto* label = object ? object->getComponent<convoy::engine::TextLabel>() : nullptr)
+        answer = label->getText();
+    return answer.c_str();
+}
+
 /// What the driving controls say to the truck now: "throttle,brake,steer".
 EMSCRIPTEN_KEEPALIVE const char* convoy_driving() {
     static std::string answer;
@@ -241,6 +335,11 @@ EMSCRIPTEN_KEEPALIVE int convoy_paused() {
 /// A value of the running game's store (0 when missing or no game runs).
 EMSCRIPTEN_KEEPALIVE int convoy_pref(const char* key) {
     return game ? game->session.prefs().getInt(key) : 0;
+}
+
+/// Stores a value in the running game's store, as a test sets up a saved game.
+EMSCRIPTEN_KEEPALIVE void convoy_set_pref(const char* key, int value) {
+    if (game) game->session.prefs().setInt(key, value);
 }
 
 /// Hands the player's truck to the autopilot; "" or the problem.
@@ -275,6 +374,8 @@ int main(int argc, char** argv) {
     cli.add_option("--memory", memoryMB, "the device memory the game is told, in MB")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--fresh", fresh, "start from an empty store");
+    std::string version;
+    cli.add_option("--build-version", version, "the build's version, as the page was stamped");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -305,10 +406,12 @@ int main(int argc, char** argv) {
             log, memory, [](const std::string& address) { return convoy_open_tab(address.c_str()) != 0; });
     };
 
+    device = webDevice(version);
     if (!scenario.empty()) {
         int status = 0;
         {
             convoy::app::GameSession session(options);
+            session.world().services().provide<convoy::platform::DeviceServices>(device);
             status = runScenario(session, scenario);
         }
         if (pageStore) convoy_flush_store();
@@ -317,6 +420,8 @@ int main(int argc, char** argv) {
 
     game = new WebGame(std::move(options));
     game->session.consent().setPlayerAnswers(true);  // a person answers the form on screen
+    game->session.world().services().provide<convoy::platform::DeviceServices>(device);
+    game->session.world().services().provide<convoy::driving::TiltSensor>(tilt);
     std::string error;
     if (!game->loop.open(error)) {
         std::cerr << "convoy: cannot draw in the page: " << error << "\n";

@@ -11,7 +11,7 @@ bool shownInMode(const engine::Object& object, MobileControlMode mode) {
         return mode == MobileControlMode::SteeringWheel && wheel->shownWithItsButtons();
     if (const auto* drive = object.getComponent<DriveButton>()) {
         const bool steers = drive->action == "left" || drive->action == "right";
-        return !(steers && mode == MobileControlMode::SteeringWheel);
+        return !(steers && (mode == MobileControlMode::SteeringWheel || mode == MobileControlMode::Tilt));
     }
     return true;
 }

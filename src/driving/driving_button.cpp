@@ -39,7 +39,9 @@ void DriveButton::setHeld(bool held) {
 void DriveButton::update() {
     auto* input = world().services().find<DrivingInput>();
     if (!input) return;
-    if (!held_ || (steers(action) && input->mode() == MobileControlMode::SteeringWheel)) {
+    const bool steersElsewhere =
+        input->mode() == MobileControlMode::SteeringWheel || input->mode() == MobileControlMode::Tilt;
+    if (!held_ || (steers(action) && steersElsewhere)) {
         input->release(*this);
         return;
     }

@@ -5,6 +5,7 @@
 #include "driving/driving_wheel.hpp"
 #include "driving/ground.hpp"
 #include "driving/truck_effects.hpp"
+#include "driving/tilt_steering.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 
@@ -48,6 +49,9 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
         .field("trackWidth", &GroundFollower::trackWidth);
     registry.add<PlayArea>("PlayArea").field("size", &PlayArea::size);
     registry.add<TruckEffects>("TruckEffects");
+    registry.add<TiltSteer>("TiltSteer")
+        .field("fullTilt", &TiltSteer::fullTilt)
+        .field("deadZone", &TiltSteer::deadZone);
 }
 
 }  // namespace convoy::driving

@@ -23,8 +23,9 @@ class Component;
 
 namespace convoy::driving {
 
-/// How the touch screen steers: pedals with left and right buttons, or a wheel.
-enum class MobileControlMode { TouchPedals, SteeringWheel };
+/// How the touch screen steers: pedals with left and right buttons, or a wheel;
+/// with Tilt the pedals stay and the phone's own turn steers.
+enum class MobileControlMode { TouchPedals, SteeringWheel, Tilt };
 
 /// What a vehicle is told: throttle 0..1, brake 0..1 (reverse once stopped),
 /// steer -1..1 (positive toward the vehicle's right, its +x).

@@ -84,6 +84,11 @@ UiState InputRouter::uiState() const {
 
 // --- Pointers ------------------------------------------------------------------------------
 
+const UiElement* InputRouter::reached(const UiLayout& ui, std::int64_t id, glm::vec2 design) const {
+    if (id == kMousePointer || fingerReach_ <= 0.0f) return ui.controlAt(design);
+    return ui.controlWithin(design, fingerReach_ / letterbox_.scale());
+}
+
 void InputRouter::pointerDown(std::int64_t id, glm::vec2 window) {
     if (auto it = pointers_.find(id); it != pointers_.end()) releasePointer(it->second);
     const glm::vec2 p = letterbox_.toDesign(window);
@@ -92,7 +97,7 @@ void InputRouter::pointerDown(std::int64_t id, glm::vec2 window) {
         pointer.target = Target::Overlay;
     } else {
         const UiLayout ui = layout();
-        const UiElement* e = ui.controlAt(p);
+        const UiElement* e = reached(ui, id, p);
         if (!e) {
             pointer.target = ui.topmostAt(p) ? Target::Blocked : Target::None;
         } else if (e->button) {
@@ -130,7 +135,7 @@ void InputRouter::pointerMove(std::int64_t id, glm::vec2 window) {
         const UiLayout ui = layout();
         driving::DriveButton* drive = pointer.drive.tryGet();
         const UiElement* e = drive ? ui.find(&drive->object()) : nullptr;
-        if (!e || ui.controlAt(p) != e) releasePointer(pointer);
+        if (!e || reached(ui, id, p) != e) releasePointer(pointer);
     } else if (pointer.target == Target::Wheel) {
         driving::SteeringWheel* wheel = pointer.wheel.tryGet();
         if (!wheel) {
@@ -159,7 +164,7 @@ void InputRouter::pointerUp(std::int64_t id, glm::vec2 window) {
             engine::Button* button = pointer.button.tryGet();
             if (!button) break;
             const UiLayout ui = layout();
-            const UiElement* e = ui.controlAt(p);
+            const UiElement* e = reached(ui, id, p);
             if (e && e->button == button) button->press();  // press() keeps the script rules
             break;
         }

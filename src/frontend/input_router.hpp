@@ -71,6 +71,9 @@ public:
 
     /// The window's drawable size, for turning pointer positions into design pixels.
     void setWindowSize(int width, int height) { letterbox_ = Letterbox(width, height); }
+    /// The smallest target a finger is given, in window pixels (0: a finger hits
+    /// only what is under it). A phone's page sets 9 mm.
+    void setFingerReach(float windowPixels) { fingerReach_ = windowPixels; }
     const Letterbox& letterbox() const { return letterbox_; }
 
     void handle(const SDL_Event& event);
@@ -92,6 +95,8 @@ public:
     void pointerUp(std::int64_t id, glm::vec2 window);
 
 private:
+    /// The control pointer `id` reaches at `design`: a finger reaches further than the mouse.
+    const UiElement* reached(const UiLayout& ui, std::int64_t id, glm::vec2 design) const;
     enum class Target { None, Overlay, Button, Drive, Wheel, Blocked };
     struct Pointer {
         Target target = Target::None;
@@ -131,6 +136,7 @@ private:
     platform::MemoryPreferenceStore defaultsStore_;  // the table without a settings service: its defaults
     platform::Settings defaults_;
     Letterbox letterbox_;
+    float fingerReach_ = 0.0f;
     std::map<std::int64_t, Pointer> pointers_;
     std::array<bool, kKeyCount> keys_{};
     std::map<SDL_JoystickID, Pad> pads_;

@@ -1,5 +1,8 @@
 #include "frontend/ui_layout.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "driving/control_mode_view.hpp"
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
@@ -65,6 +68,28 @@ const UiElement* UiLayout::controlAt(glm::vec2 p) const {
         hit = hit->parent >= 0 ? &elements[static_cast<std::size_t>(hit->parent)] : nullptr;
     }
     return hit;
+}
+
+const UiElement* UiLayout::controlWithin(glm::vec2 p, float reach) const {
+    if (const UiElement* under = controlAt(p)) return under;
+    const UiElement* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const UiElement& e : elements) {
+        if (!e.isControl()) continue;
+        const Rect& b = e.bounds;
+        // How far outside the control's bounds the finger is, along each axis.
+        const float dx = std::max({b.x - p.x, 0.0f, p.x - b.right()});
+        const float dy = std::max({b.y - p.y, 0.0f, p.y - b.bottom()});
+        if (dx > std::max(0.0f, (reach - b.w) / 2) || dy > std::max(0.0f, (reach - b.h) / 2)) continue;
+        // A control behind a panel drawn over it is not there for a finger.
+        if (controlAt(b.centre()) != &e) continue;
+        const float distance = std::hypot(dx, dy);
+        if (!best || distance < bestDistance) {
+            best = &e;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 const UiElement* UiLayout::find(const engine::Object* object) const {

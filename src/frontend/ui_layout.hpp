@@ -67,6 +67,10 @@ struct UiLayout {
     const UiElement* topmostAt(glm::vec2 p) const;
     /// The control a pointer at `p` reaches, or null (nothing there, or a panel without one).
     const UiElement* controlAt(glm::vec2 p) const;
+    /// The control a finger at `p` reaches: the one under it, else the nearest whose
+    /// bounds, grown to `reach` design pixels where they are smaller, hold `p` and
+    /// which nothing covers at its centre; a finger is wider than a pointer. Null when none.
+    const UiElement* controlWithin(glm::vec2 p, float reach) const;
     /// The element of `object`, or null when it is not on screen.
     const UiElement* find(const engine::Object* object) const;
     /// Any driving control (button or wheel) on screen.

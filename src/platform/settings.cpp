@@ -33,6 +33,7 @@ constexpr std::string_view kCuesKey = "settings.colourblind";
 constexpr std::string_view kNorthUpKey = "settings.minimap.northup";
 constexpr std::string_view kQualityKey = "settings.quality";
 constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
+constexpr std::string_view kVibrationOffKey = "settings.vibration.off";
 
 bool isKeySlot(BindingSlot slot) {
     return slot != BindingSlot::Pad;
@@ -244,6 +245,16 @@ bool Settings::consentRefused() const {
 
 void Settings::setConsentRefused(bool refused) {
     store_.setInt(kConsentRefusedKey, refused ? 1 : 0);
+    changed();
+}
+
+// Stored as "off" so that a store from before the setting existed buzzes, as a new one does.
+bool Settings::vibration() const {
+    return store_.getInt(kVibrationOffKey) == 0;
+}
+
+void Settings::setVibration(bool on) {
+    store_.setInt(kVibrationOffKey, on ? 0 : 1);
     changed();
 }
 

@@ -107,6 +107,9 @@ public:
     /// value).
     QualityChoice quality() const;
     void setQuality(QualityChoice choice);
+    /// A short buzz on a hit, a checkpoint and a win, where the device can (on until turned off).
+    bool vibration() const;
+    void setVibration(bool on);
 
     int binding(InputAction action, BindingSlot slot) const;
     void setBinding(InputAction action, BindingSlot slot, int input);

@@ -1,5 +1,6 @@
 #include "platform/sqlite_preference_store.hpp"
 
+#include "platform/folder_walk.hpp"
 #include "platform/move_aside.hpp"
 
 #include <fcntl.h>
@@ -141,21 +142,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // Missing folders are created private to the player: the store is theirs alone.
 // Folders that already exist keep their modes.
 bool createFolders(const fs::path& folder, std::string& why) {
-    fs::path partial;
-    for (const fs::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) == 0) continue;
-        const int err = errno;
-        struct stat st {};
-        if (err == EEXIST && ::stat(partial.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) continue;
-            why = fmt::format("\"{}\" is not a folder", partial.string());
-            return false;
-        }
-        why = fmt::format("cannot create the folder \"{}\": {}", partial.string(), std::strerror(err));
-        return false;
-    }
-    return true;
+    return makeFolders(folder, 0700, why);
 }
 
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {

@@ -80,6 +80,8 @@ Node driveButton(std::string name, const char* action, const char* text, const R
     drive.set("action", action);
     Node n(std::move(name));
     n.add(uiRect(r, {0.2, 0.2, 0.2, 0.7})).add(std::move(drive)).add(textLabel(text, 26));
+    // In tilt mode the phone steers while the gas pedal is up: a cut scene hides both.
+    if (std::string_view(action) == "gas") n.add(Component("TiltSteer"));
     return n;
 }
 
@@ -303,6 +305,7 @@ Node controller(const std::vector<std::string>& levels, const std::vector<std::s
         .ref("stars", "/Canvas/WinPanel/Box/Stars");
     Node n("GameManager");
     n.add(std::move(g)).add(std::move(results));
+    n.add(Component("HapticCues"));  // the buzzes of the level's hits, checkpoints and win
     return n;
 }
 

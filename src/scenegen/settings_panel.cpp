@@ -66,6 +66,30 @@ double slotX(int slot) {
     return 250 + 135 * slot;
 }
 
+// The device's page over the settings: what a phone adds. Its controls are a
+// finger's size on a 5-inch phone (110 design pixels are 9.5 mm there).
+Node devicePage() {
+    Node d = panel("DevicePanel", kFullScreen, kSettingsBackground);
+    // Its title left of the top banner, as the settings' own.
+    d.inactive().add(label("DeviceTitle", "SAVES AND DEVICE", {0, 0, 200, 50, 360, 70}, 28));
+    constexpr int kTall = 110;
+    d.add(rowLabel("VibrationLabel", "VIBRATION", -190))
+        .add(control("VibrationButton", "ON", {0.5, 0.5, 0, -190, 260, kTall}, {settingsCommand("VIBRATION")},
+                     kRowFont))
+        .add(rowLabel("StorageLabel", "SAVED GAME", -75))
+        .add(label("StorageText", "", {0.5, 0.5, 130, -75, 780, 50}, kRowFont))
+        .add(control("ExportSaveButton", "EXPORT SAVE", {0.5, 0.5, -200, 40, 360, kTall},
+                     {settingsCommand("EXPORTSAVE")}, kRowFont))
+        .add(control("ImportSaveButton", "IMPORT SAVE", {0.5, 0.5, 200, 40, 360, kTall},
+                     {settingsCommand("IMPORTSAVE")}, kRowFont))
+        .add(label("SaveText", "", {0.5, 0.5, 0, 130, 1100, 44}, kRowFont))
+        .add(rowLabel("VersionLabel", "VERSION", 200))
+        .add(label("VersionText", "-", {0.5, 0.5, 130, 200, 780, 44}, kRowFont))
+        .add(control("DeviceBackButton", "BACK", {0, 1, 150, -70, 240, kTall},
+                     {settingsCommand("CLOSEDEVICE")}, 28));
+    return d;
+}
+
 }  // namespace
 
 Json openSettingsCommand() {
@@ -141,6 +165,9 @@ Node settingsPanel() {
                      {settingsCommand("RESETBINDINGS")}, kRowFont))
         .add(control("SettingsBackButton", "BACK", {0, 1, 120, -50, 180, 60},
                      {settingsCommand("CLOSESETTINGS")}, 28));
+    p.add(control("DeviceButton", "SAVES AND DEVICE", {0, 1, 420, -50, 340, 60},
+                  {settingsCommand("OPENDEVICE")}, kRowFont))
+        .add(devicePage());
     return p;
 }
 
@@ -166,7 +193,12 @@ Node settingsMenu(std::string_view backPanel, std::string_view clickPath, bool r
         .ref("ConflictText", join(panel, "ConflictText"))
         .set("rectangleWithBackPanel", rectangleWithBackPanel)
         .ref("consentManager", kSettingsMenuPath)
-        .ref("click", clickPath);
+        .ref("click", clickPath)
+        .ref("DevicePanel", join(panel, "DevicePanel"))
+        .ref("VibrationValue", join(panel, "DevicePanel/VibrationButton"))
+        .ref("StorageText", join(panel, "DevicePanel/StorageText"))
+        .ref("SaveText", join(panel, "DevicePanel/SaveText"))
+        .ref("VersionText", join(panel, "DevicePanel/VersionText"));
     Node n("SettingsMenu");
     n.add(Component("ConsentManager")).add(std::move(m));
     return n;

@@ -14,12 +14,21 @@ export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname)
 export const buildDir = process.env.CONVOY_WEB_BUILD || path.join(root, 'build/web');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream' };
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
+// The folder on 127.0.0.1. `site.folder` may change (a new build is served at the
+// same address), and `site.down` answers every request with 503, as a network that is gone.
 export async function serve(folder = buildDir) {
+  const site = { folder, down: false, requests: [] };
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(folder, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    site.requests.push(name);
+    if (site.down) {
+      res.writeHead(503);
+      res.end();
+      return;
+    }
+    const file = path.join(site.folder, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     try {
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
@@ -31,7 +40,9 @@ export async function serve(folder = buildDir) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}` };
+  site.server = server;
+  site.url = `http://127.0.0.1:${server.address().port}`;
+  return site;
 }
 
 async function executable(file) {
@@ -77,10 +88,12 @@ export async function launch() {
 
 // A page of the game in a landscape phone-sized view with touch, whose
 // console lines are kept: `errors` has every console error and page fault.
-export async function openGame(browser, url, { width = 960, height = 540 } = {}) {
+// `beforeLoad` runs in the page before any of its scripts (a spy on a browser call).
+export async function openGame(browser, url, { width = 960, height = 540, beforeLoad } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, hasTouch: true, isMobile: true, isLandscape: true,
+  await page.setViewport({ width, height, hasTouch: true, isMobile: true, isLandscape: width > height,
     deviceScaleFactor: 1 });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const lines = [];
   const errors = [];
   page.on('console', (m) => {
@@ -109,11 +122,31 @@ export async function firstFrame(page, timeoutMs = 60000) {
 }
 
 // Where the game draws the button a scenario would call `word`, or null.
+// The game answers in the canvas's own pixels; the canvas sits inside the page's safe area.
 export async function where(page, word) {
-  const at = await page.evaluate((w) => Module.ccall('convoy_where', 'string', ['string'], [w]), word);
+  const at = await page.evaluate((w) => {
+    const answer = Module.ccall('convoy_where', 'string', ['string'], [w]);
+    const box = Module.canvas.getBoundingClientRect();
+    return answer ? { answer, left: box.left, top: box.top, scale: box.width / Module.canvas.width } : null;
+  }, word);
   if (!at) return null;
-  const [x, y] = at.split(',').map(Number);
-  return { x, y };
+  const [x, y] = at.answer.split(',').map(Number);
+  return { x: at.left + x * at.scale, y: at.top + y * at.scale };
+}
+
+// Polls `probe` until it gives a true value, through the page's own reloads.
+export async function eventually(probe, timeoutMs, what) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch {
+      // The page went while it was asked (a reload of its own): ask again.
+    }
+    if (Date.now() > end) throw new Error(`${what}: not within ${timeoutMs} ms`);
+    await new Promise((r) => setTimeout(r, 150));
+  }
 }
 
 export async function waitForButton(page, word, timeoutMs = 20000) {
@@ -232,4 +265,22 @@ export async function driving(page) {
   const text = await page.evaluate(() => Module.ccall('convoy_driving', 'string', [], []));
   const [throttle, brake, steer] = text.split(',').map(Number);
   return { throttle, brake, steer };
+}
+
+export async function setPref(page, key, value) {
+  await page.evaluate((k, v) => Module.ccall('convoy_set_pref', null, ['string', 'number'], [k, v]), key, value);
+}
+
+// The text a label at a scene path shows (its English text).
+export async function text(page, scenePath) {
+  return page.evaluate((p) => Module.ccall('convoy_text', 'string', ['string'], [p]), scenePath);
+}
+
+// Waits until the page is run by its service worker (the offline copy is complete).
+export async function offlineCopyReady(page, timeoutMs = 60000) {
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && registration.active.state === 'activated' &&
+      navigator.serviceWorker.controller);
+  }, { timeout: timeoutMs, polling: 200 });
 }

@@ -191,6 +191,26 @@ TEST_F(InputRouterTest, FingersPressButtonsAndTheMouseCopiesOfTouchesAreIgnored)
     EXPECT_EQ(d.probe->words, std::vector<std::string>{"TARGET"});
 }
 
+TEST_F(InputRouterTest, AFingerReachesASmallButtonFromBesideItAndTheNearestOfTwo) {
+    // A 160x80 button and another 20 px below it; a finger is given 120 px.
+    target({0, 0}, "UPPER");
+    target({0, 100}, "LOWER");
+    input.setFingerReach(120.0f);
+    const auto tapAt = [&](glm::vec2 at) {
+        finger(SDL_FINGERDOWN, 3, at);
+        finger(SDL_FINGERUP, 3, at);
+    };
+    tapAt({640, 360 - 40 - 15});  // above the upper button, inside its 120 px
+    tapAt({640, 360 + 40 + 5});   // between the two, nearer the upper
+    tapAt({640, 360 + 40 + 15});  // nearer the lower
+    tapAt({640, 360 - 40 - 25});  // beyond the reach: nothing
+    tapAt({640 + 80 + 5, 360});   // beside it: already wider than the reach, nothing
+    EXPECT_EQ(d.probe->words, (std::vector<std::string>{"UPPER", "UPPER", "LOWER"}));
+    // The mouse is exact.
+    click({640, 360 - 40 - 15});
+    EXPECT_EQ(d.probe->words.size(), 3u);
+}
+
 // --- Driving controls ----------------------------------------------------------------------------
 
 TEST_F(InputRouterTest, ADrivingButtonIsHeldWhileThePointerIsDownOnIt) {

@@ -243,7 +243,18 @@ TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
     std::vector<std::string> languageNames;
     for (const auto& l : session->catalogue().languages()) languageNames.push_back(l.name);
     const std::map<std::string, std::vector<std::string>> values{
-        {"ControlsButton", {"PEDALS", "STEERING WHEEL"}},
+        {"ControlsButton", {"PEDALS", "STEERING WHEEL", "TILT", "TILT: NOT ALLOWED", "TILT: NO SENSOR"}},
+        {"VibrationButton", {"ON", "OFF"}},
+        {"StorageText",
+         {"KEPT IN THE GAME'S FOLDER", "ASKING THE BROWSER TO KEEP IT", "KEPT: ONLY YOU CAN CLEAR IT",
+          "NOT GRANTED: THE BROWSER MAY CLEAR IT", "THIS BROWSER CANNOT PROMISE TO KEEP IT"}},
+        {"SaveText",
+         {"THIS DEVICE CANNOT EXPORT A SAVE", "THIS DEVICE CANNOT IMPORT A SAVE",
+          "THIS IS NOT A CONVOY SAVE CODE", "THIS CODE IS FROM ANOTHER VERSION OF THE GAME",
+          "THIS CODE HAS A CHARACTER NO SAVE CODE HAS", "THIS CODE IS DAMAGED OR INCOMPLETE",
+          "THIS CODE HOLDS NO CONVOY PROGRESS", "THE CODE IS SHOWN OVER THE GAME",
+          "THE CODE IS ON THE CLIPBOARD"}},
+        {"VersionText", {"0123456789ab"}},
         {"CuesButton", {"ON", "OFF"}},
         {"LanguageButton", languageNames},
         {"MasterValue", {"100%"}},

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "game/flow/settings_menu.hpp"
+#include "platform/save_code.hpp"
 #include "platform/sqlite_preference_store.hpp"
 #include "platform/web/flushing_preference_store.hpp"
 #include "platform/web/web_application_services.hpp"
+#include "platform/web/web_device_services.hpp"
+#include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
 #include "support/temp_dir.hpp"
 
@@ -155,6 +159,99 @@ TEST(WebSession, TheSessionRunsOnTheStoreAndServicesItIsGiven) {
     ASSERT_TRUE(session.loadScene(0));
     for (int i = 0; i < 120 && session.world().scenes().activeIndex() != 1; ++i) session.frame(1.0 / 30);
     EXPECT_GT(flushes, 0) << "a scene load checkpoints the store, which mirrors it";
+}
+
+TEST(WebDeviceServices, BuzzesWithItsPatternAndReadsOnlyTheStorageAnswersThereAre) {
+    std::vector<std::string> patterns;
+    int storage = 0;
+    platform::WebDeviceServices device("0123abcd", {[&](const std::string& p) { patterns.push_back(p); },
+                                                    nullptr, nullptr, [&] { return storage; }});
+    device.buzz(platform::Buzz::Hit);
+    device.buzz(platform::Buzz::Checkpoint);
+    device.buzz(platform::Buzz::Win);
+    EXPECT_EQ(patterns, (std::vector<std::string>{"60", "30,60,30", "120,80,120,80,240"}));
+    EXPECT_EQ(device.buildVersion(), "0123abcd");
+    const std::pair<int, platform::StorageKeeping> answers[] = {
+        {0, platform::StorageKeeping::NotAsked},    {1, platform::StorageKeeping::Asking},
+        {2, platform::StorageKeeping::Kept},        {3, platform::StorageKeeping::MayBeCleared},
+        {4, platform::StorageKeeping::Unsupported}, {5, platform::StorageKeeping::NotAsked},
+        {-1, platform::StorageKeeping::NotAsked}};
+    for (const auto& [page, keeping] : answers) {
+        storage = page;
+        EXPECT_EQ(device.storageKeeping(), keeping) << page;
+    }
+    // A page that could not show its box exports and imports nothing.
+    EXPECT_EQ(device.offerSaveCode("CONVOY1-x"), "");
+    EXPECT_FALSE(device.askForSaveCode());
+}
+
+// The settings' export and import through the page's box, in a running game:
+// the code shown is the store's, a good code typed back replaces the progress
+// and restarts the menu, a bad one is refused on screen and changes nothing.
+TEST(WebSession, ASaveCodeGoesOutThroughThePageAndComesBackIn) {
+    app::SessionOptions options;
+    options.assetsDir = fs::path(CONVOY_SOURCE_DIR) / "assets";
+    options.echoLog = false;
+    app::GameSession session(options);
+    std::string shown;
+    int asked = 0;
+    auto device = std::make_shared<platform::WebDeviceServices>(
+        "v1", platform::WebDeviceServices::Page{nullptr,
+                                                [&](const std::string& code) {
+                                                    shown = code;
+                                                    return true;
+                                                },
+                                                [&] {
+                                                    ++asked;
+                                                    return true;
+                                                },
+                                                [] { return 2; }});
+    session.world().services().provide<platform::DeviceServices>(device);
+    session.prefs().setInt("score", 300);
+    session.prefs().setInt("LevelsUnlockeds1", 2);
+    ASSERT_TRUE(session.loadScene(1));
+    session.frame(1.0 / 60);
+    auto settings = [&]() -> game::SettingsMenu& {
+        auto* o = app::resolveObjectPath(session.world(), "/SettingsMenu").value;
+        EXPECT_NE(o, nullptr);
+        return *o->getComponent<game::SettingsMenu>();
+    };
+    auto saveText = [&] { return settings().SaveText->getText(); };
+    settings().SETTINGS("OPENSETTINGS");
+    settings().SETTINGS("OPENDEVICE");
+    session.frame(1.0 / 60);
+    EXPECT_EQ(settings().StorageText->getText(), "KEPT: ONLY YOU CAN CLEAR IT");
+    EXPECT_EQ(settings().VersionText->getText(), "v1");
+
+    settings().SETTINGS("EXPORTSAVE");
+    EXPECT_EQ(saveText(), "THE CODE IS SHOWN OVER THE GAME");
+    const platform::DecodedSave exported = platform::decodeSaveCode(shown);
+    ASSERT_TRUE(exported) << exported.error;
+    EXPECT_EQ(exported.values.at("score"), 300);
+
+    const auto before = session.prefs().entries();
+    settings().SETTINGS("IMPORTSAVE");
+    EXPECT_EQ(asked, 1);
+    device->giveSaveCode(shown.substr(0, shown.size() - 3));
+    session.frame(1.0 / 60);
+    EXPECT_EQ(saveText(), "THIS CODE IS DAMAGED OR INCOMPLETE");
+    EXPECT_EQ(session.prefs().entries(), before);
+
+    platform::SaveValues other = exported.values;
+    other["score"] = 4200;
+    other["LevelsUnlockeds1"] = 5;
+    settings().SETTINGS("IMPORTSAVE");
+    device->giveSaveCode(platform::encodeSaveCode(other));
+    session.frame(1.0 / 60);
+    EXPECT_EQ(session.prefs().getInt("score"), 4200);
+    EXPECT_EQ(session.prefs().getInt("LevelsUnlockeds1"), 5);
+    session.frame(1.0 / 60);
+    session.frame(1.0 / 60);
+    // A fresh menu: the settings closed, the progress read again.
+    EXPECT_EQ(session.world().scenes().activeIndex(), 1);
+    auto* panel = app::resolveObjectPath(session.world(), "/Canvas/SettingsPanel").value;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ def gzipped(path):
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".data": "application/octet-stream",
-                      ".js": "text/javascript", ".html": "text/html"}
+                      ".js": "text/javascript", ".html": "text/html",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")

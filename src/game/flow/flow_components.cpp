@@ -3,6 +3,7 @@
 #include "ads/consent_manager.hpp"
 #include "engine/component_registry.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/flow/haptic_cues.hpp"
 #include "game/flow/hud.hpp"
 #include "game/flow/level_results.hpp"
 #include "game/flow/level_unlock.hpp"
@@ -50,6 +51,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .op("SKIP", &G::SKIP);
 
     registry.add<CashDisplay>("CashDisplay").field("label", &CashDisplay::label);
+    registry.add<HapticCues>("HapticCues").field("minHitSpeed", &HapticCues::minHitSpeed);
     registry.add<PlayHud>("PlayHud")
         .field("gainText", &PlayHud::gainText)
         .field("speedText", &PlayHud::speedText)
@@ -126,6 +128,11 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("rectangleWithBackPanel", &S::rectangleWithBackPanel)
         .field("consentManager", &S::consentManager)
         .field("click", &S::click)
+        .field("DevicePanel", &S::DevicePanel)
+        .field("VibrationValue", &S::VibrationValue)
+        .field("StorageText", &S::StorageText)
+        .field("SaveText", &S::SaveText)
+        .field("VersionText", &S::VersionText)
         .op("SETTINGS", &S::SETTINGS)
         .op("REMAP", &S::REMAP)
         .op("KEYPRESSED", &S::KEYPRESSED)

@@ -45,6 +45,8 @@ void GameManager::start() {
             input->setMode(driving::MobileControlMode::SteeringWheel);
         } else if (control == 0) {
             input->setMode(driving::MobileControlMode::TouchPedals);
+        } else if (control == 2) {
+            input->setMode(driving::MobileControlMode::Tilt);
         }
     }
     ads::AdsFacade ads(world());

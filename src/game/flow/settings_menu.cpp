@@ -7,6 +7,7 @@
 #include "ads/ads_run_state.hpp"
 #include "ads/consent_manager.hpp"
 #include "driving/driving_input.hpp"
+#include "driving/tilt_steering.hpp"
 #include "engine/messages.hpp"
 #include "engine/object.hpp"
 #include "engine/text_catalogue.hpp"
@@ -14,7 +15,9 @@
 #include "game/flow/saved_progress.hpp"
 #include "platform/catalogue.hpp"
 #include "platform/consent_sdk.hpp"
+#include "platform/device_services.hpp"
 #include "platform/preference_store.hpp"
+#include "platform/save_code.hpp"
 #include "platform/settings.hpp"
 
 namespace convoy::game {
@@ -46,6 +49,14 @@ void SettingsMenu::start() {
 void SettingsMenu::update() {
     // A key bound by the frontend, or a --lang, changes the settings outside this component.
     if (const auto* s = settings(); s && s->version() != shown_) refresh();
+    // The device answers later than it is asked: the browser's storage answer, the tilt
+    // permission prompt, a code the player typed.
+    takeSaveCode();
+    const auto* device = world().services().find<platform::DeviceServices>();
+    const auto* tilt = world().services().find<driving::TiltSensor>();
+    if ((device && static_cast<int>(device->storageKeeping()) != shownStorage_) ||
+        (tilt && static_cast<int>(tilt->access()) != shownTilt_))
+        refresh();
 }
 
 void SettingsMenu::refresh() {
@@ -55,8 +66,16 @@ void SettingsMenu::refresh() {
     show(MasterValue.tryGet(), percent(s->masterVolume()));
     show(MusicValue.tryGet(), percent(s->musicVolume()));
     show(EffectsValue.tryGet(), percent(s->effectsVolume()));
-    const bool wheel = store(world()).getInt(kTruckControlKey) == 1;
-    show(ControlsValue.tryGet(), wheel ? engine::messages::kSteeringWheel : engine::messages::kPedals);
+    const std::int32_t control = store(world()).getInt(kTruckControlKey);
+    engine::Message controls = control == 1   ? engine::messages::kSteeringWheel
+                               : control == 2 ? engine::messages::kTilt
+                                              : engine::messages::kPedals;
+    if (const auto* tilt = world().services().find<driving::TiltSensor>(); tilt && control == 2) {
+        shownTilt_ = static_cast<int>(tilt->access());
+        if (tilt->access() == driving::TiltSensor::Access::Refused) controls = engine::messages::kTiltRefused;
+        if (tilt->access() == driving::TiltSensor::Access::None) controls = engine::messages::kTiltNoSensor;
+    }
+    show(ControlsValue.tryGet(), std::move(controls));
     std::string language = s->language();
     if (const auto* catalogue = world().services().find<platform::Catalogue>()) {
         for (const auto& l : catalogue->languages()) {
@@ -102,6 +121,69 @@ void SettingsMenu::refresh() {
                                     std::string(platform::actionInfo(c.second).label)});
     }
     show(ConflictText.tryGet(), std::move(conflict));
+    refreshDevice();
+}
+
+void SettingsMenu::refreshDevice() {
+    const platform::Settings* s = settings();
+    show(VibrationValue.tryGet(), s && s->vibration() ? engine::messages::kOn : engine::messages::kOff);
+    const auto* device = world().services().find<platform::DeviceServices>();
+    const auto keeping = device ? device->storageKeeping() : platform::StorageKeeping::NotAsked;
+    shownStorage_ = static_cast<int>(keeping);
+    switch (keeping) {
+        case platform::StorageKeeping::NotAsked:
+            show(StorageText.tryGet(), engine::messages::kSavesInFolder);
+            break;
+        case platform::StorageKeeping::Asking:
+            show(StorageText.tryGet(), engine::messages::kSavesAsking);
+            break;
+        case platform::StorageKeeping::Kept:
+            show(StorageText.tryGet(), engine::messages::kSavesKept);
+            break;
+        case platform::StorageKeeping::MayBeCleared:
+            show(StorageText.tryGet(), engine::messages::kSavesNotGranted);
+            break;
+        case platform::StorageKeeping::Unsupported:
+            show(StorageText.tryGet(), engine::messages::kSavesNoPromise);
+            break;
+    }
+    const std::string version = device ? device->buildVersion() : std::string();
+    show(VersionText.tryGet(), version.empty() ? "-" : version);
+}
+
+void SettingsMenu::exportSave() {
+    auto* device = world().services().find<platform::DeviceServices>();
+    std::string where =
+        device ? device->offerSaveCode(platform::encodeSaveCode(store(world()).entries())) : "";
+    if (where.empty()) {
+        show(SaveText.tryGet(), engine::messages::kCannotExport);
+    } else {
+        show(SaveText.tryGet(), std::move(where));
+    }
+}
+
+void SettingsMenu::importSave() {
+    auto* device = world().services().find<platform::DeviceServices>();
+    if (!device || !device->askForSaveCode()) {
+        show(SaveText.tryGet(), engine::messages::kCannotImport);
+        return;
+    }
+    show(SaveText.tryGet(), "");
+}
+
+void SettingsMenu::takeSaveCode() {
+    auto* device = world().services().find<platform::DeviceServices>();
+    if (!device) return;
+    const std::optional<std::string> code = device->takeSaveCode();
+    if (!code) return;
+    if (const std::string refused = platform::importSaveCode(store(world()), *code); !refused.empty()) {
+        world().log().info(fmt::format("SettingsMenu: the save code was refused: {}", refused));
+        show(SaveText.tryGet(), refused);
+        return;
+    }
+    world().log().info("SettingsMenu: imported a saved game");
+    // Every screen reads the progress again from a fresh menu.
+    world().scenes().loadScene(1);
 }
 
 void SettingsMenu::SETTINGS(std::string word) {
@@ -116,6 +198,7 @@ void SettingsMenu::SETTINGS(std::string word) {
         if (auto* back = BackPanel.tryGet()) back->setActive(false);
         if (rectangleWithBackPanel) ads::AdsFacade(world()).hideAdsBottomRightBanner();
         Panel->setActive(true);
+        if (auto* page = DevicePanel.tryGet()) page->setActive(false);
     } else if (word == "CLOSESETTINGS") {
         s->cancelCapture();
         Panel->setActive(false);
@@ -143,6 +226,15 @@ void SettingsMenu::SETTINGS(std::string word) {
         showPrivacyOptions();
     } else if (word == "RESETBINDINGS") {
         s->resetBindings();
+    } else if (word == "OPENDEVICE" || word == "CLOSEDEVICE") {
+        if (auto* page = DevicePanel.tryGet()) page->setActive(word == "OPENDEVICE");
+        show(SaveText.tryGet(), "");
+    } else if (word == "VIBRATION") {
+        s->setVibration(!s->vibration());
+    } else if (word == "EXPORTSAVE") {
+        exportSave();
+    } else if (word == "IMPORTSAVE") {
+        importSave();
     } else {
         world().log().error(fmt::format("SettingsMenu: no setting '{}'", word));
         return;
@@ -152,14 +244,19 @@ void SettingsMenu::SETTINGS(std::string word) {
 
 void SettingsMenu::toggleControls() {
     // The game's own key: the gameplay controller reads it when a level starts.
+    // Pedals, the wheel, tilt, and round again.
     platform::PreferenceStore& prefs = store(world());
-    const bool wheel = prefs.getInt(kTruckControlKey) != 1;
-    prefs.setInt(kTruckControlKey, wheel ? 1 : 0);
+    const std::int32_t next = (prefs.getInt(kTruckControlKey) + 1) % 3;
+    prefs.setInt(kTruckControlKey, next < 0 ? 0 : next);
     // From the pause panel the level is already running: switch its controls now.
     if (auto* input = world().services().find<driving::DrivingInput>()) {
-        input->setMode(wheel ? driving::MobileControlMode::SteeringWheel
-                             : driving::MobileControlMode::TouchPedals);
+        input->setMode(next == 1   ? driving::MobileControlMode::SteeringWheel
+                       : next == 2 ? driving::MobileControlMode::Tilt
+                                   : driving::MobileControlMode::TouchPedals);
     }
+    // Choosing tilt is the moment to ask for the sensor: a browser that asks the
+    // player wants it asked while the player's touch is fresh.
+    if (auto* tilt = world().services().find<driving::TiltSensor>(); tilt && next == 2) tilt->want();
 }
 
 void SettingsMenu::nextLanguage() {

@@ -62,6 +62,13 @@ public:
     bool rectangleWithBackPanel = false;
     engine::Ref<ads::ConsentManager> consentManager;  ///< for the privacy options form
     engine::Ref<engine::AudioSource> click;
+    // The device's page of the screen: vibration, whether the saves are kept, the
+    // save code and the build's version.
+    engine::Ref<engine::Object> DevicePanel;
+    engine::Ref<engine::TextLabel> VibrationValue;
+    engine::Ref<engine::TextLabel> StorageText;
+    engine::Ref<engine::TextLabel> SaveText;  ///< what became of the last export or import
+    engine::Ref<engine::TextLabel> VersionText;
 
 private:
     platform::Settings* settings() const;
@@ -69,7 +76,13 @@ private:
     void toggleControls();
     void nextLanguage();
     void showPrivacyOptions();
+    void exportSave();
+    void importSave();
+    void takeSaveCode();
+    void refreshDevice();
     std::uint64_t shown_ = 0;
+    int shownStorage_ = -1;
+    int shownTilt_ = -1;
 };
 
 }  // namespace convoy::game
