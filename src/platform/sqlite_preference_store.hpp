@@ -74,6 +74,9 @@ private:
     Failure openFile(ValueMap& values);
     void start();
     void heal(const std::string& reason, const ValueMap* known);
+    bool buildHealed(const ValueMap& values, std::string& why) const;
+    bool putHealedInPlace(std::string& why) const;
+    void finishInterruptedHeal();
     bool writeAll(const ValueMap& values, std::string& why);
     void retry(bool now);
     void close();
