@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text_catalogue.hpp"
 #include "frontend/canvas.hpp"
 #include "frontend/overlay_screen.hpp"
 
@@ -42,11 +43,9 @@ void drawBanners(Canvas& canvas, const OverlayScreen& overlays, const Letterbox&
 // A translation whose placeholder is broken falls back to the English text.
 std::string rewardCountdown(const OverlayModel& model, int seconds) {
     constexpr std::string_view kText = "Reward in {0} s";
-    try {
-        return fmt::format(fmt::runtime(model.text(kText)), seconds);
-    } catch (const fmt::format_error&) {
-        return fmt::format(fmt::runtime(kText), seconds);
-    }
+    const std::string count = std::to_string(seconds);
+    if (auto shown = engine::substitute(model.text(kText), {count})) return std::move(*shown);
+    return std::move(*engine::substitute(kText, {count}));
 }
 
 void drawFullScreen(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {

@@ -96,12 +96,9 @@ void SettingsMenu::refresh() {
         const std::string first = tr(platform::actionInfo(c.first).label);
         const std::string second = tr(platform::actionInfo(c.second).label);
         constexpr std::string_view kConflict = "! {0} IS BOTH {1} AND {2}";
-        try {
-            conflict = fmt::format(fmt::runtime(tr(kConflict)), input, first, second);
-        } catch (const fmt::format_error&) {
-            // A translation with a broken placeholder: the English one is known to work.
-            conflict = fmt::format(fmt::runtime(kConflict), input, first, second);
-        }
+        // A translation with a broken placeholder: the English one is known to work.
+        auto shown = engine::substitute(tr(kConflict), {input, first, second});
+        conflict = shown ? std::move(*shown) : *engine::substitute(kConflict, {input, first, second});
     }
     show(ConflictText.tryGet(), std::move(conflict));
 }
