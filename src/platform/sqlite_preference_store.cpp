@@ -423,6 +423,28 @@ int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
     return SQLITE_OK;
 }
 
+// Why `path` cannot be a file of the store's ("" when it can: a regular file, a
+// link to one, or nothing yet).
+std::string nameProblem(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return {};
+    const fs::file_status target = fs::status(path, ec);
+    if (!fs::exists(target)) return "is a link to nothing";
+    if (fs::is_directory(target)) return "is a folder";
+    if (!fs::is_regular_file(target)) return "is not a regular file";
+    return {};
+}
+
+// The first of the store's file, its log and its index that cannot be a file, as "\"F\" is a folder".
+std::string namesProblem(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path path = withSuffix(file, suffix);
+        if (std::string problem = nameProblem(path); !problem.empty())
+            return fmt::format("\"{}\" {}", path.string(), problem);
+    }
+    return {};
+}
+
 std::string valueCount(std::size_t n) {
     return n == 1 ? "its 1 saved value" : fmt::format("its {} saved values", n);
 }
@@ -432,13 +454,33 @@ std::string valueCount(std::size_t n) {
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log) : SqlitePreferenceStore(log, defaultPath()) {}
 
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log, fs::path file)
-    : log_(log), file_(std::move(file)) {
+    : log_(log), file_(usableName(log, std::move(file))) {
     start();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     retry(true);
     close();
+}
+
+// A folder or a dangling link where the file or its log must be would refuse
+// every save, run after run: the store is kept under the next name beside it
+// that can hold its files (prefs-2.sqlite3, prefs-3.sqlite3, ...), which every
+// later start finds the same way. What is in the way is left alone.
+fs::path SqlitePreferenceStore::usableName(engine::Log& log, fs::path file) {
+    if (file.empty()) return file;
+    const std::string problem = namesProblem(file);
+    if (problem.empty()) return file;
+    for (int n = 2; n <= 1000; ++n) {
+        fs::path next =
+            file.parent_path() / fmt::format("{}-{}{}", file.stem().string(), n, file.extension().string());
+        if (!namesProblem(next).empty()) continue;
+        log.error(
+            fmt::format("preference store \"{}\" cannot be kept there ({}): it is kept in \"{}\" beside it",
+                        file.string(), printable(problem), next.string()));
+        return next;
+    }
+    return file;
 }
 
 OpenFailure SqlitePreferenceStore::openFile(ValueMap& values) {

@@ -381,13 +381,6 @@ INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
                                                             return d / "notes" / "prefs.sqlite3";
                                                         },
                                                         "is not a folder"},
-                                           UnusableCase{"PathIsAFolder",
-                                                        [](const TempDir& d) {
-                                                            fs::create_directory(d / "prefs.sqlite3");
-                                                            writeBytes(d / "prefs.sqlite3" / "keep", "mine");
-                                                            return d / "prefs.sqlite3";
-                                                        },
-                                                        "unable to open"},
                                            UnusableCase{"NoPathAtAll",
                                                         [](const TempDir&) { return fs::path(); },
                                                         "neither XDG_DATA_HOME nor HOME"}),
@@ -1145,6 +1138,64 @@ TEST(SqliteStorePlace, ASecondCopyServesTheSavedValuesAndSavesWhenTheFirstEnds) 
     EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(),
               (Values{{"score", 300}, {"LevelsUnlockeds1", 3}, {"carselection", 1}}));
     EXPECT_TRUE(movedAside(file).empty());
+}
+
+// A folder or a link to nothing in place of the store file or its log is no
+// place to save in, run after run: the name is at fault. The folder is left
+// alone, the store is kept under the next free name beside it, and the next
+// start finds it there.
+TEST(SqliteStorePlace, AnUnusableFileNameKeepsTheStoreUnderTheNextFreeName) {
+    const struct {
+        const char* label;
+        std::function<void(const fs::path& file)> block;
+        const char* says;
+    } cases[] = {
+        {"a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             writeBytes(f / "keep", "mine");
+         },
+         "is a folder"},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone", f); },
+         "is a link to nothing"},
+        {"a folder as its log", [](const fs::path& f) { fs::create_directory(f.string() + "-wal"); },
+         "is a folder"},
+        {"a dangling link as its index",
+         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone", f.string() + "-shm"); },
+         "is a link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path file = dir / "prefs.sqlite3";
+        c.block(file);
+        // The first free name is taken too: the one after it is used.
+        fs::create_directory(dir / "prefs-2.sqlite3");
+        QuietLog quiet;
+        LogCapture capture(quiet.log);
+        {
+            SqlitePreferenceStore store(quiet.log, file);
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.file(), dir / "prefs-3.sqlite3");
+            store.setInt("score", 700);
+        }
+        const auto errors = errorLines(capture);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(mentions(errors[0], {file.string(), c.says, (dir / "prefs-3.sqlite3").string()}))
+            << errors[0];
+        EXPECT_TRUE(fs::is_directory(dir / "prefs-2.sqlite3")) << "a folder is left alone";
+        if (fs::is_directory(file)) {
+            EXPECT_EQ(readBytes(file / "keep"), "mine");
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file)) ||
+                    fs::exists(fs::symlink_status(file.string() + "-wal")) ||
+                    fs::exists(fs::symlink_status(file.string() + "-shm")));
+        EXPECT_TRUE(movedAside(file).empty());
+
+        SqlitePreferenceStore again(quiet.log, file);
+        EXPECT_TRUE(again.persistent());
+        EXPECT_EQ(again.getInt("score"), 700) << "the next start finds the store again";
+    }
 }
 
 TEST(SqliteStoreLog, TheWriteAheadLogStaysUnderItsLimitWithoutCheckpoints) {
