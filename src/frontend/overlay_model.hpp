@@ -55,6 +55,8 @@ struct OverlayModel {
     bool consentFormShown = false;
     /// An address the game could not open in a browser: shown for the player to copy.
     std::optional<std::string> linkNotice;
+    /// One line across the top while it is set: the store cannot save (once a run, for a few seconds).
+    std::optional<std::string> saveNotice;
 
     // What the player did. Each may be empty; the frontend then only stops drawing nothing.
     std::function<void()> closeFullScreen;  ///< the close button, once the countdown allows it

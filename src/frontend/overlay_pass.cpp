@@ -117,12 +117,21 @@ void drawLinkNotice(Canvas& canvas, const OverlayScreen& overlays, const Letterb
     canvas.outlineRect(ok, kFocus, 4.0f * lb.scale());
 }
 
+// A strip that takes no press: the game goes on under it.
+void drawSaveNotice(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {
+    if (!overlays.model().saveNotice) return;
+    const Rect strip = lb.toWindow(Rect{240, 90, engine::kDesignWidth - 480, 56});
+    canvas.fillRect(strip, kConsentPanelFill);
+    canvas.text(overlays.model().text(*overlays.model().saveNotice), strip.centre(), pixels(26, lb), kDark);
+}
+
 }  // namespace
 
 void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& letterbox) {
     drawBanners(canvas, overlays, letterbox);
     drawFullScreen(canvas, overlays, letterbox);
     drawLinkNotice(canvas, overlays, letterbox);
+    drawSaveNotice(canvas, overlays, letterbox);
     drawConsent(canvas, overlays, letterbox);
     if (overlays.resumeCover()) {
         const Letterbox& lb = letterbox;

@@ -45,6 +45,8 @@ void SettingsMenu::start() {
 void SettingsMenu::update() {
     // A key bound by the frontend, or a --lang, changes the settings outside this component.
     if (const auto* s = settings(); s && s->version() != shown_) refresh();
+    // The store may lose or regain its place while the screen is open.
+    if (store(world()).saving() != savingShown_) refresh();
 }
 
 void SettingsMenu::refresh() {
@@ -84,8 +86,12 @@ void SettingsMenu::refresh() {
         }
     }
     std::string conflict;
+    savingShown_ = store(world()).saving();
     if (capture) {
         conflict = "ESC CANCELS";
+    } else if (!savingShown_) {
+        // Before a doubled key, which its own "!" marks already: progress about to be lost matters more.
+        conflict = std::string(platform::kNotSavingText);
     } else if (const auto conflicts = s->conflicts(); !conflicts.empty()) {
         // Put together from parts, so it is put together in the player's language.
         const auto* catalogue = world().services().find<engine::TextCatalogue>();

@@ -68,6 +68,7 @@ private:
     void nextLanguage();
     void showPrivacyOptions();
     std::uint64_t shown_ = 0;
+    bool savingShown_ = true;  ///< whether the store could save when the screen was last drawn
 };
 
 }  // namespace convoy::game
