@@ -115,6 +115,22 @@ TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
     }
 }
 
+// The account tells a damaged store and a damaged consent file, both moved
+// aside while the game started, before the demo's first screen.
+TEST(CommandLine, TheDemoTellsOfADamagedStoreAndConsentFile) {
+    for (const char* mode : {"--quiet", "", "--trace"}) {
+        SCOPED_TRACE(mode);
+        convoy::testing::TempDir data;
+        data.write("preferences.sqlite3", std::string(4096, 'x'));
+        data.write("consent.txt", "not a consent file\n");
+        const Outcome r = run(kConvoy + " --headless " + mode + " --data-dir " + data.path().string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        for (const char* says : {"preferences.sqlite3\" is damaged", "consent file '", "moved aside to '"}) {
+            EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
+        }
+    }
+}
+
 TEST(CommandLine, WithADisplayHeadlessOptionsAreNotDroppedSilently) {
     for (const char* arguments : {"--level 3", "--quiet", "--scenario tests/scenarios/flow_menu.scn"}) {
         const Outcome r = run(kConvoy + " " + arguments, "SDL_VIDEODRIVER=dummy");
