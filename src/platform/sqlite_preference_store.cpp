@@ -583,6 +583,8 @@ void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* know
     std::string why;
     if (!buildHealed(carried, why)) {
         keepInMemory(std::move(carried));
+        // Tried again at every retry: said once.
+        if (std::exchange(reportedHealFailure_, true)) return;
         log_.error(fmt::format(
             "preference store \"{}\" is damaged ({}), but a fresh store cannot be started ({}): this run "
             "keeps {} in memory and will not save them",
@@ -746,6 +748,12 @@ void SqlitePreferenceStore::retry(bool now) {
         OpenFailure failure = openFile(onFile);
         if (failure) {
             close();
+            // Still the damaged file a heal could not replace (the place was full): heal now,
+            // with every value this run holds.
+            if (failure.kind == Kind::Corrupt) {
+                const ValueMap known = values_;
+                heal(failure.reason, &known);
+            }
             return;
         }
         for (auto& [key, value] : onFile) {

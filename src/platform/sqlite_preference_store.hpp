@@ -97,6 +97,7 @@ private:
     std::set<std::string, std::less<>> pending_;
     bool placeFailed_ = false;  ///< the place failed: retries are due
     bool reportedWriteFailure_ = false;
+    bool reportedHealFailure_ = false;
     std::chrono::steady_clock::time_point nextRetry_{};
 };
 

@@ -1113,6 +1113,47 @@ TEST(SqliteStorePlace, AFullDiskKeepsTheValuesAndSavesOnceItCan) {
     EXPECT_TRUE(movedAside(file).empty()) << "a full disk is no fault of the file";
 }
 
+// A damaged store found while the disk is full: the fresh file cannot be made,
+// so the damaged one stays where it is (nothing is moved aside half-done), the
+// run keeps its values, and once the disk takes writes the heal is done.
+TEST(SqliteStorePlace, AHealTheDiskRefusesIsDoneOnceItCan) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const Values saved = makeGameStore(file);
+    setByte(file, 3, 'X');
+    const std::string damaged = readBytes(file);
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    auto store = std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    store->setInt("score", 99);
+    store->checkpoint();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(readBytes(file), damaged) << "the damaged file stays until a fresh one can replace it";
+    EXPECT_TRUE(movedAside(file).empty());
+    ASSERT_EQ(errorLines(capture).size(), 1u) << "one line, not one a retry";
+    EXPECT_TRUE(
+        mentions(errorLines(capture)[0], {file.string(), "damaged", "a fresh store cannot be started"}))
+        << errorLines(capture)[0];
+
+    store->checkpoint();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(movedAside(file).size(), 1u);
+    store.reset();
+    Values expected = saved;
+    expected["score"] = 99;
+    EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(), expected);
+}
+
 TEST(SqliteStorePlace, ASecondCopyServesTheSavedValuesAndSavesWhenTheFirstEnds) {
     TempDir dir;
     const fs::path file = dir / "prefs.sqlite3";
