@@ -408,14 +408,6 @@ void syncFolderOf(const fs::path& file) {
     syncPath(file.has_parent_path() ? file.parent_path() : fs::path("."), true);
 }
 
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
     if (pages >= SqlitePreferenceStore::kWalPageLimit) {
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
