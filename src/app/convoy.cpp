@@ -167,9 +167,11 @@ int main(int argc, char** argv) {
                    "headless runs keep it in memory unless this is given)")
         ->excludes(memoryOption);
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
-    cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
+    auto* screenshotOption =
+        cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
     cli.add_option("--at", at, "with --screenshot: seconds of play before the frame (0 to 86400)")
-        ->check(CLI::Validator(secondsProblem, "SECONDS"));
+        ->check(CLI::Validator(secondsProblem, "SECONDS"))
+        ->needs(screenshotOption);
     cli.add_option("--consent", consent,
                    "required: ask for consent at this launch; not-required: never ask (default: the window "
                    "asks a new player once, headless runs do not ask)")
@@ -180,7 +182,8 @@ int main(int argc, char** argv) {
     cli.add_option("--benchmark", benchmark,
                    "play --level on the autopilot for this many seconds and print frame times")
         ->check(CLI::Validator(benchmarkProblem, "SECONDS"));
-    cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn");
+    cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn")
+        ->needs("--scenario");
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     cli.add_option("--record", record,
                    "write the play in the window to this scenario file (every input, with its frame); "

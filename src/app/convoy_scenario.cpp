@@ -116,6 +116,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+    if (cli.count("--assets") > 0 && assets.empty()) {
+        std::cerr << "convoy-scenario: --assets: give the assets folder\n";
+        return 2;
+    }
     // Read here rather than by the option: an empty word would be seed 0 and -1 the largest seed.
     if (*monkeyOption && !convoy::app::parseSeed(monkeySeedText, monkeySeed)) {
         std::cerr << fmt::format(

@@ -102,6 +102,10 @@ TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
         {kScenario + " --monkey ''", 2, "--monkey: '' is not a seed"},
         {kScenario + " --monkey -1", 2, "--monkey: '-1' is not a seed"},
         {kScenario + " --monkey 12abc", 2, "--monkey: '12abc' is not a seed"},
+        {kConvoy + " --headless --at 5", 2, "--at requires --screenshot"},
+        {kConvoy + " --headless --window", 2, "--window requires --scenario"},
+        {kScenario + " --assets '' tests/scenarios/flow_menu.scn", 2, "--assets: give the assets folder"},
+        {kScenario + " --monkey 1 --steps ''", 2, "--steps"},
         {kScenario + " " + fifo, 1, fifo + ": is not a regular file"},
         {kScenario + " assets", 1, "assets: is a folder, not a scenario file"},
     };
