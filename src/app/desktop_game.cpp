@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "frontend/desktop_loop.hpp"
@@ -26,6 +28,7 @@ namespace convoy::app {
 
 namespace {
 constexpr double kSaveNoticeSeconds = 8.0;
+constexpr std::string_view kWindowClosed = "the window was closed";
 }  // namespace
 
 namespace {
@@ -194,18 +197,32 @@ int runScenarioInWindow(GameSession& session, const std::string& scenario, std::
     // Wall time from one shown frame to the next: what a long play in the window feels like.
     std::vector<double> frameMillis;
     auto lastShown = std::chrono::steady_clock::now();
+    // Closing the window (or SIGINT, which SDL makes a quit) ends the play where it is: the
+    // figures so far are still told, and a soak stops a long play this way.
+    bool closed = false;
     session.setFrameObserver([&] {
         overlays.refresh();
         const double now = session.world().time().unscaledTime();
-        loop.present(now - last);
+        const bool open = loop.present(now - last);
         last = now;
         ++shown;
         const auto wall = std::chrono::steady_clock::now();
         frameMillis.push_back(std::chrono::duration<double, std::milli>(wall - lastShown).count());
         lastShown = wall;
+        if (!open && !closed) {
+            closed = true;
+            throw std::runtime_error(std::string(kWindowClosed));
+        }
     });
-    const auto result = ScenarioRunner(script, session).run();
+    auto result = ScenarioRunner(script, session).run();
     session.setFrameObserver(nullptr);
+    if (closed) {
+        std::erase_if(result.failures,
+                      [](const std::string& f) { return f.find(kWindowClosed) != std::string::npos; });
+        out << fmt::format("the window was closed after {:.1f} s of play",
+                           session.world().time().unscaledTime())
+            << "\n";
+    }
     for (const auto& f : result.failures) out << f << "\n";
     out << fmt::format("{} frames shown in the window", shown) << "\n";
     if (!frameMillis.empty()) {
