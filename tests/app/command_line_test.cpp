@@ -75,6 +75,8 @@ TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
     convoy::testing::TempDir dir;
     const std::string fifo = (dir / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "data");
+    ASSERT_EQ(::mkfifo((dir / "data" / "consent.txt").c_str(), 0600), 0);
     struct Case {
         std::string arguments;
         int status;
@@ -107,6 +109,8 @@ TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
         {kScenario + " --assets '' tests/scenarios/flow_menu.scn", 2, "--assets: give the assets folder"},
         {kScenario + " --monkey 1 --steps ''", 2, "--steps"},
         {kScenario + " " + fifo, 1, fifo + ": is not a regular file"},
+        {kConvoy + " --headless --quiet --data-dir " + (dir / "data").string(), 0,
+         "consent.txt': is not a regular file"},
         {kScenario + " assets", 1, "assets: is a folder, not a scenario file"},
     };
     for (const Case& c : cases) {
@@ -115,7 +119,9 @@ TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
         EXPECT_LT(r.output.size(), 600u) << "no bound hundreds of digits long: " << r.output;
-        EXPECT_EQ(r.output.find("demo:"), std::string::npos) << "the demo ran: " << c.arguments;
+        if (c.status != 0) {
+            EXPECT_EQ(r.output.find("demo:"), std::string::npos) << "the demo ran: " << c.arguments;
+        }
     }
 }
 
