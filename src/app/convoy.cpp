@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <tuple>
 
 #include "app/headless_demo.hpp"
 #include "platform/catalogue.hpp"
@@ -26,6 +28,7 @@
 #if CONVOY_HAS_DESKTOP
 #include "app/benchmark.hpp"
 #include "app/desktop_game.hpp"
+#include "app/input_files.hpp"
 #endif
 
 namespace {
@@ -78,16 +81,32 @@ std::string levelProblem(const std::string& text) {
 }
 
 std::string secondsProblem(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
-        return fmt::format("'{}' is not a number of seconds", text);
-    }
+    double value = 0.0;
+    if (!convoy::app::parseDecimal(text, value)) return fmt::format("'{}' is not a number of seconds", text);
     if (value < 0.0) return fmt::format("{} is before the start: give 0 seconds or more", text);
     // Past a day of play the frame count would no longer fit: a time that large is a typo.
     if (value > convoy::app::kMaxScenarioSeconds)
         return fmt::format("{} is past the longest play a frame can be taken at ({} seconds)", text,
                            convoy::app::kMaxScenarioSeconds);
+    return {};
+}
+
+// A measured play of a few seconds to a day: 0 would measure nothing.
+std::string benchmarkProblem(const std::string& text) {
+    double value = 0.0;
+    if (!convoy::app::parseDecimal(text, value)) return fmt::format("'{}' is not a number of seconds", text);
+    if (value <= 0.0) return fmt::format("{} measures nothing: give more than 0 seconds", text);
+    if (value > convoy::app::kMaxScenarioSeconds)
+        return fmt::format("{} is past the longest play that can be measured ({} seconds)", text,
+                           convoy::app::kMaxScenarioSeconds);
+    return {};
+}
+
+std::string scenarioFileProblem(const std::string& text) {
+    const std::string problem = convoy::app::notARegularFile(text, "scenario file");
+    if (!problem.empty()) return fmt::format("{} {}", text, problem);
+    std::error_code ec;
+    if (!std::filesystem::exists(text, ec)) return fmt::format("{} does not exist", text);
     return {};
 }
 
@@ -135,7 +154,8 @@ int main(int argc, char** argv) {
     std::string language;
     std::string record;
     cli.add_flag("--headless", headless, "run without a window: the scenario given, or the built-in demo");
-    cli.add_option("--scenario", scenario, "a scenario file to play")->check(CLI::ExistingFile);
+    cli.add_option("--scenario", scenario, "a scenario file to play")
+        ->check(CLI::Validator(scenarioFileProblem, "FILE"));
     cli.add_option("--level", level, "headless: the level the demo plays (0-7)")
         ->check(CLI::Validator(levelProblem, "0-7"));
     cli.add_flag("--quiet", quiet, "headless: print the summary only");
@@ -147,9 +167,11 @@ int main(int argc, char** argv) {
                    "headless runs keep it in memory unless this is given)")
         ->excludes(memoryOption);
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
-    cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
+    auto* screenshotOption =
+        cli.add_option("--screenshot", screenshot, "render one frame to this PNG file and exit");
     cli.add_option("--at", at, "with --screenshot: seconds of play before the frame (0 to 86400)")
-        ->check(CLI::Validator(secondsProblem, "SECONDS"));
+        ->check(CLI::Validator(secondsProblem, "SECONDS"))
+        ->needs(screenshotOption);
     cli.add_option("--consent", consent,
                    "required: ask for consent at this launch; not-required: never ask (default: the window "
                    "asks a new player once, headless runs do not ask)")
@@ -159,8 +181,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(languageProblem, "CODE"));
     cli.add_option("--benchmark", benchmark,
                    "play --level on the autopilot for this many seconds and print frame times")
-        ->check(CLI::PositiveNumber);
-    cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn");
+        ->check(CLI::Validator(benchmarkProblem, "SECONDS"));
+    cli.add_flag("--window", windowScenario, "with --scenario: play it in a window, every frame drawn")
+        ->needs("--scenario");
     cli.add_flag("--debug-draw", debugDraw, "draw triggers, colliders, waypoint paths and camera frames");
     cli.add_option("--record", record,
                    "write the play in the window to this scenario file (every input, with its frame); "
@@ -172,6 +195,17 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    // An empty word is a name left out (an unset shell variable), not a file called "".
+    for (const auto& [option, value, wanted] :
+         {std::tuple{"--screenshot", &screenshot, "the PNG file to write"},
+          std::tuple{"--record", &record, "the scenario file to write"},
+          std::tuple{"--data-dir", &dataDir, "a folder"},
+          std::tuple{"--assets", &assets, "the assets folder"}}) {
+        if (cli.count(option) > 0 && value->empty()) {
+            std::cerr << fmt::format("convoy: {}: give {}\n", option, wanted);
+            return 2;
+        }
     }
 
     convoy::app::SessionOptions options;

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/input_files.hpp"
 #include "checks/scene_expectations.hpp"
 #include "engine/engine_components.hpp"
 #include "engine/scene_build_list.hpp"
@@ -56,7 +57,14 @@ int main(int argc, char** argv) {
     std::string buildList;
     app.add_option("files", files, "Scene files to check");
     app.add_option("--build-list", buildList, "Also check every scene a build list names")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::Validator(
+            [](const std::string& file) {
+                std::error_code ec;
+                if (!std::filesystem::exists(file, ec)) return fmt::format("{} does not exist", file);
+                const std::string problem = app::notARegularFile(file, "build list");
+                return problem.empty() ? problem : fmt::format("{} {}", file, problem);
+            },
+            "FILE"));
     try {
         app.parse(argc, argv);
         if (files.empty() && buildList.empty()) throw CLI::RequiredError("a scene file or --build-list");
@@ -89,7 +97,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> lists;
     if (!buildList.empty()) lists.push_back(buildList);
     std::vector<std::string> scenes;
-    for (const auto& file : files) (isBuildList(file) ? lists : scenes).push_back(file);
+    // Only a regular file is opened to see what it is: a pipe would be read for ever.
+    for (const auto& file : files)
+        (app::notARegularFile(file, "scene file").empty() && isBuildList(file) ? lists : scenes)
+            .push_back(file);
     std::set<std::filesystem::path> seen;
     const auto key = [](const std::string& file) {
         std::error_code ec;
@@ -109,7 +120,13 @@ int main(int argc, char** argv) {
             report(list, e.errors());
         }
     }
-    for (const auto& file : scenes) report(file, checkFile(world, checks, file));
+    for (const auto& file : scenes) {
+        if (const std::string problem = app::notARegularFile(file, "scene file"); !problem.empty()) {
+            report(file, {engine::SceneError{file, "", problem}});
+            continue;
+        }
+        report(file, checkFile(world, checks, file));
+    }
 
     std::fflush(stdout);
     if (problems == 0) return 0;

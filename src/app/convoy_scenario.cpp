@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/input_files.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
     bool trace = false;
     Checks checks;
     std::string assets;
+    std::string monkeySeedText;
     std::uint64_t monkeySeed = 0;
     int monkeySteps = 200;
     auto* filesOption = cli.add_option("files", files, "scenario files (.scn)");
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
                  "more than 0.1 m inside a solid thing, or the view's eye is inside a solid thing");
     cli.add_option("--assets", assets, "the assets folder (default: the game's own)");
     auto* monkeyOption =
-        cli.add_option("--monkey", monkeySeed,
+        cli.add_option("--monkey", monkeySeedText,
                        "play random player input from this seed, checking the game's invariants; "
                        "a failure writes monkey-SEED.scn, which plays it again")
             ->excludes(filesOption);
@@ -156,6 +159,17 @@ int main(int argc, char** argv) {
         if (files.empty() && !*monkeyOption) throw CLI::RequiredError("scenario files or --monkey SEED");
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (cli.count("--assets") > 0 && assets.empty()) {
+        std::cerr << "convoy-scenario: --assets: give the assets folder\n";
+        return 2;
+    }
+    // Read here rather than by the option: an empty word would be seed 0 and -1 the largest seed.
+    if (*monkeyOption && !convoy::app::parseSeed(monkeySeedText, monkeySeed)) {
+        std::cerr << fmt::format(
+            "convoy-scenario: --monkey: '{}' is not a seed (a whole number from 0 to 18446744073709551615)\n",
+            monkeySeedText);
+        return 2;
     }
 
     const std::filesystem::path assetsDir =
@@ -173,6 +187,12 @@ int main(int argc, char** argv) {
     int passed = 0;
     int failed = 0;
     for (const auto& file : files) {
+        if (const std::string problem = convoy::app::notARegularFile(file, "scenario file");
+            !problem.empty()) {
+            std::cout << fmt::format("{}: {}", file, problem) << std::endl;
+            ++failed;
+            continue;
+        }
         (runFile(file, assetsDir, trace, checks, std::cout) ? passed : failed) += 1;
         std::cout.flush();
     }

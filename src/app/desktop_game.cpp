@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "driving/tilt_steering.hpp"
 #include "frontend/desktop_device_services.hpp"
@@ -13,6 +18,7 @@
 #include "frontend/screenshot.hpp"
 #include "platform/catalogue.hpp"
 #include "platform/desktop_application_services.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/sim/simulated_ad_network.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "scenario/play_recorder.hpp"
@@ -22,6 +28,11 @@
 #include "session/game_session.hpp"
 
 namespace convoy::app {
+
+namespace {
+constexpr double kSaveNoticeSeconds = 8.0;
+constexpr std::string_view kWindowClosed = "the window was closed";
+}  // namespace
 
 namespace {
 
@@ -104,6 +115,14 @@ void OverlayBridge::refresh() {
     const auto* desktop =
         dynamic_cast<const platform::DesktopApplicationServices*>(&session_.applicationServices());
     model_.linkNotice = desktop ? desktop->unopenedLink() : std::nullopt;
+    // Once a run, for a few seconds: SETTINGS keeps saying it for as long as it lasts.
+    const double now = session_.world().time().unscaledTime();
+    if (saveNoticeUntil_ < 0.0 && !session_.prefs().saving()) saveNoticeUntil_ = now + kSaveNoticeSeconds;
+    if (now < saveNoticeUntil_) {
+        model_.saveNotice = std::string(platform::kNotSavingText);
+    } else {
+        model_.saveNotice.reset();
+    }
 }
 
 int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile) {
@@ -185,17 +204,48 @@ int runScenarioInWindow(GameSession& session, const std::string& scenario, std::
     }
     double last = session.world().time().unscaledTime();
     long long shown = 0;
+    // Wall time from one shown frame to the next: what a long play in the window feels like.
+    std::vector<double> frameMillis;
+    auto lastShown = std::chrono::steady_clock::now();
+    // Closing the window (or SIGINT, which SDL makes a quit) ends the play where it is: the
+    // figures so far are still told, and a soak stops a long play this way.
+    bool closed = false;
     session.setFrameObserver([&] {
         overlays.refresh();
         const double now = session.world().time().unscaledTime();
-        loop.present(now - last);
+        const bool open = loop.present(now - last);
         last = now;
         ++shown;
+        const auto wall = std::chrono::steady_clock::now();
+        frameMillis.push_back(std::chrono::duration<double, std::milli>(wall - lastShown).count());
+        lastShown = wall;
+        if (!open && !closed) {
+            closed = true;
+            throw std::runtime_error(std::string(kWindowClosed));
+        }
     });
-    const auto result = ScenarioRunner(script, session).run();
+    auto result = ScenarioRunner(script, session).run();
     session.setFrameObserver(nullptr);
+    if (closed) {
+        std::erase_if(result.failures,
+                      [](const std::string& f) { return f.find(kWindowClosed) != std::string::npos; });
+        out << fmt::format("the window was closed after {:.1f} s of play",
+                           session.world().time().unscaledTime())
+            << "\n";
+    }
     for (const auto& f : result.failures) out << f << "\n";
     out << fmt::format("{} frames shown in the window", shown) << "\n";
+    if (!frameMillis.empty()) {
+        std::sort(frameMillis.begin(), frameMillis.end());
+        const auto at = [&](double fraction) {
+            return frameMillis[static_cast<std::size_t>(fraction *
+                                                        static_cast<double>(frameMillis.size() - 1))];
+        };
+        out << fmt::format(
+            "frame time: median {:.2f} ms, 95th percentile {:.2f} ms, 99th percentile {:.2f} ms, "
+            "worst {:.2f} ms\n",
+            at(0.5), at(0.95), at(0.99), frameMillis.back());
+    }
     out << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
     return result.passed() && shown > 0 ? 0 : 1;
 }

@@ -34,6 +34,8 @@ private:
     desktop::OverlayModel model_;
     bool fullScreenWasUp_ = false;
     std::uint64_t shows_ = 0;
+    /// Until when (unscaled seconds) the line that the store cannot save stays; negative: not shown yet.
+    double saveNoticeUntil_ = -1.0;
 };
 
 /// Plays in a window until the player quits; the process's exit status. With

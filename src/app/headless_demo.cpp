@@ -30,6 +30,10 @@ class Account {
 public:
     Account(GameSession& session, std::ostream& out, bool on) : session_(session), out_(out), on_(on) {
         if (!on_) return;
+        // What went wrong before the demo began (a damaged store or consent file moved aside).
+        for (const auto& line : session_.logLines()) {
+            if (line.level == engine::LogLevel::Error) say(fmt::format("error: {}", line.text));
+        }
         sink_ = session_.world().log().attach([this](engine::LogLevel level, std::string_view text) {
             if (level == engine::LogLevel::Error) {
                 say(fmt::format("error: {}", text));

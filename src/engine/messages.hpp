@@ -58,6 +58,7 @@
     X(kSavesNoPromise, "THIS BROWSER CANNOT PROMISE TO KEEP IT", true) \
     X(kCannotExport, "THIS DEVICE CANNOT EXPORT A SAVE", true)         \
     X(kCannotImport, "THIS DEVICE CANNOT IMPORT A SAVE", true)         \
+    X(kNotSaving, "YOUR PROGRESS CANNOT BE SAVED", true)               \
     X(kPercent, "{0}%", false)
 
 namespace convoy::engine::messages {

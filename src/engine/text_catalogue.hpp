@@ -11,6 +11,7 @@
 // nothing is ever parsed back out of an English text.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,8 +27,18 @@ public:
     virtual std::string_view translate(std::string_view id) const = 0;
 };
 
-/// `pattern` with each `{N}` replaced by `args[N]`; nothing when a brace is not a plain `{N}`
-/// (a typing slip in a translation) or names an argument that is not there.
+/// `pattern` with each `{N}` replaced by `args[N]`. A translation is data, so nothing else in it is
+/// obeyed: any other brace (a width, a fill, `{}`, `{{`, an N with no argument) makes it nothing, and
+/// the caller shows a text it knows instead. The result is at most the pattern's length plus one
+/// argument per three of its bytes.
+std::optional<std::string> substitute(std::string_view pattern, const std::vector<std::string>& args);
+std::optional<std::string> substitute(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+/// Why `text` is not a valid pattern for `args` arguments ("" when it is): the first brace that
+/// is not a plain `{N}` with N below `args`, quoted as it stands (the catalogue reader's check).
+std::string placeholderProblem(std::string_view text, std::size_t args, std::string* offending = nullptr);
+
+/// `substitute` over a span: a message's arguments, once shown.
 std::optional<std::string> fillPlaceholders(std::string_view pattern, std::span<const std::string> args);
 
 struct Message {

@@ -55,6 +55,8 @@ struct OverlayModel {
     bool consentFormShown = false;
     /// An address the game could not open in a browser: shown for the player to copy.
     std::optional<std::string> linkNotice;
+    /// One line across the top while it is set: the store cannot save (once a run, for a few seconds).
+    std::optional<std::string> saveNotice;
 
     /// Whether a full-screen ad or the consent form covers the game at this moment, asked
     /// of the SDKs themselves (the fields above are as of the last refresh, which may be a

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text_catalogue.hpp"
 #include "frontend/canvas.hpp"
 #include "frontend/overlay_screen.hpp"
 
@@ -42,11 +43,9 @@ void drawBanners(Canvas& canvas, const OverlayScreen& overlays, const Letterbox&
 // A translation whose placeholder is broken falls back to the English text.
 std::string rewardCountdown(const OverlayModel& model, int seconds) {
     constexpr std::string_view kText = "Reward in {0} s";
-    try {
-        return fmt::format(fmt::runtime(model.text(kText)), seconds);
-    } catch (const fmt::format_error&) {
-        return fmt::format(fmt::runtime(kText), seconds);
-    }
+    const std::string count = std::to_string(seconds);
+    if (auto shown = engine::substitute(model.text(kText), {count})) return std::move(*shown);
+    return std::move(*engine::substitute(kText, {count}));
 }
 
 void drawFullScreen(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {
@@ -118,12 +117,21 @@ void drawLinkNotice(Canvas& canvas, const OverlayScreen& overlays, const Letterb
     canvas.outlineRect(ok, kFocus, 4.0f * lb.scale());
 }
 
+// A strip that takes no press: the game goes on under it.
+void drawSaveNotice(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& lb) {
+    if (!overlays.model().saveNotice) return;
+    const Rect strip = lb.toWindow(Rect{240, 90, engine::kDesignWidth - 480, 56});
+    canvas.fillRect(strip, kConsentPanelFill);
+    canvas.text(overlays.model().text(*overlays.model().saveNotice), strip.centre(), pixels(26, lb), kDark);
+}
+
 }  // namespace
 
 void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& letterbox) {
     drawBanners(canvas, overlays, letterbox);
     drawFullScreen(canvas, overlays, letterbox);
     drawLinkNotice(canvas, overlays, letterbox);
+    drawSaveNotice(canvas, overlays, letterbox);
     drawConsent(canvas, overlays, letterbox);
     if (overlays.resumeCover()) {
         const Letterbox& lb = letterbox;

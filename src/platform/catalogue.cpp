@@ -37,8 +37,11 @@ Catalogue::Catalogue(const std::filesystem::path& folder, const Settings& settin
     languages_.push_back({std::string(kSource), "ENGLISH"});
     for (const auto& file : poFiles(folder)) {
         PoCatalogue po = readPoFile(file);
-        for (const auto& e : po.errors)
-            log.error(fmt::format("{} (the texts after it are shown in English)", e));
+        for (std::size_t i = 0; i < po.errors.size(); ++i) {
+            const bool last = po.stopped && i + 1 == po.errors.size();
+            log.error(fmt::format("{} ({} shown in English)", po.errors[i],
+                                  last ? "the texts after it are" : "this text is"));
+        }
         const std::string code = file.stem().string();
         auto name = po.header.find("X-Language-Name");
         languages_.push_back({code, name != po.header.end() ? name->second : code});

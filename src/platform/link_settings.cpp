@@ -46,6 +46,10 @@ std::optional<LinkSettings> loadLinkSettings(const std::filesystem::path& path, 
         return std::nullopt;
     };
 
+    // Only a regular file is opened: a pipe would be read for ever.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return fail("", "is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("", "cannot be opened");
     std::ostringstream text;

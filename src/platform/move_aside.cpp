@@ -30,16 +30,16 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     return out;
 }
 
+}  // namespace
+
 int renameNoReplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: check, then rename.
+    // A file system without the flag: check, then rename. A link to nothing is there too.
     std::error_code ec;
-    if (fs::exists(to, ec) || ec) return EEXIST;
+    if (fs::exists(fs::symlink_status(to, ec)) || ec) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 MovedAside moveAsideDamaged(const fs::path& file, std::initializer_list<std::string_view> companions) {
     MovedAside result;

@@ -19,6 +19,9 @@ struct MovedAside {
     explicit operator bool() const { return error.empty(); }
 };
 
+/// Renames `from` to `to` unless `to` exists; 0, or the errno of the failure (EEXIST when taken).
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /// Moves `file` aside; each of `companions` (suffixes such as "-wal") that
 /// exists next to it moves with it under the new name plus the same suffix.
 MovedAside moveAsideDamaged(const std::filesystem::path& file,

@@ -2,12 +2,29 @@
 
 #include <fmt/format.h>
 
+#include "engine/text_catalogue.hpp"
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 namespace convoy::platform {
 
 namespace {
+
+// Errors go into single log lines: a binary file's control bytes are shown, not sent.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -68,6 +85,7 @@ struct Entry {
     std::string context, id, str;
     bool hasId = false, hasStr = false, fuzzy = false;
     int line = 0;
+    int strLine = 0;
 };
 
 }  // namespace
@@ -79,7 +97,23 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
     bool pendingFuzzy = false;
 
     auto fail = [&](int line, std::string_view problem) {
-        po.errors.push_back(fmt::format("{}:{}: {}", name, line, problem));
+        po.errors.push_back(printable(fmt::format("{}:{}: {}", name, line, problem)));
+    };
+    // The texts are shown with their {N} replaced, and nothing else in braces
+    // may be obeyed: a width or a fill there could ask for gigabytes.
+    auto placeholdersFit = [&](const Entry& e) {
+        std::size_t args = 0;
+        for (std::size_t at = e.id.find('{'); at != std::string::npos; at = e.id.find('{', at + 1)) {
+            std::size_t n = 0, i = at + 1;
+            while (i < e.id.size() && i - at <= 6 && e.id[i] >= '0' && e.id[i] <= '9')
+                n = n * 10 + static_cast<std::size_t>(e.id[i++] - '0');
+            if (i > at + 1 && i < e.id.size() && e.id[i] == '}') args = std::max(args, n + 1);
+        }
+        std::string offending;
+        const std::string problem = engine::placeholderProblem(e.str, args, &offending);
+        if (problem.empty()) return true;
+        fail(e.strLine, fmt::format("the translation of \"{}\" has {}: {}", e.id, offending, problem));
+        return false;
     };
     auto finish = [&]() -> bool {
         if (!entry.hasId && !entry.hasStr && entry.context.empty()) return true;
@@ -100,7 +134,7 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
             // A context keeps its entry apart from the same id without one.
             const std::string key = entry.context.empty() ? entry.id : entry.context + '\x04' + entry.id;
             po.ids.push_back(key);
-            if (!entry.fuzzy && !entry.str.empty()) po.messages[key] = entry.str;
+            if (!entry.fuzzy && !entry.str.empty() && placeholdersFit(entry)) po.messages[key] = entry.str;
         }
         entry = Entry{};
         part = Part::None;
@@ -109,10 +143,15 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
 
     // At a bad line: the entry read so far still serves if it is whole, and the rest is skipped.
     auto bail = [&]() -> PoCatalogue {
+        po.stopped = true;
         if (entry.hasId && entry.hasStr) {
+            // Its refusal, if any, goes before the line that stopped the reading, which stays last.
             const std::size_t errors = po.errors.size();
             finish();
-            po.errors.resize(errors);
+            if (errors > 0 && po.errors.size() > errors) {
+                std::rotate(po.errors.begin() + static_cast<std::ptrdiff_t>(errors - 1),
+                            po.errors.begin() + static_cast<std::ptrdiff_t>(errors), po.errors.end());
+            }
         }
         return std::move(po);
     };
@@ -197,6 +236,7 @@ PoCatalogue parsePo(std::string_view name, std::string_view text) {
             }
             entry.str = value;
             entry.hasStr = true;
+            entry.strLine = lineNo;
             part = Part::Str;
         } else if (keyword.substr(0, 7) == "msgstr[" && keyword.back() == ']') {
             part = Part::OtherForm;

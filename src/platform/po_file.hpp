@@ -12,7 +12,9 @@
 // fields. An empty msgstr means not translated yet.
 //
 // A malformed line is an error naming the file and the line; the entries read
-// before it are kept, the rest of the file is skipped.
+// before it are kept, the rest of the file is skipped. A translation with
+// anything in braces but a plain {N} that its msgid has too is refused (an
+// error with its line); the rest of the file is read.
 
 #include <filesystem>
 #include <map>
@@ -28,6 +30,7 @@ struct PoCatalogue {
     std::map<std::string, std::string, std::less<>> header;    ///< "Language" -> "fr", ...
     std::vector<std::string> errors;                           ///< "FILE:LINE: problem"
     std::vector<std::string> ids;                              ///< every id, translated or not, in file order
+    bool stopped = false;  ///< a malformed line ended the reading: its error is the last one
 };
 
 /// Parses `text` as the contents of the .po file `name` (used in messages).

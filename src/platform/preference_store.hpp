@@ -10,6 +10,9 @@
 
 namespace convoy::platform {
 
+/// What the player is told, on screen once a run and in SETTINGS, while the store cannot save.
+inline constexpr std::string_view kNotSavingText = "YOUR PROGRESS CANNOT BE SAVED";
+
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
@@ -24,6 +27,9 @@ public:
     virtual void clear() = 0;
     /// A moment when writing out costs nobody a frame (scene loads, quit).
     virtual void checkpoint() {}
+    /// False while what is stored would be lost at exit: the place refuses writes and the store
+    /// keeps them in memory, retrying. A store kept in memory by choice says true.
+    virtual bool saving() const { return true; }
 };
 
 /// The store tests and scenarios use: lives as long as the object.

@@ -2,6 +2,7 @@
 
 #include "platform/folder_walk.hpp"
 #include "platform/move_aside.hpp"
+#include "platform/store_pages.hpp"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -355,6 +356,14 @@ ValueMap salvage(const fs::path& file) {
         }
     };
     attempt(main);
+    // Rows the schema or the tree above them no longer lead to are still on
+    // their pages; what the library read above wins for any key both found.
+    for (PageRow& row : readRowsFromPages(main, log)) {
+        if (row.value < std::numeric_limits<std::int32_t>::min() ||
+            row.value > std::numeric_limits<std::int32_t>::max())
+            continue;
+        found.emplace(std::move(row.key), static_cast<std::int32_t>(row.value));
+    }
     if (found.empty() && main.size() >= 100) {
         std::string repaired = main;
         for (std::uint32_t pageSize = 4096; found.empty();) {
@@ -370,11 +379,49 @@ ValueMap salvage(const fs::path& file) {
     return found;
 }
 
+constexpr std::string_view kBuildingSuffix = ".healing";
+constexpr std::string_view kHealedSuffix = ".healed";
+
+// fsync of a file, or of a folder so that a rename in it is durable.
+bool syncPath(const fs::path& path, bool folder) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolderOf(const fs::path& file) {
+    syncPath(file.has_parent_path() ? file.parent_path() : fs::path("."), true);
+}
+
 int checkpointWhenLong(void*, sqlite3* db, const char* schema, int pages) {
     if (pages >= SqlitePreferenceStore::kWalPageLimit) {
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     return SQLITE_OK;
+}
+
+// Why `path` cannot be a file of the store's ("" when it can: a regular file, a
+// link to one, or nothing yet).
+std::string nameProblem(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return {};
+    const fs::file_status target = fs::status(path, ec);
+    if (!fs::exists(target)) return "is a link to nothing";
+    if (fs::is_directory(target)) return "is a folder";
+    if (!fs::is_regular_file(target)) return "is not a regular file";
+    return {};
+}
+
+// The first of the store's file, its log and its index that cannot be a file, as "\"F\" is a folder".
+std::string namesProblem(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path path = withSuffix(file, suffix);
+        if (std::string problem = nameProblem(path); !problem.empty())
+            return fmt::format("\"{}\" {}", path.string(), problem);
+    }
+    return {};
 }
 
 std::string valueCount(std::size_t n) {
@@ -386,13 +433,33 @@ std::string valueCount(std::size_t n) {
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log) : SqlitePreferenceStore(log, defaultPath()) {}
 
 SqlitePreferenceStore::SqlitePreferenceStore(engine::Log& log, fs::path file)
-    : log_(log), file_(std::move(file)) {
+    : log_(log), file_(usableName(log, std::move(file))) {
     start();
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     retry(true);
     close();
+}
+
+// A folder or a dangling link where the file or its log must be would refuse
+// every save, run after run: the store is kept under the next name beside it
+// that can hold its files (prefs-2.sqlite3, prefs-3.sqlite3, ...), which every
+// later start finds the same way. What is in the way is left alone.
+fs::path SqlitePreferenceStore::usableName(engine::Log& log, fs::path file) {
+    if (file.empty()) return file;
+    const std::string problem = namesProblem(file);
+    if (problem.empty()) return file;
+    for (int n = 2; n <= 1000; ++n) {
+        fs::path next =
+            file.parent_path() / fmt::format("{}-{}{}", file.stem().string(), n, file.extension().string());
+        if (!namesProblem(next).empty()) continue;
+        log.error(
+            fmt::format("preference store \"{}\" cannot be kept there ({}): it is kept in \"{}\" beside it",
+                        file.string(), printable(problem), next.string()));
+        return next;
+    }
+    return file;
 }
 
 OpenFailure SqlitePreferenceStore::openFile(ValueMap& values) {
@@ -437,6 +504,7 @@ OpenFailure SqlitePreferenceStore::openFile(ValueMap& values) {
 }
 
 void SqlitePreferenceStore::start() {
+    finishInterruptedHeal();
     ValueMap values;
     OpenFailure failure = openFile(values);
     if (!failure) {
@@ -472,21 +540,41 @@ void SqlitePreferenceStore::start() {
         values_.size() == 1 ? std::string("1 value") : fmt::format("{} values", values_.size())));
 }
 
-// The file is at fault: move it aside, carry every value into a fresh file.
-// `known` is the full set when the store already holds it (a write failed);
-// otherwise whatever can still be read from the file is carried.
+// The file is at fault: carry every value into a fresh file, then put the
+// fresh file in its place and the damaged one aside. `known` is the full set
+// when the store already holds it (a write failed); otherwise whatever can
+// still be read from the file is carried. The fresh file is built whole under
+// a temporary name and made durable first, and only a completed one is ever
+// renamed to the healed name, so a kill at any moment leaves either the
+// damaged file (which the next launch heals again) or a healed file that the
+// next launch puts in place (finishInterruptedHeal).
 void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* known) {
     // Closing would checkpoint the log into the damaged file: it goes aside as it is.
     if (db_ != nullptr) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close();
     ValueMap carried = known != nullptr ? *known : salvage(file_);
-    fs::path movedTo;
-    std::string why;
-    if (!moveAside(movedTo, why)) {
-        values_ = std::move(carried);
+    const auto keepInMemory = [&](ValueMap values) {
+        values_ = std::move(values);
         for (const auto& entry : values_) pending_.insert(entry.first);
         placeFailed_ = true;
         nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    };
+    std::string why;
+    if (!buildHealed(carried, why)) {
+        keepInMemory(std::move(carried));
+        // Tried again at every retry: said once.
+        if (std::exchange(reportedHealFailure_, true)) return;
+        log_.error(fmt::format(
+            "preference store \"{}\" is damaged ({}), but a fresh store cannot be started ({}): this run "
+            "keeps {} in memory and will not save them",
+            file_.string(), printable(reason), printable(why), valueCount(values_.size())));
+        return;
+    }
+    fs::path movedTo;
+    if (!moveAside(movedTo, why) || !putHealedInPlace(why)) {
+        std::error_code ignored;
+        fs::remove(withSuffix(file_, kHealedSuffix), ignored);
+        keepInMemory(std::move(carried));
         log_.error(
             fmt::format("preference store \"{}\" cannot be used ({}, and it could not be moved aside: {}): "
                         "this run keeps "
@@ -496,14 +584,10 @@ void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* know
     }
     ValueMap fresh;
     OpenFailure failure = openFile(fresh);
-    std::string writeProblem;
-    if (!failure && !writeAll(carried, writeProblem)) failure = {Kind::Unusable, writeProblem};
     values_ = std::move(carried);
     if (failure) {
         close();
-        for (const auto& entry : values_) pending_.insert(entry.first);
-        placeFailed_ = true;
-        nextRetry_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        keepInMemory(std::move(values_));
         log_.error(
             fmt::format("preference store \"{}\" is damaged ({}): moved it to \"{}\", but a fresh store "
                         "cannot be started "
@@ -519,6 +603,89 @@ void SqlitePreferenceStore::heal(const std::string& reason, const ValueMap* know
                                  : fmt::format("carried {} into a fresh store", valueCount(values_.size()));
     log_.error(fmt::format("preference store \"{}\" is damaged ({}): moved it to \"{}\" and {}",
                            file_.string(), printable(reason), movedTo.string(), kept));
+}
+
+// FILE.healing is written and synced, then renamed to FILE.healed: a file of
+// that name is always complete.
+bool SqlitePreferenceStore::buildHealed(const ValueMap& values, std::string& why) const {
+    const fs::path building = withSuffix(file_, kBuildingSuffix);
+    removeScratch(building);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(building.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = rc == SQLITE_OK;
+    const auto run = [&](const char* sql) {
+        if (!ok) return;
+        if (OpenFailure f = runForText(db, sql)) {
+            why = f.reason;
+            ok = false;
+        }
+    };
+    if (!ok) why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    run("PRAGMA synchronous=FULL");
+    run("BEGIN");
+    run("CREATE TABLE preferences(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    if (ok) {
+        Statement insert(db, "INSERT INTO preferences(key, value) VALUES(?1, ?2)");
+        ok = insert.prepared() == SQLITE_OK;
+        for (auto it = values.begin(); ok && it != values.end(); ++it) {
+            sqlite3_bind_text64(insert.get(), 1, it->first.data(), it->first.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+            sqlite3_bind_int(insert.get(), 2, it->second);
+            ok = sqlite3_step(insert.get()) == SQLITE_DONE;
+            sqlite3_reset(insert.get());
+        }
+        if (!ok) why = sqlite3_errmsg(db);
+    }
+    run("COMMIT");
+    sqlite3_close(db);
+    if (ok && !syncPath(building, false)) {
+        why = fmt::format("cannot sync \"{}\": {}", building.string(), std::strerror(errno));
+        ok = false;
+    }
+    if (ok && ::rename(building.c_str(), withSuffix(file_, kHealedSuffix).c_str()) != 0) {
+        why = fmt::format("cannot rename \"{}\": {}", building.string(), std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        removeScratch(building);
+        return false;
+    }
+    syncFolderOf(file_);
+    return true;
+}
+
+bool SqlitePreferenceStore::putHealedInPlace(std::string& why) const {
+    if (const int err = renameNoReplace(withSuffix(file_, kHealedSuffix), file_); err != 0) {
+        why = fmt::format("cannot put the fresh store in its place: {}", std::strerror(err));
+        return false;
+    }
+    syncFolderOf(file_);
+    return true;
+}
+
+// A heal killed after its fresh file was complete: the damaged file (or what
+// of it had not been moved yet) goes aside and the fresh one takes its place.
+void SqlitePreferenceStore::finishInterruptedHeal() {
+    if (file_.empty()) return;
+    std::error_code ec;
+    removeScratch(withSuffix(file_, kBuildingSuffix));
+    if (!fs::is_regular_file(withSuffix(file_, kHealedSuffix), ec)) return;
+    std::string why;
+    fs::path movedTo;
+    if (fs::exists(fs::symlink_status(file_, ec))) {
+        if (!moveAside(movedTo, why)) return;
+    }
+    // The damaged file moved without its log: the log goes aside under its own name.
+    for (const char* companion : {"-wal", "-shm"}) {
+        const fs::path left = withSuffix(file_, companion);
+        if (fs::exists(fs::symlink_status(left, ec)) && !moveAsideDamaged(left)) return;
+    }
+    if (!putHealedInPlace(why)) return;
+    log_.error(fmt::format(
+        "preference store \"{}\": finished a repair that an earlier run did not complete{}", file_.string(),
+        movedTo.empty() ? std::string()
+                        : fmt::format(" (moved the damaged file to \"{}\")", movedTo.string())));
 }
 
 bool SqlitePreferenceStore::writeAll(const ValueMap& values, std::string& why) {
@@ -560,6 +727,12 @@ void SqlitePreferenceStore::retry(bool now) {
         OpenFailure failure = openFile(onFile);
         if (failure) {
             close();
+            // Still the damaged file a heal could not replace (the place was full): heal now,
+            // with every value this run holds.
+            if (failure.kind == Kind::Corrupt) {
+                const ValueMap known = values_;
+                heal(failure.reason, &known);
+            }
             return;
         }
         for (auto& [key, value] : onFile) {

@@ -59,9 +59,12 @@ public:
     /// Copies the write-ahead log into the database without waiting for anyone.
     void checkpoint() override;
 
+    /// Where the store is kept: the path given, or the next free name beside it when that
+    /// path (or its log's) is taken by a folder or a link to nothing.
     const std::filesystem::path& file() const { return file_; }
     /// False while some of its values live in memory only (until a retry saves them).
     bool persistent() const { return db_ != nullptr && pending_.empty(); }
+    bool saving() const override { return persistent(); }
 
     /// The write-ahead log is checkpointed once it holds this many pages, even
     /// between the game's own checkpoints (a long play without a scene load).
@@ -71,9 +74,13 @@ public:
     struct Failure;  ///< why an open or a write failed, and whose fault it was
 
 private:
+    static std::filesystem::path usableName(engine::Log& log, std::filesystem::path file);
     Failure openFile(ValueMap& values);
     void start();
     void heal(const std::string& reason, const ValueMap* known);
+    bool buildHealed(const ValueMap& values, std::string& why) const;
+    bool putHealedInPlace(std::string& why) const;
+    void finishInterruptedHeal();
     bool writeAll(const ValueMap& values, std::string& why);
     void retry(bool now);
     void close();
@@ -90,6 +97,7 @@ private:
     std::set<std::string, std::less<>> pending_;
     bool placeFailed_ = false;  ///< the place failed: retries are due
     bool reportedWriteFailure_ = false;
+    bool reportedHealFailure_ = false;
     std::chrono::steady_clock::time_point nextRetry_{};
 };
 

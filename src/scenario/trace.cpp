@@ -34,6 +34,10 @@ Trace::Trace(GameSession& session, std::ostream& out) : session_(session), out_(
         [this](engine::TimerEvent event, const engine::Component& owner, std::string_view name) {
             line(timerWord(event), fmt::format("{}.{} ({})", owner.typeName(), name, owner.object().path()));
         });
+    // What the session logged while it was made (a damaged store or consent file moved aside).
+    for (const auto& logged : session_.logLines()) {
+        if (logged.level == engine::LogLevel::Error) line("error", logged.text);
+    }
     logSink_ = world.log().attach([this](engine::LogLevel level, std::string_view text) {
         line(level == engine::LogLevel::Error ? "error" : "log", std::string(text));
     });

@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    // An empty word is a folder left out (an unset shell variable), not the working folder.
+    if (out.empty()) {
+        fmt::print(stderr, "convoy-scenegen: --out: give the scenes folder\n");
+        return 2;
+    }
 
     int failures = 0;
     for (const SceneOutput& scene : shippedScenes()) {

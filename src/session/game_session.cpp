@@ -121,6 +121,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
         prefs_ = std::make_unique<platform::MemoryPreferenceStore>();
         consent_ = std::make_unique<sim::SimulatedConsent>();
     }
+    // The consent file keeps no log of its own: a damaged one, moved aside, is told here.
+    if (consent_->storeProblem()) log.error(*consent_->storeProblem());
     if (options_.makeApplicationServices) {
         app_ = options_.makeApplicationServices(log);
     } else if (options_.desktopServices) {

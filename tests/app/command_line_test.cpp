@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -63,6 +64,82 @@ TEST(CommandLine, MistakesAreToldInTheUsersTerms) {
         EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
         EXPECT_LT(r.output.size(), 400u) << "no bound hundreds of digits long: " << r.output;
+    }
+}
+
+const std::string kScenario = CONVOY_BINARY_DIR "/src/app/convoy-scenario";
+const std::string kScenegen = CONVOY_BINARY_DIR "/src/scenegen/convoy-scenegen";
+
+// Every program, every option: a refusal naming the option (exit 2) or an error
+// naming the file (exit 1), never a crash, a wait for ever or a run that ignores
+// what it was given. A folder or a pipe in place of a file is never read.
+TEST(CommandLine, NoOptionCrashesHangsOrIsIgnored) {
+    convoy::testing::TempDir dir;
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "data");
+    ASSERT_EQ(::mkfifo((dir / "data" / "consent.txt").c_str(), 0600), 0);
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {kCheck + " assets", 1, "assets: is a folder, not a scene file"},
+        {kCheck + " " + fifo, 1, fifo + ": is not a regular file"},
+        {kCheck + " --build-list " + fifo, 2, "--build-list"},
+        {kCheck + " --build-list assets", 2, "--build-list"},
+        {kConvoy + " --headless --scenario " + fifo, 2, "--scenario: " + fifo + " is not a regular file"},
+        {kConvoy + " --headless --scenario assets", 2, "--scenario: assets is a folder"},
+        {kConvoy + " --headless --benchmark 1e300", 2, "--benchmark"},
+        {kConvoy + " --headless --benchmark nan", 2, "--benchmark: 'nan' is not a number of seconds"},
+        {kConvoy + " --headless --benchmark inf", 2, "--benchmark: 'inf' is not a number of seconds"},
+        {kConvoy + " --headless --benchmark 0", 2,
+         "--benchmark: 0 measures nothing: give more than 0 seconds"},
+        {kConvoy + " --headless --benchmark -3", 2, "--benchmark"},
+        {kConvoy + " --headless --screenshot ''", 2, "--screenshot: give the PNG file to write"},
+        {kConvoy + " --record ''", 2, "--record: give the scenario file to write"},
+        {kConvoy + " --headless --data-dir ''", 2, "--data-dir: give a folder"},
+        {kConvoy + " --headless --at 0x10", 2, "--at: '0x10' is not a number of seconds"},
+        {kConvoy + " --headless --at 1e3x", 2, "--at: '1e3x' is not a number of seconds"},
+        {kScenegen + " --out ''", 2, "--out: give the scenes folder"},
+        {kScenario + " --monkey ''", 2, "--monkey: '' is not a seed"},
+        {kScenario + " --monkey -1", 2, "--monkey: '-1' is not a seed"},
+        {kScenario + " --monkey 12abc", 2, "--monkey: '12abc' is not a seed"},
+        {kConvoy + " --headless --at 5", 2, "--at requires --screenshot"},
+        {kConvoy + " --headless --window", 2, "--window requires --scenario"},
+        {kScenario + " --assets '' tests/scenarios/flow_menu.scn", 2, "--assets: give the assets folder"},
+        {kScenario + " --monkey 1 --steps ''", 2, "--steps"},
+        {kScenario + " " + fifo, 1, fifo + ": is not a regular file"},
+        {kConvoy + " --headless --quiet --data-dir " + (dir / "data").string(), 0,
+         "consent.txt': is not a regular file"},
+        {kScenario + " assets", 1, "assets: is a folder, not a scenario file"},
+    };
+    for (const Case& c : cases) {
+        // A hang shows as the time limit's status, 124.
+        const Outcome r = run("timeout 60 " + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+        EXPECT_LT(r.output.size(), 600u) << "no bound hundreds of digits long: " << r.output;
+        if (c.status != 0) {
+            EXPECT_EQ(r.output.find("demo:"), std::string::npos) << "the demo ran: " << c.arguments;
+        }
+    }
+}
+
+// The account tells a damaged store and a damaged consent file, both moved
+// aside while the game started, before the demo's first screen.
+TEST(CommandLine, TheDemoTellsOfADamagedStoreAndConsentFile) {
+    for (const char* mode : {"--quiet", "", "--trace"}) {
+        SCOPED_TRACE(mode);
+        convoy::testing::TempDir data;
+        data.write("preferences.sqlite3", std::string(4096, 'x'));
+        data.write("consent.txt", "not a consent file\n");
+        const Outcome r = run(kConvoy + " --headless " + mode + " --data-dir " + data.path().string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        for (const char* says : {"preferences.sqlite3\" is damaged", "consent file '", "moved aside to '"}) {
+            EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/text_catalogue.hpp"
@@ -29,6 +30,7 @@ private:
         {"! {0} IS BOTH {1} AND {2}", "! {0} SERT À {1} ET À {2}"},
         {"LEFT", "GAUCHE"},
         {"RIGHT", "DROITE"},
+        {"SCORE {0}", "SCORE {0:>1000000000}"},  // a width: never expanded
     };
 };
 
@@ -46,6 +48,7 @@ TEST(ShownText, AMessageIsShownTranslatedWithItsArgumentsAndKeepsItsEnglish) {
         {Message("{0} OF {1}", {n(3), n(8)}), "3 OF 8", "8 : 3"},
         {Message("LEVEL {0}", {n(4)}), "LEVEL 4", "LEVEL 4"},                 // broken: in English
         {Message("ROUND {0}", {n(1)}), "ROUND 1", "ROUND 1"},                 // broken: in English
+        {Message("SCORE {0}", {n(7)}), "SCORE 7", "SCORE 7"},                 // a width: in English
         {Message("02:31"), "02:31", "02:31"},                                 // no translation: as written
         {Message("! {0}", {Message("KP {0}", {n(5)})}), "! KP 5", "! PN 5"},  // arguments translate too
         {Message("! {0} IS BOTH {1} AND {2}", {Message("SPACE"), Message("LEFT"), Message("RIGHT")}),
@@ -69,6 +72,33 @@ TEST(ShownText, OnlyPlainNumberedPlaceholdersAreFilled) {
         {"0}", std::nullopt},  {"{x}", std::nullopt}, {"{0:2}", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(fillPlaceholders(c.pattern, args), c.filled) << c.pattern;
+}
+
+TEST(Substitute, ReplacesPlainPlaceholdersOnlyAndRefusesAnyOtherBrace) {
+    const struct {
+        std::string_view pattern;
+        std::optional<std::string_view> result;
+    } cases[] = {
+        {"ARGENT {0}", "ARGENT 120"},
+        {"{1} : {0}", "8 : 120"},
+        {"{0}{0}{0}", "120120120"},
+        {"no placeholder", "no placeholder"},
+        {"", ""},
+        {"{2}", std::nullopt},              // no such argument
+        {"{0:>2000000000}", std::nullopt},  // a width a translation could use to exhaust memory
+        {"{0:>1000000}", std::nullopt},
+        {"{:d}", std::nullopt},
+        {"{}", std::nullopt},
+        {"{0", std::nullopt},
+        {"0}", std::nullopt},
+        {"{{0}}", std::nullopt},
+        {"{ 0}", std::nullopt},
+        {"{-1}", std::nullopt},
+        {"{99999999999999999999}", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(substitute(c.pattern, {"120", "8"}), c.result) << c.pattern;
+    }
 }
 
 TEST(ShownText, TheTranslationKeyChangesWithTheLanguageOfAnyPart) {

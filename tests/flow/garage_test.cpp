@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -250,6 +251,28 @@ TEST(Garage, UnknownWordsDoNothing) {
         EXPECT_EQ(f.clicks(), clicks);
         EXPECT_TRUE(f.store.writesSince(writes).empty());
         EXPECT_EQ(f.menu().CarIndex, 1);
+    }
+}
+
+// A hand-edited or damaged store: a selection no truck has is read as the
+// first truck, so every garage button still works and the level list is reached.
+TEST(Garage, AStoredSelectionOutsideTheTrucksOpensOnTheFirstTruck) {
+    for (const std::int32_t stored :
+         {-1, 3, 1000, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE("carselection " + std::to_string(stored));
+        FlowWorld f;
+        f.store.seed("carselection", stored);
+        f.store.seed("T2ISUNLOCKED_", 1);
+        openGarage(f);
+        EXPECT_EQ(f.menu().CarIndex, 0);
+        EXPECT_TRUE(f.active(kTruckPaths[0]));
+        EXPECT_TRUE(f.pressable(kSelect));
+        ASSERT_TRUE(f.press("/Canvas/GaragePanel/Right"));
+        EXPECT_EQ(f.menu().CarIndex, 1);
+        EXPECT_TRUE(f.active(kTruckPaths[1]));
+        ASSERT_TRUE(f.press(kSelect));
+        EXPECT_EQ(f.store.getInt("carselection"), 1);
+        EXPECT_TRUE(f.active("/Canvas/LevelPanel"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/link_settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,20 @@ TEST_F(LinkSettingsFile, AMissingFileIsAnError) {
     EXPECT_FALSE(platform::loadLinkSettings(path, log_).has_value());
     ASSERT_EQ(capture_.errorCount(), 1u);
     EXPECT_NE(capture_.lines().back().text.find(path.string() + ": cannot be opened"), std::string::npos);
+}
+
+// A pipe or a folder in place of the file is never opened: a pipe would be read for ever.
+TEST_F(LinkSettingsFile, APipeOrAFolderIsNamedNotRead) {
+    const fs::path pipe = dir_ / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& path : {pipe, dir_}) {
+        capture_.clear();
+        EXPECT_FALSE(platform::loadLinkSettings(path, log_).has_value());
+        ASSERT_EQ(capture_.errorCount(), 1u);
+        EXPECT_NE(capture_.lines().back().text.find(path.string() + ": is not a regular file"),
+                  std::string::npos)
+            << capture_.lines().back().text;
+    }
 }
 
 }  // namespace

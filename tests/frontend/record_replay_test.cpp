@@ -7,7 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -239,6 +242,104 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
         << (same < replayed.size() ? replayed[same] : "(end)");
     // The trucks end where they ended, to the last bit: every frame read the same input.
     EXPECT_EQ(trucks(replay.world()), playedTrucks);
+}
+
+// Replays `file` and compares its timeline with the play's, line by line.
+::testing::AssertionResult replaysTheSame(const std::filesystem::path& file,
+                                          const std::vector<std::string>& played) {
+    const std::string text = readFile(file);
+    std::vector<app::ScenarioError> errors;
+    const auto script = app::parseScenario(file.string(), text, errors);
+    if (!errors.empty()) return ::testing::AssertionFailure() << errors.front().text();
+    GameSession replay(realScenes());
+    std::ostringstream out;
+    app::Trace trace(replay, out);
+    replay.setFrameObserver([&] { trace.afterFrame(); });
+    app::ScenarioRunner runner(script, replay);
+    runner.setCommandObserver(
+        [&](const app::ScenarioCommand& c) { trace.command(script.file, c.line, c.text()); });
+    const auto result = runner.run();
+    replay.setFrameObserver(nullptr);
+    if (!result.passed())
+        return ::testing::AssertionFailure() << "the replay failed: " << result.failures.front();
+    trace.afterFrame();
+    const auto replayed = events(out.str());
+    std::size_t same = 0;
+    while (same < played.size() && same < replayed.size() && played[same] == replayed[same]) ++same;
+    if (same == played.size() && same == replayed.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the timelines part at line " << same << " of " << played.size() << ": played "
+           << (same < played.size() ? played[same] : "(end)") << ", replayed "
+           << (same < replayed.size() ? replayed[same] : "(end)");
+}
+
+// Many plays at random timings: presses at any moment of an ad's loading, ads
+// closed after a random look, the window leaving and coming back, stalls. Each
+// recording replays to the timeline it was played with.
+TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    int plays = 8;
+    if (const char* wanted = std::getenv("CONVOY_REPLAY_PLAYS")) plays = std::max(1, std::atoi(wanted));
+    const char* const kWords[] = {
+        "START",        "SELECTIONBUTTON", "RIGHTBUTTON", "LIFTBUTTON", "Back2",    "BUYCARS",
+        "OPENSETTINGS", "CLOSESETTINGS",   "EFFECTSUP",   "NO",         "EXITGAME", "0"};
+    TempDir dir("convoy-record");
+    for (int play = 0; play < plays; ++play) {
+        SCOPED_TRACE("play " + std::to_string(play));
+        const auto file = dir.path() / ("play" + std::to_string(play) + ".scn");
+        std::vector<std::string> played;
+        {
+            WindowPlay w(file);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            const auto randomStep = [&] {
+                const double r = unit(rng);
+                if (r < 0.7) return (1.0 / 60.0) * (0.5 + unit(rng));
+                if (r < 0.95) return 0.1 * unit(rng);
+                return 0.1 + unit(rng);  // a stall: the window caps it
+            };
+            bool away = false;
+            const auto wait = [&](double seconds) {
+                for (double t = 0.0; t < seconds;) {
+                    const double step = randomStep();
+                    w.frame(step);
+                    t += std::min(step, 0.1);
+                    if (w.session.adNetwork().showingKind() && unit(rng) < 0.05 &&
+                        w.overlays.model().closeFullScreen)
+                        w.overlays.model().closeFullScreen();
+                }
+            };
+            wait(4.0 + 8.0 * unit(rng));
+            for (int action = 0; action < 8 && w.session.world().scenes().activeIndex() != 2; ++action) {
+                const double r = unit(rng);
+                if (r < 0.1) {
+                    away = !away;
+                    pushFocus(!away);
+                } else if (engine::Button* b = app::findPressableButton(
+                               w.session.world(),
+                               kWords[static_cast<std::size_t>(rng() % std::size(kWords))])) {
+                    b->press();
+                }
+                wait(1.5 * unit(rng));
+            }
+            if (away) pushFocus(true);
+            // On to the first level at a random moment: its start shows an interstitial if one is
+            // loaded by then, and the player closes it after a random look.
+            for (const char* word : {"Back2", "CLOSESETTINGS", "NO", "START", "SELECTIONBUTTON", "0"}) {
+                if (engine::Button* b = app::findPressableButton(w.session.world(), word)) b->press();
+                wait(0.3 * unit(rng));
+            }
+            wait(3.0);
+            if (w.session.adNetwork().showingKind() && w.overlays.model().closeFullScreen)
+                w.overlays.model().closeFullScreen();
+            wait(1.0);
+            EXPECT_EQ(w.recorder->finish(), "");
+            played = events(w.out.str());
+        }
+        EXPECT_TRUE(replaysTheSame(file, played));
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 TEST(RecordReplay, AFileThatCannotBeWrittenIsRefusedNamingItAndWhy) {

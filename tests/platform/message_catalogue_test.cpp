@@ -111,6 +111,61 @@ TEST(PoFile, AMalformedLineIsNamedByFileAndLineAndKeepsWhatCameBefore) {
     }
 }
 
+// Only a plain {N} that the msgid has too may be in a translation: a width, a
+// fill or any other format in braces would be obeyed when the text is shown.
+TEST(PoFile, ATranslationWithAnythingButPlainPlaceholdersIsRefusedWithItsLine) {
+    const struct {
+        const char* msgstr;
+        const char* error;  ///< empty: accepted
+    } cases[] = {
+        {"ARGENT {0}", ""},
+        {"{1} : {0}", ""},
+        {"{0:>2000000000}",
+         "fr.po:5: the translation of \"CASH {0} OF {1}\" has {0:>2000000000}: only {0} to {1} may be in "
+         "braces"},
+        {"ARGENT {2}",
+         "fr.po:5: the translation of \"CASH {0} OF {1}\" has {2}: only {0} to {1} may be in braces"},
+        {"ARGENT {}",
+         "fr.po:5: the translation of \"CASH {0} OF {1}\" has {}: only {0} to {1} may be in braces"},
+        {"ARGENT {0",
+         "fr.po:5: the translation of \"CASH {0} OF {1}\" has {0: only {0} to {1} may be in braces"},
+        {"ARGENT }",
+         "fr.po:5: the translation of \"CASH {0} OF {1}\" has }: only {0} to {1} may be in braces"},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("msgid \"A\"\nmsgstr \"a\"\n\nmsgid \"CASH {0} OF {1}\"\nmsgstr \"") + c.msgstr +
+            "\"\nmsgid \"B\"\nmsgstr \"b\"\n";
+        const PoCatalogue po = parsePo("fr.po", text);
+        EXPECT_EQ(po.messages.at("A"), "a");
+        EXPECT_EQ(po.messages.at("B"), "b") << "the entries after a refused one still serve";
+        if (*c.error == '\0') {
+            EXPECT_TRUE(po.errors.empty()) << c.msgstr;
+            EXPECT_EQ(po.messages.at("CASH {0} OF {1}"), c.msgstr);
+            continue;
+        }
+        ASSERT_EQ(po.errors.size(), 1u) << c.msgstr;
+        EXPECT_EQ(po.errors.front(), c.error);
+        EXPECT_EQ(po.messages.count("CASH {0} OF {1}"), 0u) << "a refused translation is not used";
+    }
+    // An id without placeholders takes none.
+    const PoCatalogue plain = parsePo("fr.po", "msgid \"GARAGE\"\nmsgstr \"GARAGE {0}\"\n");
+    ASSERT_EQ(plain.errors.size(), 1u);
+    EXPECT_EQ(plain.errors.front(),
+              "fr.po:2: the translation of \"GARAGE\" has {0}: its msgid has no placeholder");
+}
+
+// A binary file in place of a catalogue: its error shows bytes, never sends them.
+TEST(PoFile, ABinaryFileIsReportedInPrintableText) {
+    const PoCatalogue po = parsePo("fr.po", std::string("\x7f"
+                                                        "ELF\x02\x01\x01\0\0\x1b[31m",
+                                                        14));
+    ASSERT_EQ(po.errors.size(), 1u);
+    for (const char c : po.errors.front()) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) << po.errors.front();
+    }
+}
+
 class CatalogueTest : public ::testing::Test {
 protected:
     void write(const std::string& name, const std::string& text) { std::ofstream(dir.path() / name) << text; }

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/log.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sqlite_preference_store.hpp"
@@ -379,13 +381,6 @@ INSTANTIATE_TEST_SUITE_P(Places, SqliteStoreUnusable,
                                                             return d / "notes" / "prefs.sqlite3";
                                                         },
                                                         "is not a folder"},
-                                           UnusableCase{"PathIsAFolder",
-                                                        [](const TempDir& d) {
-                                                            fs::create_directory(d / "prefs.sqlite3");
-                                                            writeBytes(d / "prefs.sqlite3" / "keep", "mine");
-                                                            return d / "prefs.sqlite3";
-                                                        },
-                                                        "unable to open"},
                                            UnusableCase{"NoPathAtAll",
                                                         [](const TempDir&) { return fs::path(); },
                                                         "neither XDG_DATA_HOME nor HOME"}),
@@ -790,6 +785,154 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SqliteStoreDamaged,
                                         }}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// --- What the pages still hold comes back, whatever the schema says -----------
+
+// A store of `keys` rows as the game leaves it; the values cover every width
+// an integer is kept in on disk.
+Values makeKeyedStore(const fs::path& file, int keys) {
+    constexpr std::int32_t kWidths[] = {0, 1, -100, 30000, -8000000, 2000000000, kMin, kMax, 77};
+    Values values;
+    for (int i = 0; i < keys; ++i) {
+        values[fmt::format("{:04} progress of a longer key", i)] = kWidths[i % std::size(kWidths)];
+    }
+    values["score"] = 1234567;
+    Log log;
+    log.setEchoToStderr(false);
+    SqlitePreferenceStore store(log, file);
+    for (const auto& [key, value] : values) store.setInt(key, value);
+    return values;
+}
+
+// The pages (1-based) of the table's leaves, read before any damage.
+std::vector<std::size_t> tableLeaves(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'preferences' AND pagetype = 'leaf'", -1,
+                       &stmt, nullptr);
+    std::vector<std::size_t> pages;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        pages.push_back(static_cast<std::size_t>(sqlite3_column_int(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (pages.empty()) throw std::runtime_error("no leaf pages");
+    return pages;
+}
+
+// Which saved keys a leaf page of the undamaged file holds.
+std::set<std::string> keysOnPage(const std::string& bytes, std::size_t page, const Values& saved) {
+    const std::string_view content = std::string_view(bytes).substr((page - 1) * 4096, 4096);
+    std::set<std::string> keys;
+    for (const auto& entry : saved) {
+        if (content.find(entry.first) != std::string_view::npos) keys.insert(entry.first);
+    }
+    return keys;
+}
+
+struct PageDamageCase {
+    const char* label;
+    int keys;  ///< rows in the store besides "score"
+    /// Damages the file; returns the pages whose rows may be lost (none: every row must come back).
+    std::function<std::vector<std::size_t>(const fs::path&, std::string& bytes)> damage;
+};
+
+void PrintTo(const PageDamageCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class SqliteStoreRecovery : public ::testing::TestWithParam<PageDamageCase> {};
+
+// Rows on pages the damage did not touch all come back, with their values;
+// nothing comes back that the file never held.
+TEST_P(SqliteStoreRecovery, EveryRowOnAnIntactPageIsCarried) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const Values saved = makeKeyedStore(file, GetParam().keys);
+    const std::vector<std::size_t> leaves = tableLeaves(file);
+    std::string bytes = readBytes(file);
+    const std::string original = bytes;
+    const std::vector<std::size_t> lost = GetParam().damage(file, bytes);
+    writeBytes(file, bytes);
+
+    Values expected = saved;
+    for (const std::size_t page : lost) {
+        if (std::find(leaves.begin(), leaves.end(), page) == leaves.end()) continue;
+        for (const auto& key : keysOnPage(original, page, saved)) expected.erase(key);
+    }
+    ASSERT_GT(expected.size(), 0u) << "the damage leaves nothing to recover";
+
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+    Values carried;
+    {
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+        carried = store.entries();
+    }
+    for (const auto& [key, value] : expected) {
+        const auto it = carried.find(key);
+        EXPECT_TRUE(it != carried.end() && it->second == value) << key << " was not carried as " << value;
+    }
+    for (const auto& [key, value] : carried) {
+        const auto it = saved.find(key);
+        EXPECT_TRUE(it != saved.end() && it->second == value) << key << " = " << value << " was never saved";
+    }
+    EXPECT_EQ(movedAside(file).size(), 1u);
+    EXPECT_EQ(capture.errorCount(), 1u);
+}
+
+std::vector<std::size_t> zeroPage(std::string& bytes, std::size_t page) {
+    if (bytes.size() < page * 4096) throw std::runtime_error("store too small to damage");
+    bytes.replace((page - 1) * 4096, 4096, std::string(4096, '\0'));
+    return {page};
+}
+
+// The schema's cells, past page 1's header and cell pointers.
+std::vector<std::size_t> damageSchemaCells(std::string& bytes) {
+    const std::string noise = garbage(4096 - 200, 9);
+    bytes.replace(200, noise.size(), noise);
+    return {};
+}
+
+// Cut inside the last page: its rows may go, every other page's must stay.
+std::vector<std::size_t> cutLastPage(std::string& bytes) {
+    const std::size_t pages = bytes.size() / 4096;
+    bytes.resize(bytes.size() - 3000);
+    return {pages};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SqliteStoreRecovery,
+    ::testing::Values(
+        PageDamageCase{"OnePageFirstPageZeroed", 8,
+                       [](const fs::path&, std::string& b) { return zeroPage(b, 1); }},
+        PageDamageCase{"OnePageSchemaCellsDamaged", 8,
+                       [](const fs::path&, std::string& b) { return damageSchemaCells(b); }},
+        PageDamageCase{"OnePageCutAtItsLastPage", 8,
+                       [](const fs::path&, std::string& b) { return cutLastPage(b); }},
+        PageDamageCase{"ManyPagesFirstPageZeroed", 500,
+                       [](const fs::path&, std::string& b) { return zeroPage(b, 1); }},
+        PageDamageCase{"ManyPagesSchemaCellsDamaged", 500,
+                       [](const fs::path&, std::string& b) { return damageSchemaCells(b); }},
+        PageDamageCase{"ManyPagesCutAtItsLastPage", 500,
+                       [](const fs::path&, std::string& b) { return cutLastPage(b); }},
+        PageDamageCase{
+            "ManyPagesTableRootZeroed", 500,
+            [](const fs::path& f, std::string& b) { return zeroPage(b, rootPage(f, "preferences")); }},
+        PageDamageCase{"ManyPagesMiddleLeafZeroed", 500,
+                       [](const fs::path& f, std::string& b) {
+                           const auto leaves = tableLeaves(f);
+                           return zeroPage(b, leaves[leaves.size() / 2]);
+                       }},
+        PageDamageCase{
+            "ManyPagesTwoLeavesZeroed", 500,
+            [](const fs::path& f, std::string& b) {
+                const auto leaves = tableLeaves(f);
+                zeroPage(b, leaves[1]);
+                return std::vector<std::size_t>{leaves[1], zeroPage(b, leaves[leaves.size() - 2])[0]};
+            }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A file system shim over the default one whose next N writes report damage,
 // as a file the library finds corrupt only when it writes would.
 class DamagedWrites {
@@ -970,6 +1113,47 @@ TEST(SqliteStorePlace, AFullDiskKeepsTheValuesAndSavesOnceItCan) {
     EXPECT_TRUE(movedAside(file).empty()) << "a full disk is no fault of the file";
 }
 
+// A damaged store found while the disk is full: the fresh file cannot be made,
+// so the damaged one stays where it is (nothing is moved aside half-done), the
+// run keeps its values, and once the disk takes writes the heal is done.
+TEST(SqliteStorePlace, AHealTheDiskRefusesIsDoneOnceItCan) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const Values saved = makeGameStore(file);
+    setByte(file, 3, 'X');
+    const std::string damaged = readBytes(file);
+    QuietLog quiet;
+    LogCapture capture(quiet.log);
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    auto store = std::make_unique<SqlitePreferenceStore>(quiet.log, file);
+    store->setInt("score", 99);
+    store->checkpoint();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(readBytes(file), damaged) << "the damaged file stays until a fresh one can replace it";
+    EXPECT_TRUE(movedAside(file).empty());
+    ASSERT_EQ(errorLines(capture).size(), 1u) << "one line, not one a retry";
+    EXPECT_TRUE(
+        mentions(errorLines(capture)[0], {file.string(), "damaged", "a fresh store cannot be started"}))
+        << errorLines(capture)[0];
+
+    store->checkpoint();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(movedAside(file).size(), 1u);
+    store.reset();
+    Values expected = saved;
+    expected["score"] = 99;
+    EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(), expected);
+}
+
 TEST(SqliteStorePlace, ASecondCopyServesTheSavedValuesAndSavesWhenTheFirstEnds) {
     TempDir dir;
     const fs::path file = dir / "prefs.sqlite3";
@@ -995,6 +1179,64 @@ TEST(SqliteStorePlace, ASecondCopyServesTheSavedValuesAndSavesWhenTheFirstEnds) 
     EXPECT_EQ(SqlitePreferenceStore(quiet.log, file).entries(),
               (Values{{"score", 300}, {"LevelsUnlockeds1", 3}, {"carselection", 1}}));
     EXPECT_TRUE(movedAside(file).empty());
+}
+
+// A folder or a link to nothing in place of the store file or its log is no
+// place to save in, run after run: the name is at fault. The folder is left
+// alone, the store is kept under the next free name beside it, and the next
+// start finds it there.
+TEST(SqliteStorePlace, AnUnusableFileNameKeepsTheStoreUnderTheNextFreeName) {
+    const struct {
+        const char* label;
+        std::function<void(const fs::path& file)> block;
+        const char* says;
+    } cases[] = {
+        {"a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             writeBytes(f / "keep", "mine");
+         },
+         "is a folder"},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone", f); },
+         "is a link to nothing"},
+        {"a folder as its log", [](const fs::path& f) { fs::create_directory(f.string() + "-wal"); },
+         "is a folder"},
+        {"a dangling link as its index",
+         [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone", f.string() + "-shm"); },
+         "is a link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const fs::path file = dir / "prefs.sqlite3";
+        c.block(file);
+        // The first free name is taken too: the one after it is used.
+        fs::create_directory(dir / "prefs-2.sqlite3");
+        QuietLog quiet;
+        LogCapture capture(quiet.log);
+        {
+            SqlitePreferenceStore store(quiet.log, file);
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.file(), dir / "prefs-3.sqlite3");
+            store.setInt("score", 700);
+        }
+        const auto errors = errorLines(capture);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(mentions(errors[0], {file.string(), c.says, (dir / "prefs-3.sqlite3").string()}))
+            << errors[0];
+        EXPECT_TRUE(fs::is_directory(dir / "prefs-2.sqlite3")) << "a folder is left alone";
+        if (fs::is_directory(file)) {
+            EXPECT_EQ(readBytes(file / "keep"), "mine");
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file)) ||
+                    fs::exists(fs::symlink_status(file.string() + "-wal")) ||
+                    fs::exists(fs::symlink_status(file.string() + "-shm")));
+        EXPECT_TRUE(movedAside(file).empty());
+
+        SqlitePreferenceStore again(quiet.log, file);
+        EXPECT_TRUE(again.persistent());
+        EXPECT_EQ(again.getInt("score"), 700) << "the next start finds the store again";
+    }
 }
 
 TEST(SqliteStoreLog, TheWriteAheadLogStaysUnderItsLimitWithoutCheckpoints) {
@@ -1104,6 +1346,65 @@ TEST(SqliteStoreDurability, ReturnedWritesSurviveAKillAtARandomMoment) {
     EXPECT_EQ(kills, rounds);
     EXPECT_TRUE(movedAside(file).empty());
     std::printf("%d kills, %d acknowledged writes, none lost\n", kills, lastReported);
+}
+
+// A kill while a damaged store heals: at every instant the next launch must find
+// either the damaged file (and heal it again) or the healed one, never an empty
+// store it would take for a new player's.
+TEST(SqliteStoreDurability, AKillWhileTheStoreHealsLosesNoValue) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    QuietLog quiet;
+
+    // A heal's length on this machine, so the kills spread over all of it.
+    const Values saved = makeGameStore(file);
+    setByte(file, 3, 'X');
+    const std::string damaged = readBytes(file);
+    const auto started = std::chrono::steady_clock::now();
+    { SqlitePreferenceStore store(quiet.log, file); }
+    const auto healMicros =
+        std::max<long>(50, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                 std::chrono::steady_clock::now() - started)
+                                                 .count()));
+    std::uniform_int_distribution<long> delayMicros(0, healMicros * 3 / 2);
+
+    int rounds = 60;
+    if (const char* wanted = std::getenv("CONVOY_HEAL_KILL_ROUNDS")) rounds = std::max(1, std::atoi(wanted));
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+        writeBytes(file, damaged);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            const char ready = 'r';
+            if (::write(fds[1], &ready, 1) != 1) ::_exit(4);
+            Log log;
+            log.setEchoToStderr(false);
+            SqlitePreferenceStore store(log, file);
+            // Healed before the kill: wait for it rather than end on our own.
+            for (;;) ::pause();
+        }
+        ::close(fds[1]);
+        char ready = 0;
+        ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+        ::close(fds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        SqlitePreferenceStore store(quiet.log, file);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.entries(), saved);
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 }  // namespace

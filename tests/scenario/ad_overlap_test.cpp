@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driving/driving_button.hpp"
 #include "engine/ui.hpp"
 #include "platform/banner_geometry.hpp"
@@ -85,6 +87,32 @@ TEST_F(AdOverlapFixture, CountsTitlesAndDrivingControlsButNotEmptyOrCoveredOnes)
     dimmer.setActive(false);
     gas.setActive(false);
     EXPECT_EQ(overlaps(AdSize::mediumRectangle(), AdPosition::BottomRight).size(), 0u);
+}
+
+// A button drawn with its label as a child of its own, the label's rect over the
+// whole button: the child is part of the control, not something that hides it.
+TEST_F(AdOverlapFixture, AControlsOwnChildDoesNotHideIt) {
+    engine::Object& restart = g.world.createObject("Restart", canvas);
+    rect(restart, {1, 1}, {-150, -100}, {200, 60});
+    restart.addComponent<engine::Button>();
+    engine::Object& label = g.world.createObject("Label", &restart);
+    rect(label, {0.5f, 0.5f}, {0, 0}, {200, 60}, {0.1f, 0.1f, 0.1f, 1});
+    label.addComponent<engine::TextLabel>().setText("RESTART");
+
+    const auto seen = seenElements(g.world);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].path, "/Canvas/Restart");
+    EXPECT_EQ(seen[1].path, "/Canvas/Restart/Label");
+    const auto lines = overlaps(AdSize::mediumRectangle(), AdPosition::BottomRight);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("button \"\" /Canvas/Restart"), std::string::npos) << lines[0];
+
+    // A sibling over the same place does hide it: the check itself still works.
+    engine::Object& cover = g.world.createObject("Cover", canvas);
+    rect(cover, {1, 1}, {-150, -100}, {240, 90});
+    const auto covered = seenElements(g.world);
+    EXPECT_TRUE(std::none_of(covered.begin(), covered.end(),
+                             [](const SeenElement& e) { return e.path == "/Canvas/Restart"; }));
 }
 
 TEST(BannerGeometry, HugsItsEdgeAtOneAndAHalfDesignPixelsADp) {

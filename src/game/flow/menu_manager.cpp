@@ -153,7 +153,7 @@ void MenuManager::showTruck(std::int32_t index) {
 }
 
 void MenuManager::CarSelection() {
-    CarIndex = prefs(world()).getInt(kCarSelectionKey);
+    CarIndex = storedCarSelection(prefs(world()), kGarageTrucks);
     showTruck(CarIndex);
 }
 

@@ -36,4 +36,9 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int32_t storedCarSelection(const platform::PreferenceStore& store, std::int32_t trucks) {
+    const std::int32_t stored = store.getInt(kCarSelectionKey);
+    return stored >= 0 && stored < trucks ? stored : 0;
+}
+
 }  // namespace convoy::game

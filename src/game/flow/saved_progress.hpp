@@ -26,6 +26,11 @@ inline constexpr std::string_view kTruckUnlockSuffix = "ISUNLOCKED_";
 /// The truck object named T2 is owned when "T2ISUNLOCKED_" holds 1.
 std::string truckUnlockKey(std::string_view truckName);
 
+/// The stored truck selection, 0 to `trucks` - 1. A value no truck has (a hand-edited or
+/// damaged store) reads as the first truck: the garage and the gameplay scene index their
+/// trucks with it.
+std::int32_t storedCarSelection(const platform::PreferenceStore& store, std::int32_t trucks);
+
 /// Stores the defaults of missing keys, in this order: "TRUCK_CONTROL",
 /// "LevelsUnlockeds1", each truck's unlock key, "LEVELIS_NEXT"; then marks the
 /// first truck owned whatever it held.

@@ -57,6 +57,8 @@ void SettingsMenu::update() {
     if ((device && static_cast<int>(device->storageKeeping()) != shownStorage_) ||
         (tilt && static_cast<int>(tilt->access()) != shownTilt_))
         refresh();
+    // The store may lose or regain its place while the screen is open.
+    if (store(world()).saving() != savingShown_) refresh();
 }
 
 void SettingsMenu::refresh() {
@@ -110,8 +112,12 @@ void SettingsMenu::refresh() {
         }
     }
     engine::Message conflict;
+    savingShown_ = store(world()).saving();
     if (capture) {
         conflict = engine::messages::kEscCancels;
+    } else if (!savingShown_) {
+        // Before a doubled key, which its own "!" marks already: progress about to be lost matters more.
+        conflict = engine::messages::kNotSaving;
     } else if (const auto conflicts = s->conflicts(); !conflicts.empty()) {
         const auto& c = conflicts.front();
         const bool pad = c.firstSlot == platform::BindingSlot::Pad;

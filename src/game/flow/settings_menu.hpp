@@ -52,7 +52,7 @@ public:
     engine::Ref<engine::TextLabel> ControlsValue;
     engine::Ref<engine::TextLabel> LanguageValue;
     engine::Ref<engine::TextLabel> CuesValue;
-    engine::Ref<engine::TextLabel> MapValue;  ///< the mini-map: turning with the truck or north up
+    engine::Ref<engine::TextLabel> MapValue;      ///< the mini-map: turning with the truck or north up
     engine::Ref<engine::TextLabel> QualityValue;  ///< AUTO, LOW or HIGH
     /// One per action and slot, action by action (key, second key, gamepad), in the settings' order.
     engine::RefArray<engine::TextLabel> BindingValues;
@@ -83,6 +83,7 @@ private:
     std::uint64_t shown_ = 0;
     int shownStorage_ = -1;
     int shownTilt_ = -1;
+    bool savingShown_ = true;  ///< whether the store could save when the screen was last drawn
 };
 
 }  // namespace convoy::game

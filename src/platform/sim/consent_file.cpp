@@ -74,6 +74,16 @@ ConsentFileRead readConsentFile(const std::filesystem::path& path) {
     ConsentFileRead result;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return result;
+    // A pipe would be read for ever, a folder is not ours to move: either is left as it is, and
+    // this run keeps its consent in memory.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        result.writable = false;
+        result.problem = fmt::format(
+            "consent file '{}': is not a regular file, so it is left as it is and this run keeps its consent "
+            "in memory",
+            path.string());
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     std::string problem;
     if (!in) {
