@@ -208,6 +208,25 @@ void placeCameras(Json& scene) {
             continue;
         }
 
+        if (name == "BoardingCam") {
+            // The camp's boarding: the truck stopped anywhere in the pick-up marker and the
+            // soldiers' walk to it, all in frame. Standing over its own point it looked at the
+            // grass beside the truck, with the truck cut by the bottom edge.
+            const Placed* pickup = nullptr;
+            for (const auto& [otherPath, other] : all)
+                if (other.parent == placed.parent && (*other.object)["name"] == "Pickup") pickup = &other;
+            if (!pickup) throw std::logic_error(path + ": no pick-up marker beside it");
+            Subject scene;
+            // Room for the truck stopped anywhere across the marker, its nose just inside it.
+            scene.add(local({pickup->at.x - 6, 0, pickup->at.z - 10}),
+                      local({pickup->at.x + 6, 0, pickup->at.z + 3}), 3.2);
+            for (const auto& [otherPath, other] : all)
+                if (other.parent == placed.parent + "/Waiting")
+                    scene.add(local({other.at.x + 1, 1.8, other.at.z}));
+            frameSubject(object, path, scene, 34.5, 24, 50, 0.85);
+            continue;
+        }
+
         // A barrier camera: behind the truck waiting at the barrier's marker, the rod ahead.
         std::optional<std::string> rodPath;
         if (name == "GateCam") rodPath = placed.parent + "/GateRod";
