@@ -197,10 +197,16 @@ void CameraView::update(engine::World& world, double seconds) {
     engine::Camera* now = engine::viewCamera(world);
     if (!now) return;
     const ViewFrame target = cameraFrame(*now);
-    if (!started_) {
+    // A new scene (a level opening, a restart) starts on its own camera: easing in from where
+    // the last scene's camera stood swept the view across the map before the opening's shot.
+    const std::uint64_t loads = world.scenes().loadsCompleted();
+    if (!started_ || loads != sceneLoads_) {
         started_ = true;
+        sceneLoads_ = loads;
         camera_ = now;
         frame_ = target;
+        blendLeft_ = 0.0;
+        chasing_ = false;
         pose_ = targetPose(world, *now, 0.0);
         return;
     }

@@ -7,7 +7,8 @@
 // exactly while it stays the view; when another camera becomes the view (a cut
 // scene starts or ends) both views ease from where it was to the new camera over
 // kBlendSeconds of real time, tracking the new camera as it moves, so a switch
-// reads as a camera move rather than a jump.
+// reads as a camera move rather than a jump. A scene load cuts: the old scene's
+// place has nothing to do with the new one's.
 
 #include <cstdint>
 
@@ -131,6 +132,7 @@ private:
 
     engine::Ref<engine::Camera> camera_;
     bool started_ = false;
+    std::uint64_t sceneLoads_ = 0;  // the world's completed scene loads when the view last cut
     ViewFrame frame_;
     ViewFrame from_;
     ViewPose pose_;

@@ -208,6 +208,29 @@ void placeCameras(Json& scene) {
             continue;
         }
 
+        if (name == "BoardingCam" || name == "PrisonerCam") {
+            // Someone boarding the truck held at a marker (the camps' soldiers, the prisoner at
+            // the prison's gate): the truck stopped anywhere in the marker and the people on
+            // their way to it, all in frame. Standing over its own point it looked at the
+            // ground beside the truck, with the truck cut by the bottom edge.
+            const std::string markerName = name == "BoardingCam" ? "Pickup" : "Gate";
+            const Placed* stop = nullptr;
+            for (const auto& [otherPath, other] : all)
+                if (other.parent == placed.parent && (*other.object)["name"] == markerName) stop = &other;
+            if (!stop) throw std::logic_error(path + ": no " + markerName + " marker beside it");
+            Subject scene;
+            // Room for the truck stopped anywhere across the marker, its nose just inside it.
+            scene.add(local({stop->at.x - 6, 0, stop->at.z - 10}), local({stop->at.x + 6, 0, stop->at.z + 3}),
+                      3.2);
+            for (const auto& [otherPath, other] : all) {
+                const bool person = other.parent == placed.parent + "/Waiting" ||
+                                    (other.parent == placed.parent && (*other.object)["name"] == "Prisoner");
+                if (person) scene.add(local({other.at.x + 1, 1.8, other.at.z}));
+            }
+            frameSubject(object, path, scene, 34.5, 24, 50, 0.85);
+            continue;
+        }
+
         // A barrier camera: behind the truck waiting at the barrier's marker, the rod ahead.
         std::optional<std::string> rodPath;
         if (name == "GateCam") rodPath = placed.parent + "/GateRod";

@@ -47,7 +47,7 @@ LevelDescription patrolLevel(const LevelPaths& level) {
     Node radar("RadarPost");
     radar.add(box("Hut", {20, 20}, {10, 8}, colour::kArmyGreen, "RADAR", kDrawProps))
         .add(spinner("Dish", {20, 30}, 60, {6, 1}, {0.8, 0.8, 0.8, 1}))
-        .add(cutCamera("StationCam", {10, 20}, 50));
+        .add(cutCamera("StationCam", {20, 25}, 50));  // between the hut and its dish
     root.add(std::move(radar));
 
     Node barriers("Barriers");

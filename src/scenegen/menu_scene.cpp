@@ -62,7 +62,8 @@ Node backdrop() {
 Node garage() {
     Node g("Garage");
     g.inactive().at(kGarageAt);
-    g.add(box("Floor", {0, 0}, {40, 30}, colour::kConcrete, "", kDrawGround))
+    // The yard runs out to the haze: a small floor ended in mid-air behind the turntable.
+    g.add(box("Floor", {0, 0}, {170, 170}, colour::kConcrete, "", kDrawGround))
         .add(disc("Turntable", {0, 0}, 12, {0.4, 0.4, 0.42, 1}, "", kDrawRoads));
     for (const GarageTruck& t : kGarageTrucks) {
         // Turns slowly on the turntable, so every side of it comes round.

@@ -78,8 +78,9 @@ inline constexpr const char* kLevelNames[kLevelCount] = {
 };
 
 /// What the autopilot takes to win each level, from the level's first frame, openings played
-/// (measured: the log's "Level N won in" line of a `drive` scenario); the stars are set from it.
-inline constexpr double kAutopilotSeconds[kLevelCount] = {91.4, 91.4, 77.3, 49.0, 50.0, 53.4, 59.3, 53.1};
+/// (measured: the log's "Level N won in" line of a `drive` scenario with every level open, the
+/// garage's first truck where a level drives the player's own); the stars are set from it.
+inline constexpr double kAutopilotSeconds[kLevelCount] = {95.7, 95.7, 80.8, 55.9, 54.1, 54.6, 61.0, 55.3};
 
 Json startupScene();
 Json menuScene();

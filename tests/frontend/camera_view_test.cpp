@@ -111,6 +111,38 @@ TEST_F(CameraViewTest, WithoutACameraTheViewStaysWhereItWas) {
     EXPECT_LT(view.frame().centre.x, 25.0f);
 }
 
+// A level opening or a restart loads a scene: its first shot is its own camera's, not a sweep
+// from where the old scene's camera stood. A switch within the new scene still eases.
+TEST_F(CameraViewTest, ASceneLoadCutsToTheNewScenesCameraAndLaterSwitchesStillEase) {
+    g.world.scenes().setBuildList({{"menu", ""}, {"level", ""}});
+    g.world.scenes().setBuilder([](engine::World& w, const engine::SceneInfo& info) {
+        std::vector<std::unique_ptr<engine::Object>> roots;
+        auto o = std::make_unique<engine::Object>(w, info.name + "Camera");
+        o->transform().localPosition = info.name == "menu" ? glm::vec3{0, 30, 0} : glm::vec3{200, 30, 50};
+        o->addComponent<engine::Camera>().viewHeight = 40;
+        roots.push_back(std::move(o));
+        return roots;
+    });
+    ASSERT_TRUE(g.world.scenes().loadNow(0));
+    g.world.tick(0.016);
+    view.update(g.world, 0.016);
+    EXPECT_EQ(view.frame(), (ViewFrame{{0, 0}, 40}));
+
+    g.world.scenes().loadScene(1);
+    g.world.tick(0.016);
+    ASSERT_EQ(g.world.scenes().activeName(), "level");
+    view.update(g.world, 0.016);
+    EXPECT_FALSE(view.blending());
+    EXPECT_EQ(view.frame(), (ViewFrame{{200, 50}, 40}));
+    EXPECT_EQ(view.pose().eye, glm::vec3(200, 30, 50));
+
+    camera("CutScene", {260, 80, 50}, 40, 1);
+    view.update(g.world, 0.1);
+    EXPECT_TRUE(view.blending());
+    EXPECT_GT(view.frame().centre.x, 200.0f);
+    EXPECT_LT(view.frame().centre.x, 260.0f);
+}
+
 // --- The 3D view ----------------------------------------------------------------------------------
 
 TEST_F(CameraViewTest, TheThreeDViewIsTheCamerasPoseAndEasesLikeTheMap) {

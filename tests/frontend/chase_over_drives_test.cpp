@@ -34,9 +34,13 @@ namespace {
 
 class ChaseOverDrives : public ::testing::TestWithParam<const char*> {};
 
-/// A barrier's cut-scene camera (on the barrier's group): about the truck while it waits there.
+/// A barrier's cut-scene camera (on the barrier's group), or a boarding's: about the truck while
+/// it waits there.
 bool atABarrier(const engine::Object& camera) {
     const std::string& name = camera.name();
+    // A boarding (the camps' soldiers, the prisoner at the gate) holds the truck at its marker
+    // as a barrier does.
+    if (name == "BoardingCam" || name == "PrisonerCam") return true;
     return name == "GateCam" || (name.size() > 3 && name.rfind("Cam", 0) == 0 &&
                                  std::isdigit(static_cast<unsigned char>(name[3])));
 }

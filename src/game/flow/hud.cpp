@@ -166,12 +166,22 @@ void PlayHud::update() {
 void GarageShortfall::update() {
     MenuManager* m = menu.tryGet();
     if (!m || m->CarIndex < 0 || static_cast<std::size_t>(m->CarIndex) >= m->CARPRICENO.size()) return;
-    const std::int32_t missing = m->CARPRICENO[static_cast<std::size_t>(m->CarIndex)] - savedCash(world());
-    if (engine::TextLabel* l = label.tryGet()) {
-        l->setMessage(missing > 0
-                          ? engine::Message(engine::messages::kCashNeeded, {engine::Message::number(missing)})
-                          : engine::Message(engine::messages::kCanAfford));
+    engine::TextLabel* l = label.tryGet();
+    if (!l) return;
+    // The locked card stays up over a truck just bought until the garage shows that truck
+    // again; its hint must not go on asking for cash the truck no longer needs.
+    if (m->ARMY_TRUCKS.contains(m->CarIndex)) {
+        const engine::Object* truck = m->ARMY_TRUCKS[m->CarIndex].tryGet();
+        auto* prefs = world().services().find<platform::PreferenceStore>();
+        if (truck && prefs && prefs->getInt(truckUnlockKey(truck->name())) == 1) {
+            write(label, "");
+            return;
+        }
     }
+    const std::int32_t missing = m->CARPRICENO[static_cast<std::size_t>(m->CarIndex)] - savedCash(world());
+    l->setMessage(missing > 0
+                      ? engine::Message(engine::messages::kCashNeeded, {engine::Message::number(missing)})
+                      : engine::Message(engine::messages::kCanAfford));
 }
 
 }  // namespace convoy::game
