@@ -14,26 +14,13 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/printable.hpp"
+
 extern char** environ;
 
 namespace convoy::platform {
 
 namespace {
-
-// A refused address may hold anything: the log line shows it, byte for byte, on one line.
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
     if (text.size() < lowerPrefix.size()) return false;
@@ -176,7 +163,7 @@ std::optional<int> DesktopApplicationServices::memTotalMB(std::string_view memin
 
 bool DesktopApplicationServices::openLink(std::string_view address) {
     if (const std::string why = refusal(address); !why.empty()) {
-        log_.error(fmt::format("refused to open the link \"{}\": {}", printable(address), why));
+        log_.error(fmt::format("refused to open the link \"{}\": {}", printableAscii(address), why));
         return false;
     }
     const auto fail = [&](std::string_view why) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/text_catalogue.hpp"
+#include "platform/printable.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -11,20 +12,6 @@
 namespace convoy::platform {
 
 namespace {
-
-// Errors go into single log lines: a binary file's control bytes are shown, not sent.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -2,6 +2,7 @@
 
 #include "platform/folder_walk.hpp"
 #include "platform/move_aside.hpp"
+#include "platform/printable.hpp"
 #include "platform/store_pages.hpp"
 
 #include <fcntl.h>
@@ -41,21 +42,6 @@ namespace {
 
 using OpenFailure = SqlitePreferenceStore::Failure;
 using Kind = OpenFailure::Kind;
-
-// Keys and reasons go into single log lines: control bytes are shown, not sent.
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Only damage to the file itself justifies moving it aside. A lock held by
 // another copy of the game, permissions, a full disk or a failing device say

@@ -10,29 +10,6 @@
 
 namespace convoy::game {
 
-namespace {
-
-template <class Visit>
-void eachActive(engine::Object& object, const Visit& visit) {
-    if (!object.activeSelf() || object.destroyPending()) return;
-    visit(object);
-    for (const auto& child : object.children()) eachActive(*child, visit);
-}
-
-}  // namespace
-
-engine::Object* HapticCues::playerTruck() {
-    if (engine::Object* t = truck_.tryGet(); t && t->activeInHierarchy()) return t;
-    truck_ = nullptr;
-    for (const auto& root : world().roots()) {
-        eachActive(*root, [&](engine::Object& o) {
-            if (!truck_.tryGet() && o.tag() == "Player" && o.getComponent<driving::VehicleController>())
-                truck_ = &o;
-        });
-    }
-    return truck_.tryGet();
-}
-
 void HapticCues::start() {
     // What happened before this scene counts for nothing.
     started_ = false;
@@ -43,7 +20,7 @@ void HapticCues::update() {
     const engine::Object* winPanel = controller ? controller->WIN_Panel.tryGet() : nullptr;
     const bool won = winPanel && winPanel->activeInHierarchy();
     const std::int32_t checkpoints = controller ? controller->score : 0;
-    engine::Object* truck = playerTruck();
+    engine::Object* truck = truck_.find(world());
     const engine::PhysicsBody* body = truck ? truck->getComponent<engine::PhysicsBody>() : nullptr;
     // A truck swapped in the garage's place (another body) starts its own count.
     const std::uint64_t hits = body ? body->lastImpact().count : 0;

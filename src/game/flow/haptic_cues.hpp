@@ -10,6 +10,7 @@
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "game/flow/player_truck.hpp"
 
 namespace convoy::engine {
 class Object;
@@ -28,9 +29,7 @@ public:
     float minHitSpeed = 1.5f;  ///< m/s; a softer touch (a kerb, a scrape) buzzes nothing
 
 private:
-    engine::Object* playerTruck();
-
-    engine::Ref<engine::Object> truck_;
+    PlayerTruckFinder truck_;
     const engine::Object* counted_ = nullptr;  ///< whose hits hits_ counts; compared, never used
     std::uint64_t hits_ = 0;
     std::int32_t checkpoints_ = 0;

@@ -47,13 +47,6 @@ void write(const engine::Ref<engine::TextLabel>& label, std::string text) {
     if (engine::TextLabel* l = label.tryGet(); l && l->getText() != text) l->setText(std::move(text));
 }
 
-template <class Visit>
-void eachActive(engine::Object& object, const Visit& visit) {
-    if (!object.activeSelf() || object.destroyPending()) return;
-    visit(object);
-    for (const auto& child : object.children()) eachActive(*child, visit);
-}
-
 }  // namespace
 
 void PlayHud::start() {
@@ -68,18 +61,6 @@ std::string_view PlayHud::arrowFor(float dx, float dz) {
     const double turn = std::atan2(static_cast<double>(dx), static_cast<double>(dz)) / (2.0 * M_PI);
     const long eighth = std::lround(turn * 8.0);
     return kArrows[static_cast<std::size_t>(((eighth % 8) + 8) % 8)];
-}
-
-engine::Object* PlayHud::playerTruck() {
-    if (engine::Object* t = truck_.tryGet(); t && t->activeInHierarchy()) return t;
-    truck_ = nullptr;
-    for (const auto& root : world().roots()) {
-        eachActive(*root, [&](engine::Object& o) {
-            if (!truck_.tryGet() && o.tag() == "Player" && o.getComponent<driving::VehicleController>())
-                truck_ = &o;
-        });
-    }
-    return truck_.tryGet();
 }
 
 engine::Object* PlayHud::nearestMarker(const glm::vec3& from) {
@@ -133,7 +114,7 @@ void PlayHud::update() {
     // (a test's) is searched for the player's truck and its nearest marker.
     const auto* play = world().services().find<driving::PlayState>();
     const bool published = play && play->live;
-    engine::Object* truck = published ? play->truck.tryGet() : playerTruck();
+    engine::Object* truck = truck_.find(world());
     const auto* vehicle = truck ? truck->getComponent<driving::VehicleController>() : nullptr;
     if (!vehicle) {
         write(speedText, "");

@@ -15,6 +15,7 @@
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
 #include "game/flow/menu_manager.hpp"
+#include "game/flow/player_truck.hpp"
 
 namespace convoy::game {
 
@@ -61,14 +62,13 @@ public:
     std::int32_t markerLayer = 2;            ///< the collision layer of the markers the truck drives to
 
 private:
-    engine::Object* playerTruck();
     engine::Object* nearestMarker(const glm::vec3& from);
 
     std::int32_t startCash_ = 0;
     std::int32_t lastCash_ = 0;
     double gainLeft_ = 0.0;
     bool wonShown_ = false, failShown_ = false;
-    engine::Ref<engine::Object> truck_;
+    PlayerTruckFinder truck_;
     engine::ActiveComponents<engine::Collider> colliders_;  // the marker candidates, kept between frames
 };
 

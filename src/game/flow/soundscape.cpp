@@ -10,19 +10,6 @@
 
 namespace convoy::game {
 
-namespace {
-
-engine::Object* findPlayerTruck(engine::Object& object) {
-    if (!object.activeSelf() || object.destroyPending()) return nullptr;
-    if (object.tag() == "Player" && object.getComponent<driving::VehicleController>()) return &object;
-    for (const auto& child : object.children()) {
-        if (engine::Object* found = findPlayerTruck(*child)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 float EngineSound::levelFor(float speed, float throttle) {
     const float pace = std::clamp(std::abs(speed) / kTopSpeed, 0.0f, 1.0f);
     // Idles quietly, grows with the load and a little with the pace.
@@ -35,16 +22,7 @@ float EngineSound::pitchFor(float speed, float throttle) {
 }
 
 void EngineSound::update() {
-    engine::Object* truck = truck_.tryGet();
-    if (const auto* play = world().services().find<driving::PlayState>(); play && play->live) {
-        truck = play->truck.tryGet();
-    } else if (!truck || !truck->activeInHierarchy()) {
-        truck = nullptr;
-        for (const auto& root : world().roots()) {
-            if ((truck = findPlayerTruck(*root))) break;
-        }
-        truck_ = truck;
-    }
+    engine::Object* truck = truck_.find(world());
     auto& backend = world().audio().backend();
     if (!truck) {
         backend.setLoop("engine", 0.0f, 1.0f);

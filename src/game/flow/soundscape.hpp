@@ -8,6 +8,7 @@
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "game/flow/player_truck.hpp"
 
 namespace convoy::game {
 
@@ -26,7 +27,7 @@ public:
     static float brakeFor(float speed, float brake);
 
 private:
-    engine::Ref<engine::Object> truck_;
+    PlayerTruckFinder truck_;
 };
 
 /// A place's own sound while it is on screen: the helicopter's rotor, water at
