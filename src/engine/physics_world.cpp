@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -315,7 +316,8 @@ void PhysicsWorld::Impl::sync() {
         fixedVersion = version;
         nextColliders.clear();
         // After every other collider in event order: their own order among themselves is the scene's.
-        const std::size_t base = std::size_t{1} << 40;
+        // Half the range, so it holds where a size is 32 bits (the browser build) as well.
+        const std::size_t base = std::numeric_limits<std::size_t>::max() / 2;
         fixedTriggers = false;
         for (Collider* c : seenFixed) {
             if (!c->isLive() || !c->enabledFlag || !c->object().activeInHierarchy()) continue;
