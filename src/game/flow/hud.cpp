@@ -32,8 +32,12 @@ void CashDisplay::show() {
     auto* prefs = world().services().find<platform::PreferenceStore>();
     engine::TextLabel* target = label.tryGet();
     if (!prefs || !target) return;
-    // Written every frame from the store, so a purchase or a checkpoint shows at once.
-    target->setMessage(cashMessage(prefs->getInt(kCashKey)));
+    // Read every frame from the store, so a purchase or a checkpoint shows at once.
+    const std::int32_t cash = prefs->getInt(kCashKey);
+    if (target == shownOn_ && cash == shownCash_) return;
+    target->setMessage(cashMessage(cash));
+    shownOn_ = target;
+    shownCash_ = cash;
 }
 
 namespace {

@@ -34,6 +34,11 @@ public:
 
 private:
     void show();
+
+    // What was last written, and where: the store is read every frame, the label written only
+    // when the cash changes, so a steady frame formats nothing.
+    const engine::TextLabel* shownOn_ = nullptr;
+    std::int32_t shownCash_ = 0;
 };
 
 /// The play HUD's feedback, display only: a "+N" beside the cash when a

@@ -126,7 +126,11 @@ void PlayStateBoard::publish(driving::PlayState& s) {
     s.truck = truck;
     s.mayDrive = std::any_of(controls.begin(), controls.end(),
                              [](const engine::Ref<engine::Object>& c) { return shownNow(c); });
-    const engine::Camera* view = engine::viewCamera(world());
+    // As engine::viewCamera chooses, from the kept list instead of a walk of the whole tree.
+    const engine::Camera* view = nullptr;
+    for (const engine::Camera* camera : cameras_.of(world())) {
+        if (!view || camera->priority > view->priority) view = camera;
+    }
     s.cutScene = view && !view->object().getComponent<driving::DrivingCamera>();
 
     if (place != routeOf_) {
@@ -148,43 +152,54 @@ void PlayStateBoard::publish(driving::PlayState& s) {
         wrongWay_ = false;
         s.route = route_.points();
     }
-    s.objective.reset();
-    s.routeAhead.clear();
     s.wrongWay = false;
-    if (!truck) return;
     const bool over = shownNow(winPanel) || shownNow(failPanel);
-    choose(s, *truck, over);
+    if (!truck || !choose(s, *truck, over)) {
+        s.objective.reset();
+        s.routeAhead.clear();
+    }
 }
 
-void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool over) {
+bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool over) {
     const glm::vec2 at = ground(truck.transform().position());
     const RouteLine::Place here = route_.nearest(at);
     if (!route_.empty() && here.off <= kOnRouteReach) progress_ = std::max(progress_, here.along);
     const auto* vehicle = truck.getComponent<driving::VehicleController>();
     const bool held = vehicle && vehicle->frozen();
-    if (over) return;
+    if (over) return false;
 
     std::optional<Target> next;
     engine::Object* root = placement() ? &placement()->object() : nullptr;
-    if (!root) return;
-    eachActive(*root, [&](engine::Object& o) {
-        const auto words = objectiveWords(o.tag());
-        // A marker is a shape the player sees; a sensor the truck carries shares tags but is no place to go.
-        if (!words || !triggerOf(o) || !o.getComponent<engine::Shape>() || rides(o, truck)) return;
+    if (!root) return false;
+    if (root != candidatesOf_ || world().structureVersion() != candidatesVersion_) {
+        candidatesOf_ = root;
+        candidatesVersion_ = world().structureVersion();
+        candidates_.clear();
+        eachActive(*root, [&](engine::Object& o) {
+            // A marker is a shape the player sees.
+            if (const auto words = objectiveWords(o.tag()); words && o.getComponent<engine::Shape>())
+                candidates_.push_back({&o, *words});
+        });
+    }
+    for (const Candidate& k : candidates_) {
+        engine::Object& o = *k.object;
+        // Its trigger may be switched off without the tree changing; a sensor the truck carries
+        // shares the tags but is no place to go.
+        if (engine::goingAway(o) || !triggerOf(o) || rides(o, truck)) continue;
         const glm::vec3 p = o.transform().position();
         const Target c{&o,
                        o.tag(),
                        p,
-                       *words,
+                       k.words,
                        route_.empty() ? 0.0f : route_.nearest(ground(p)).along,
                        glm::distance(ground(p), at)};
         // Passed once the truck is beyond it; two lanes' markers side by side count as one: the nearer.
-        if (!route_.empty() && c.along < progress_) return;
+        if (!route_.empty() && c.along < progress_) continue;
         constexpr float kSameSpot = 2.0f;
         if (!next || c.along < next->along - kSameSpot ||
             (std::abs(c.along - next->along) <= kSameSpot && c.distance < next->distance))
             next = c;
-    });
+    }
     // Held by the mission: the player waits at the marker the truck was driving to,
     // which its script has already switched off; held at the finish, the level is done.
     if (held && !wasHeld_) heldAt_ = lastTarget_;
@@ -196,22 +211,22 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     // Held before it was ever sent anywhere (an opening that freezes the truck): the first objective.
     const bool waiting = held && heldAt_.has_value();
     const std::optional<Target>& target = waiting ? heldAt_ : next;
-    if (!target) return;
-    if (waiting && target->words.role == MarkerRole::Finish) return;
+    if (!target) return false;
+    if (waiting && target->words.role == MarkerRole::Finish) return false;
 
-    driving::PlayObjective objective;
+    // Written over last frame's in place: its strings and the route keep their room.
+    driving::PlayObjective& objective = s.objective ? *s.objective : s.objective.emplace();
     objective.marker = target->marker;
-    objective.tag = target->tag;
+    objective.tag.assign(target->tag);
     objective.at = target->at;
     objective.waiting = waiting;
-    objective.text = std::string(waiting ? target->words.wait : target->words.go);
-    s.objective = std::move(objective);
+    objective.text.assign(waiting ? target->words.wait : target->words.go);
     if (!route_.empty()) {
-        s.routeAhead = route_.between(here.along, std::max(here.along, target->along));
+        route_.between(here.along, std::max(here.along, target->along), s.routeAhead);
         s.routeAhead.front() = at;
-        s.routeAhead.push_back(ground(s.objective->at));
+        s.routeAhead.push_back(ground(objective.at));
     } else {
-        s.routeAhead = {at, ground(s.objective->at)};
+        s.routeAhead.assign({at, ground(objective.at)});
     }
 
     // Driving away from the objective, for a while: the way left to it (along the
@@ -232,6 +247,7 @@ void PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     lastRemaining_ = remaining;
     lastRemainingTag_ = target->tag;
     s.wrongWay = wrongWay_;
+    return true;
 }
 
 void PlayStateBoard::present(const driving::PlayState& s, bool over) {

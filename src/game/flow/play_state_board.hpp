@@ -8,12 +8,15 @@
 // once the opening is over, and RESET, which puts a stranded truck back on the
 // road. Presentation only: no mission state, cash or rule changes here.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/active_components.hpp"
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
@@ -63,7 +66,9 @@ private:
     driving::PlayState* state() const;
     TruckPlacement* placement() const;
     void publish(driving::PlayState& s);
-    void choose(driving::PlayState& s, engine::Object& truck, bool over);
+    /// Points `s` at the objective for `truck`; false when there is none (the objective is then
+    /// the caller's to clear).
+    bool choose(driving::PlayState& s, engine::Object& truck, bool over);
     void present(const driving::PlayState& s, bool over);
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
@@ -81,6 +86,17 @@ private:
     const TruckPlacement* routeOf_ = nullptr;
     std::optional<Target> lastTarget_;  ///< the objective while the truck was last free to drive
     std::optional<Target> heldAt_;      ///< where the mission holds the truck
+
+    // The markers an objective may name under the truck placement, found again only when the
+    // scene's structure changes: matching every object's tag every frame was half a frame's work.
+    struct Candidate {
+        engine::Object* object;
+        ObjectiveWords words;
+    };
+    std::vector<Candidate> candidates_;
+    engine::ActiveComponents<engine::Camera> cameras_;  // the view is the first of the highest priority
+    const engine::Object* candidatesOf_ = nullptr;
+    std::uint64_t candidatesVersion_ = 0;
     bool wasHeld_ = false;
     RouteLine route_;
     float progress_ = 0.0f;               ///< how far along the route the truck has come

@@ -115,7 +115,13 @@ glm::vec2 RouteLine::directionAt(float along) const {
 
 std::vector<glm::vec2> RouteLine::between(float from, float to) const {
     std::vector<glm::vec2> out;
-    if (points_.empty()) return out;
+    between(from, to, out);
+    return out;
+}
+
+void RouteLine::between(float from, float to, std::vector<glm::vec2>& out) const {
+    out.clear();
+    if (points_.empty()) return;
     const float a = std::clamp(std::min(from, to), 0.0f, length());
     const float b = std::clamp(std::max(from, to), 0.0f, length());
     out.push_back(pointAt(a));
@@ -123,7 +129,6 @@ std::vector<glm::vec2> RouteLine::between(float from, float to) const {
         if (along_[i] > a && along_[i] < b) out.push_back(points_[i]);
     }
     out.push_back(pointAt(b));
-    return out;
 }
 
 }  // namespace convoy::game

@@ -51,6 +51,8 @@ public:
     glm::vec2 directionAt(float along) const;
     /// The route from `from` to `to` (from <= to), its end points included.
     std::vector<glm::vec2> between(float from, float to) const;
+    /// The same into `out`, which keeps its room: what a board that asks every frame uses.
+    void between(float from, float to, std::vector<glm::vec2>& out) const;
 
 private:
     std::size_t segmentAt(float along) const;
