@@ -29,8 +29,8 @@
 #include <sstream>
 
 #include "app/desktop_game.hpp"
-#include "driving/vehicle_controller.hpp"
 #include "driving/tilt_steering.hpp"
+#include "driving/vehicle_controller.hpp"
 #include "engine/ui.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/ui_layout.hpp"

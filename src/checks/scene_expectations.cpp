@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "checks/level_marker_check.hpp"
-#include "checks/solid_marker_check.hpp"
 #include "checks/scene_inspection.hpp"
+#include "checks/solid_marker_check.hpp"
 #include "engine/animator.hpp"
 #include "engine/component_registry.hpp"
 #include "engine/scene_checks.hpp"

@@ -4,8 +4,8 @@
 #include "driving/driving_camera.hpp"
 #include "driving/driving_wheel.hpp"
 #include "driving/ground.hpp"
-#include "driving/truck_effects.hpp"
 #include "driving/tilt_steering.hpp"
+#include "driving/truck_effects.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/component_registry.hpp"
 

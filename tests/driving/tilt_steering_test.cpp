@@ -28,13 +28,23 @@ struct SteerCase {
 TEST(TiltSteerFor, TurnsTheTiltAwayFromTheHeldPositionIntoSteer) {
     // Full tilt 30, dead zone 2: the 28 degrees between them are the whole range.
     const SteerCase cases[] = {
-        {0, 0, 0},   {2, 0, 0},        {-1.5f, 0, 0},  {16, 0, 0.5f},   {-16, 0, -0.5f},   {30, 0, 1},
-        {75, 0, 1},  {-90, 0, -1},     {26, 10, 0.5f}, {-6, 10, -0.5f}, {-169, 175, 0.5f},  // past the half
-                                                                                            // turn: 16
-                                                                                            // degrees
-                                                                                            // clockwise, not
-                                                                                            // 344 back
-        {NAN, 0, 0}, {INFINITY, 0, 0},
+        {0, 0, 0},
+        {2, 0, 0},
+        {-1.5f, 0, 0},
+        {16, 0, 0.5f},
+        {-16, 0, -0.5f},
+        {30, 0, 1},
+        {75, 0, 1},
+        {-90, 0, -1},
+        {26, 10, 0.5f},
+        {-6, 10, -0.5f},
+        {-169, 175, 0.5f},  // past the half
+                            // turn: 16
+                            // degrees
+                            // clockwise, not
+                            // 344 back
+        {NAN, 0, 0},
+        {INFINITY, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(TiltSteer::steerFor(c.degrees, c.zero, 30.0f, 2.0f), c.steer, 1e-5f)
