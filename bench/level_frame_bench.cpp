@@ -14,13 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene_build_list.hpp"
-#include "platform/consent_sdk.hpp"
-#include "platform/link_settings.hpp"
-#include "platform/mobile_ads_sdk.hpp"
-#include "platform/sim/simulated_ad_network.hpp"
-#include "platform/sim/simulated_consent.hpp"
-#include "support/game_world.hpp"
+#include "open_level.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -28,7 +22,7 @@ namespace {
 using namespace convoy;
 using Json = nlohmann::ordered_json;
 
-const std::filesystem::path kScenes = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets" / "scenes";
+const std::filesystem::path& kScenes = bench::kShippedScenes;
 
 // What the solid world adds to a scene, taken out again.
 void strip(Json& object) {
@@ -70,32 +64,10 @@ const std::filesystem::path& strippedScenes() {
     return dir.path();
 }
 
-struct Sims {
-    sim::SimulatedAdNetwork adnet;
-    sim::SimulatedConsent consent;
-    platform::LinkSettings links{"https://store.test/convoy", "https://store.test/dev",
-                                 "https://convoy.test/privacy"};
-};
-
-struct Level : Sims, testing::GameWorld {
-    Level(int level, const std::filesystem::path& scenes) {
-        world.services().provide<platform::MobileAdsSdk>(adnet);
-        world.services().provide<platform::ConsentSdk>(consent);
-        world.services().provide<platform::LinkSettings>(links);
-        adnet.connect(world.mainThread());
-        consent.connect(world.mainThread());
-        world.scenes().setBuildList(engine::loadBuildList(scenes / "build.json"));
-        world.scenes().setBuilder(engine::makeFileSceneBuilder());
-        runState.LEVELSELECCION_NO = level;
-        world.scenes().loadNow(2);
-        frames(30);
-    }
-};
-
 // Arguments: the level, and 1 for the scene as shipped or 0 for it stripped.
 void BM_LevelFrame(benchmark::State& state) {
     const bool solid = state.range(1) == 1;
-    Level level(static_cast<int>(state.range(0)), solid ? kScenes : strippedScenes());
+    bench::OpenLevel level(static_cast<int>(state.range(0)), solid ? kScenes : strippedScenes());
     for (auto _ : state) level.frames(1);
     state.SetLabel(solid ? "solid world" : "without it");
 }

@@ -27,10 +27,6 @@ constexpr double kFenceThickness = 0.4;
 // Trunks are narrower than the tree; the crown is above any truck.
 constexpr double kTrunkRadius = 0.35;
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 const Json* component(const Json& object, std::string_view type) {
     if (!object.contains("components")) return nullptr;
     for (const Json& c : object["components"])
@@ -225,7 +221,7 @@ std::optional<Json> campGround(const Json& level) {
     for (const Json& part : level.value("children", Json::array())) {
         if (part["name"] != "Scenery") continue;
         for (const Json& child : part.value("children", Json::array())) {
-            if (!startsWith(child["name"].get<std::string>(), "Tent")) continue;
+            if (!child["name"].get<std::string>().starts_with("Tent")) continue;
             const Json& p = child["transform"]["position"];
             const Json& size = (*component(child, "Model"))["fields"]["size"];
             const double hw = size[0].get<double>() * 0.5, hl = size[2].get<double>() * 0.5;
@@ -396,7 +392,7 @@ void buildGround(Json& scene) {
             }
             continue;
         }
-        if (!startsWith(name, "Level")) continue;
+        if (!name.starts_with("Level")) continue;
         Box roads, things;
         measure(root, Pose{}, roads, things, false);
         if (roads.empty()) continue;
