@@ -187,9 +187,9 @@ void frame() {
     game->last = now;
     ++game->frames;
     syncTilt(*game);
-    // 9 mm for a finger: a 5-inch phone shows 360 CSS pixels over the 62 mm of its short side
-    // (0.17 mm each), and SDL's window counts the screen's own pixels.
-    game->loop.input().setFingerReach(static_cast<float>(52.0 * convoy_pixel_ratio()));
+    // A finger's reach in CSS pixels; SDL's window counts the screen's own pixels.
+    game->loop.input().setFingerReach(
+        static_cast<float>(convoy::desktop::kFingerCssPixels * convoy_pixel_ratio()));
     const bool goOn = game->loop.frame(step, [](double seconds) {
         game->session.beforeWorldFrame(seconds);
         game->overlays.refresh();

@@ -42,6 +42,11 @@ class SteeringWheel;
 
 namespace convoy::desktop {
 
+/// What a finger is given on a phone's page, in CSS pixels (times the page's pixel
+/// ratio in the window's): 9.3 mm on a 6-inch phone, 9.7 mm on a 5-inch one, whose
+/// short side is 360 CSS pixels over 62 mm. A control is reached from that far out.
+inline constexpr float kFingerCssPixels = 56.0f;
+
 struct UiElement {
     engine::Object* object = nullptr;
     engine::UIRect* rect = nullptr;  ///< null for a label laid out in its parent's rect

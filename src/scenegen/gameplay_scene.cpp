@@ -202,7 +202,8 @@ Node endPanel(std::string name, const char* title, std::vector<Node> buttons, st
     Node p = panel(std::move(name), kFullScreen, {0, 0, 0, 0.55});
     // Left of the medium rectangle the pause, win and fail moments show at the
     // bottom right, and opaque: a question is asked here, the game waits behind.
-    Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 380}, colour::kPanelOpaque);
+    // Tall enough for two rows of buttons a finger's height apart on a phone.
+    Node frame = panel("Box", {0.5, 0.5, -225, 10, 640, 460}, colour::kPanelOpaque);
     Node heading("Title");
     Component text = textLabel(title, 48);
     if (*cue) text.set("cue", cue);  // a win and a failure differ by more than their colour
@@ -222,14 +223,14 @@ Node panels(std::vector<LevelDescription>& levels) {
     // The reset's own fade, clear until a reset darkens it for a moment.
     screen.add(panel("ResetFade", kFullScreen, {0, 0, 0, 0}));
     screen.add(panel("Fade", kFullScreen, {0, 0, 0, 0.75}).inactive());
-    const Rect left{0.5, 0.5, -150, 60, 260, 70}, right{0.5, 0.5, 150, 60, 260, 70},
-        low{0.5, 0.5, 0, 145, 260, 70};
+    const Rect left{0.5, 0.5, -150, 40, 260, 96}, right{0.5, 0.5, 150, 40, 260, 96},
+        low{0.5, 0.5, 0, 152, 260, 96};
     screen.add(endPanel(
         "PausePanel", "PAUSED",
         {button("ResumeButton", "RESUME", left, {play("RESUMEGAME")}),
          button("RestartButton", "RESTART", right, {play("RESTARTGAME")}),
          button("MenuButton", "MAIN MENU", low, {play("MAINMENU")}),
-         button("SettingsButton", "SETTINGS", {0.5, 0.5, 0, -35, 260, 60}, {openSettingsCommand()})}));
+         button("SettingsButton", "SETTINGS", {0.5, 0.5, 0, -72, 260, 96}, {openSettingsCommand()})}));
     // The last level switches the next-level button off (its NoNextLevel object);
     // a "NEXTLEVEL" that comes anyway leads back to the menu.
     // Under the title: the stars, then the time beside the best, then the checkpoints beside

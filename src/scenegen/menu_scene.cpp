@@ -82,22 +82,21 @@ Node garage() {
 
 Node mainMenu() {
     Node p = panel("MenuPanel", kFullScreen, colour::kClear);
-    const Rect column{0.5, 0.5, 0, 0, 380, 64};
-    auto at = [&](double y) {
-        Rect r = column;
-        r.y = y;
-        return r;
-    };
+    // START on its own, the rest two by two: rows 120 design pixels apart are a
+    // finger's 9 mm on a 5-inch phone, and five such rows would not fit under the title.
+    constexpr double kWide = 300, kTall = 104, kApart = 160;
+    auto at = [&](double x, double y, double w) { return Rect{0.5, 0.5, x, y, w, kTall}; };
     // Below the top banner, which the menu always asks for.
     p.add(label("Title", "CONVOY", {0.5, 0.5, 0, -215, 800, 110}, 88))
-        .add(button("StartButton", "START", at(-110), {menuCommand("START"), command(kMenu, "CarSelection")}))
-        .add(button("RateButton", "RATE US", at(-30), {menuCommand("RATING")}))
-        .add(button("MoreGamesButton", "MORE GAMES", at(50), {menuCommand("MOREGAMES")}))
-        .add(button("PrivacyButton", "PRIVACY", at(130), {menuCommand("PRIVACY")}))
-        .add(button("ExitButton", "EXIT", at(210), {menuCommand("EXITGAME")}))
+        .add(button("StartButton", "START", at(0, -85, 440),
+                    {menuCommand("START"), command(kMenu, "CarSelection")}))
+        .add(button("RateButton", "RATE US", at(-kApart, 35, kWide), {menuCommand("RATING")}))
+        .add(button("MoreGamesButton", "MORE GAMES", at(kApart, 35, kWide), {menuCommand("MOREGAMES")}))
+        .add(button("PrivacyButton", "PRIVACY", at(-kApart, 155, kWide), {menuCommand("PRIVACY")}))
+        .add(button("ExitButton", "EXIT", at(kApart, 155, kWide), {menuCommand("EXITGAME")}))
         // Top right, clear of the top banner and of the rectangle "EXITGAME" shows below it.
         .add(cashLabel("CashLabel", "/Canvas/MenuPanel/CashLabel", {1, 0, -170, 50, 300, 50}))
-        .add(button("SettingsButton", "SETTINGS", {0, 1, 150, -50, 240, 64}, {openSettingsCommand()}));
+        .add(button("SettingsButton", "SETTINGS", {0, 1, 150, -60, 240, 96}, {openSettingsCommand()}));
 
     return p;
 }

@@ -1,5 +1,8 @@
-// The settings screen's layout, in 1280x720 design pixels: the player's options
-// on the left, the bindings table on the right, BACK at the bottom left.
+// The settings screen's layout, in 1280x720 design pixels. Every control is a
+// finger's size on a 5-inch phone (9 mm is about 105 design pixels there, the
+// design letterboxed in the screen), so the screen is three pages of big rows:
+// the options in two columns with the ways to the other pages along the bottom,
+// the keys and gamepad table, and the device's page.
 
 #include "scenegen/settings_panel.hpp"
 
@@ -19,6 +22,16 @@ constexpr Rgba kSettingsBackground{0.06, 0.08, 0.06, 1};
 constexpr int kRowFont = 22;
 constexpr int kBindingFont = 18;
 
+// Rows a finger can tell apart on a phone: 112 design pixels from one to the next.
+constexpr double kRowTall = 96;
+constexpr double kFirstRowY = 160;
+constexpr double kRowPitch = 112;
+// The bottom row: BACK and the ways to the other pages.
+constexpr double kBottomY = 660;
+// Between the last row and the bottom one, on both pages: the table's conflicts
+// and the store's warning.
+constexpr double kNoticeY = 584;
+
 // The bindings table's rows and columns, in the settings service's order.
 struct BindingRow {
     const char* id;
@@ -34,6 +47,17 @@ constexpr std::array<BindingRow, 8> kBindingRows{{{"accelerate", "ACCELERATE"},
                                                   {"previous", "PREVIOUS BUTTON"}}};
 constexpr std::array<const char*, 3> kSlots{"key", "alt", "pad"};
 constexpr std::array<const char*, 3> kSlotTitles{"KEY", "SECOND KEY", "GAMEPAD"};
+// The table in two halves side by side, driving on the left and the menus on the right,
+// four rows each: eight rows a finger's height apart would not fit on the screen.
+constexpr int kTableRows = 4;
+constexpr double kTableHalf = 640;
+constexpr double kBindingFirstY = 190;
+constexpr double kBindingPitch = 110;
+
+/// A rect by its centre in design pixels from the screen's top left.
+Rect at(double x, double y, double w, double h) {
+    return {0, 0, x, y, w, h};
+}
 
 Json settingsCommand(const char* word) {
     return command(kSettingsMenuPath, "SETTINGS", word);
@@ -54,20 +78,127 @@ Node rowLabel(std::string name, std::string_view text, double y) {
 }
 
 double rowY(int row) {
-    // Seven rows and the privacy choices fit above BACK at this spacing.
-    return -200 + 63 * row;
+    return kFirstRowY + kRowPitch * row;
 }
 
 double bindingY(int row) {
-    return -190 + 50 * row;
+    return kBindingFirstY + kBindingPitch * (row % kTableRows);
 }
 
-double slotX(int slot) {
-    return 250 + 135 * slot;
+double slotX(int row, int slot) {
+    return 270 + 135 * slot + (row < kTableRows ? 0 : kTableHalf);
 }
 
-// The device's page over the settings: what a phone adds. Its controls are a
-// finger's size on a 5-inch phone (110 design pixels are 9.5 mm there).
+// The screen's parts and the page each is on (the notice line is on both).
+enum class Page { Main, Keys, Both };
+struct Part {
+    Node node;
+    Page page;
+};
+
+std::vector<Part> parts() {
+    std::vector<Part> out;
+    auto main = [&](Node n) { out.push_back({std::move(n), Page::Main}); };
+    auto keys = [&](Node n) {
+        n.inactive();
+        out.push_back({std::move(n), Page::Keys});
+    };
+
+    // Left of the top banner, which the menu keeps on screen.
+    main(label("SettingsTitle", "SETTINGS", {0, 0, 200, 50, 360, 70}, 44));
+
+    // The left column: the volumes, then the driving controls.
+    struct Volume {
+        const char* name;
+        const char* text;
+        const char* down;
+        const char* up;
+    };
+    const Volume volumes[] = {{"Master", "MASTER VOLUME", "MASTERDOWN", "MASTERUP"},
+                              {"Music", "MUSIC VOLUME", "MUSICDOWN", "MUSICUP"},
+                              {"Effects", "EFFECTS VOLUME", "EFFECTSDOWN", "EFFECTSUP"}};
+    constexpr double kLeftLabelX = 165, kLeftValueX = 465, kStepApart = 100;
+    int row = 0;
+    for (const Volume& v : volumes) {
+        const double y = rowY(row++);
+        main(label(fmt::format("{}Label", v.name), v.text, at(kLeftLabelX, y, 270, kRowTall), kRowFont));
+        main(control(fmt::format("{}Down", v.name), "-", at(kLeftValueX - kStepApart, y, 104, kRowTall),
+                     {settingsCommand(v.down)}, 32));
+        main(label(fmt::format("{}Value", v.name), "80%", at(kLeftValueX, y, 90, kRowTall), kRowFont));
+        main(control(fmt::format("{}Up", v.name), "+", at(kLeftValueX + kStepApart, y, 104, kRowTall),
+                     {settingsCommand(v.up)}, 32));
+    }
+    struct Choice {
+        const char* name;
+        const char* text;
+        const char* value;
+        const char* word;
+    };
+    const Choice controls{"Controls", "DRIVING CONTROLS", "PEDALS", "CONTROLMODE"};
+    auto choice = [&](const Choice& c, double labelX, double buttonX, double buttonW, double y) {
+        main(label(fmt::format("{}Label", c.name), c.text, at(labelX, y, 270, kRowTall), kRowFont));
+        main(control(fmt::format("{}Button", c.name), c.value, at(buttonX, y, buttonW, kRowTall),
+                     {settingsCommand(c.word)}, kRowFont));
+    };
+    choice(controls, kLeftLabelX, kLeftValueX, 304, rowY(row));
+
+    // The right column.
+    const Choice choices[] = {{"Language", "LANGUAGE", "ENGLISH", "LANGUAGE"},
+                              {"Cues", "COLOUR-BLIND CUES", "OFF", "CUES"},
+                              {"Map", "MINI-MAP", "TURNS", "MAPNORTH"},
+                              {"Quality", "QUALITY", "AUTO", "QUALITY"}};
+    row = 0;
+    for (const Choice& c : choices) choice(c, 805, 1095, 280, rowY(row++));
+
+    // The bottom row.
+    main(control("SettingsBackButton", "BACK", at(110, kBottomY, 180, kRowTall),
+                 {settingsCommand("CLOSESETTINGS")}, 28));
+    main(control("PrivacyChoicesButton", "AD PRIVACY CHOICES", at(420, kBottomY, 400, kRowTall),
+                 {settingsCommand("PRIVACYCHOICES")}, kRowFont));
+    main(control("KeysButton", "KEYS AND GAMEPAD", at(790, kBottomY, 300, kRowTall),
+                 {settingsCommand("OPENKEYS")}, kRowFont));
+    main(control("DeviceButton", "SAVES AND DEVICE", at(1110, kBottomY, 300, kRowTall),
+                 {settingsCommand("OPENDEVICE")}, kRowFont));
+
+    // The keys and gamepad page: the table in two halves.
+    keys(label("KeysTitle", "KEYS AND GAMEPAD", {0, 0, 200, 50, 360, 70}, 32));
+    for (int half = 0; half < 2; ++half) {
+        for (int s = 0; s < 3; ++s) {
+            keys(label(fmt::format("{}Title{}", kSlots[static_cast<std::size_t>(s)], half == 0 ? "" : "2"),
+                       kSlotTitles[static_cast<std::size_t>(s)],
+                       at(slotX(half * kTableRows, s), 118, 125, 36), kBindingFont));
+        }
+    }
+    for (int r = 0; r < static_cast<int>(kBindingRows.size()); ++r) {
+        const BindingRow& b = kBindingRows[static_cast<std::size_t>(r)];
+        const double y = bindingY(r);
+        keys(label(fmt::format("Action_{}", b.id), b.label,
+                   at(105 + (r < kTableRows ? 0 : kTableHalf), y, 180, kRowTall), kBindingFont));
+        for (int s = 0; s < 3; ++s) {
+            const std::string binding = fmt::format("{}.{}", b.id, kSlots[static_cast<std::size_t>(s)]);
+            keys(control(fmt::format("Bind_{}_{}", b.id, kSlots[static_cast<std::size_t>(s)]), "-",
+                         at(slotX(r, s), y, 125, kRowTall), {command(kSettingsMenuPath, "REMAP", binding)},
+                         kBindingFont));
+        }
+    }
+    keys(control("KeysBackButton", "BACK", at(110, kBottomY, 180, kRowTall), {settingsCommand("CLOSEKEYS")},
+                 28));
+    keys(control("ResetBindingsButton", "RESET CONTROLS", at(1060, kBottomY, 400, kRowTall),
+                 {settingsCommand("RESETBINDINGS")}, kRowFont));
+
+    out.push_back({label("ConflictText", "", at(640, kNoticeY, 1100, 36), kBindingFont), Page::Both});
+    return out;
+}
+
+std::vector<std::string> pagePaths(Page page) {
+    std::vector<std::string> paths;
+    for (const Part& p : parts()) {
+        if (p.page == page) paths.push_back(join(kSettingsPanelPath, p.node.name()));
+    }
+    return paths;
+}
+
+// The device's page over the settings: what a phone adds.
 Node devicePage() {
     Node d = panel("DevicePanel", kFullScreen, kSettingsBackground);
     // Its title left of the top banner, as the settings' own.
@@ -98,76 +229,9 @@ Json openSettingsCommand() {
 
 Node settingsPanel() {
     Node p = panel("SettingsPanel", kFullScreen, kSettingsBackground);
-    // Left of the top banner, which the menu keeps on screen.
-    p.inactive().add(label("SettingsTitle", "SETTINGS", {0, 0, 200, 50, 360, 70}, 44));
-
-    struct Volume {
-        const char* name;
-        const char* text;
-        const char* down;
-        const char* up;
-    };
-    const Volume volumes[] = {{"Master", "MASTER VOLUME", "MASTERDOWN", "MASTERUP"},
-                              {"Music", "MUSIC VOLUME", "MUSICDOWN", "MUSICUP"},
-                              {"Effects", "EFFECTS VOLUME", "EFFECTSDOWN", "EFFECTSUP"}};
-    int row = 0;
-    for (const Volume& v : volumes) {
-        const double y = rowY(row++);
-        p.add(rowLabel(fmt::format("{}Label", v.name), v.text, y))
-            .add(control(fmt::format("{}Down", v.name), "-", {0.5, 0.5, -270, y, 64, 56},
-                         {settingsCommand(v.down)}, 32))
-            .add(label(fmt::format("{}Value", v.name), "80%", {0.5, 0.5, -175, y, 110, 56}, kRowFont))
-            .add(control(fmt::format("{}Up", v.name), "+", {0.5, 0.5, -80, y, 64, 56},
-                         {settingsCommand(v.up)}, 32));
-    }
-    struct Choice {
-        const char* name;
-        const char* text;
-        const char* value;
-        const char* word;
-    };
-    const Choice choices[] = {{"Controls", "DRIVING CONTROLS", "PEDALS", "CONTROLMODE"},
-                              {"Language", "LANGUAGE", "ENGLISH", "LANGUAGE"},
-                              {"Cues", "COLOUR-BLIND CUES", "OFF", "CUES"},
-                              {"Map", "MINI-MAP", "TURNS", "MAPNORTH"}};
-    for (const Choice& c : choices) {
-        const double y = rowY(row++);
-        p.add(rowLabel(fmt::format("{}Label", c.name), c.text, y))
-            .add(control(fmt::format("{}Button", c.name), c.value, {0.5, 0.5, -175, y, 250, 56},
-                         {settingsCommand(c.word)}, kRowFont));
-    }
-    p.add(control("PrivacyChoicesButton", "AD PRIVACY CHOICES", {0.5, 0.5, -320, rowY(row), 560, 56},
-                  {settingsCommand("PRIVACYCHOICES")}, kRowFont));
-    // The drawing quality, top right: the left column is full down to BACK, and the menu's top
-    // banner keeps the middle of the top edge.
-    p.add(label("QualityLabel", "QUALITY", {1, 0, -300, 50, 130, 50}, kRowFont))
-        .add(control("QualityButton", "AUTO", {1, 0, -130, 50, 200, 50}, {settingsCommand("QUALITY")},
-                     kRowFont));
-
-    // The bindings table.
-    for (int s = 0; s < 3; ++s) {
-        p.add(label(fmt::format("{}Title", kSlots[s]), kSlotTitles[s],
-                    {0.5, 0.5, slotX(s), bindingY(-1), 125, 46}, 18));
-    }
-    for (int r = 0; r < static_cast<int>(kBindingRows.size()); ++r) {
-        const BindingRow& b = kBindingRows[static_cast<std::size_t>(r)];
-        const double y = bindingY(r);
-        p.add(label(fmt::format("Action_{}", b.id), b.label, {0.5, 0.5, 75, y, 210, 46}, kBindingFont));
-        for (int s = 0; s < 3; ++s) {
-            const std::string binding = fmt::format("{}.{}", b.id, kSlots[static_cast<std::size_t>(s)]);
-            p.add(control(fmt::format("Bind_{}_{}", b.id, kSlots[static_cast<std::size_t>(s)]), "-",
-                          {0.5, 0.5, slotX(s), y, 125, 46}, {command(kSettingsMenuPath, "REMAP", binding)},
-                          kBindingFont));
-        }
-    }
-    p.add(label("ConflictText", "", {0.5, 0.5, 320, 220, 620, 40}, kBindingFont))
-        .add(control("ResetBindingsButton", "RESET CONTROLS", {0.5, 0.5, 320, 280, 360, 56},
-                     {settingsCommand("RESETBINDINGS")}, kRowFont))
-        .add(control("SettingsBackButton", "BACK", {0, 1, 120, -50, 180, 60},
-                     {settingsCommand("CLOSESETTINGS")}, 28));
-    p.add(control("DeviceButton", "SAVES AND DEVICE", {0, 1, 420, -50, 340, 60},
-                  {settingsCommand("OPENDEVICE")}, kRowFont))
-        .add(devicePage());
+    p.inactive();
+    for (Part& part : parts()) p.add(std::move(part.node));
+    p.add(devicePage());
     return p;
 }
 
@@ -198,7 +262,9 @@ Node settingsMenu(std::string_view backPanel, std::string_view clickPath, bool r
         .ref("VibrationValue", join(panel, "DevicePanel/VibrationButton"))
         .ref("StorageText", join(panel, "DevicePanel/StorageText"))
         .ref("SaveText", join(panel, "DevicePanel/SaveText"))
-        .ref("VersionText", join(panel, "DevicePanel/VersionText"));
+        .ref("VersionText", join(panel, "DevicePanel/VersionText"))
+        .refs("MainPage", pagePaths(Page::Main))
+        .refs("KeysPage", pagePaths(Page::Keys));
     Node n("SettingsMenu");
     n.add(Component("ConsentManager")).add(std::move(m));
     return n;

@@ -133,6 +133,8 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("StorageText", &S::StorageText)
         .field("SaveText", &S::SaveText)
         .field("VersionText", &S::VersionText)
+        .field("MainPage", &S::MainPage)
+        .field("KeysPage", &S::KeysPage)
         .op("SETTINGS", &S::SETTINGS)
         .op("REMAP", &S::REMAP)
         .op("KEYPRESSED", &S::KEYPRESSED)

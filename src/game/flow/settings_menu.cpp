@@ -205,6 +205,7 @@ void SettingsMenu::SETTINGS(std::string word) {
         if (rectangleWithBackPanel) ads::AdsFacade(world()).hideAdsBottomRightBanner();
         Panel->setActive(true);
         if (auto* page = DevicePanel.tryGet()) page->setActive(false);
+        showPage(false);
     } else if (word == "CLOSESETTINGS") {
         s->cancelCapture();
         Panel->setActive(false);
@@ -235,6 +236,10 @@ void SettingsMenu::SETTINGS(std::string word) {
     } else if (word == "OPENDEVICE" || word == "CLOSEDEVICE") {
         if (auto* page = DevicePanel.tryGet()) page->setActive(word == "OPENDEVICE");
         show(SaveText.tryGet(), "");
+    } else if (word == "OPENKEYS" || word == "CLOSEKEYS") {
+        // A key still awaited would be bound from a page that no longer shows it.
+        s->cancelCapture();
+        showPage(word == "OPENKEYS");
     } else if (word == "VIBRATION") {
         s->setVibration(!s->vibration());
     } else if (word == "EXPORTSAVE") {
@@ -246,6 +251,15 @@ void SettingsMenu::SETTINGS(std::string word) {
         return;
     }
     refresh();
+}
+
+void SettingsMenu::showPage(bool keys) {
+    for (auto& ref : MainPage) {
+        if (auto* o = ref.tryGet()) o->setActive(!keys);
+    }
+    for (auto& ref : KeysPage) {
+        if (auto* o = ref.tryGet()) o->setActive(keys);
+    }
 }
 
 void SettingsMenu::toggleControls() {

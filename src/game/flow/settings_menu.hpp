@@ -69,6 +69,10 @@ public:
     engine::Ref<engine::TextLabel> StorageText;
     engine::Ref<engine::TextLabel> SaveText;  ///< what became of the last export or import
     engine::Ref<engine::TextLabel> VersionText;
+    // The screen's two pages of its own: the options, and the keys and gamepad table
+    // (of no use on a phone, and too many rows to be a finger's size beside the options).
+    engine::RefArray<engine::Object> MainPage;
+    engine::RefArray<engine::Object> KeysPage;
 
 private:
     platform::Settings* settings() const;
@@ -80,6 +84,7 @@ private:
     void importSave();
     void takeSaveCode();
     void refreshDevice();
+    void showPage(bool keys);
     std::uint64_t shown_ = 0;
     int shownStorage_ = -1;
     int shownTilt_ = -1;
