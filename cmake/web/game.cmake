@@ -32,12 +32,13 @@ set_property(TARGET convoy-web APPEND PROPERTY LINK_DEPENDS
 file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/tests/scenarios/*)
 set_property(TARGET convoy-web APPEND PROPERTY LINK_DEPENDS ${packaged})
 
-# After each link: the build's version stamped into the page and the service
+# After each link: the page's own texts from the catalogues' "page" entries, the
+# build's version stamped into the page and the service
 # worker, the manifest and the home-screen icons (src/app/web/stamp.py). A
 # change to any of them links again, so the stamp always follows.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(TARGET convoy-web POST_BUILD
-  COMMAND Python3::Interpreter ${web_dir}/stamp.py ${CMAKE_BINARY_DIR} ${web_dir}
+  COMMAND Python3::Interpreter ${web_dir}/stamp.py ${CMAKE_BINARY_DIR} ${web_dir} ${CMAKE_SOURCE_DIR}/assets/lang
   VERBATIM)
 set_property(TARGET convoy-web APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/stamp.py ${web_dir}/sw.js ${web_dir}/convoy.webmanifest)

@@ -22,11 +22,13 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "app/desktop_game.hpp"
 #include "driving/tilt_steering.hpp"
@@ -34,6 +36,8 @@
 #include "engine/ui.hpp"
 #include "frontend/desktop_loop.hpp"
 #include "frontend/ui_layout.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/settings.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "platform/sqlite_preference_store.hpp"
 #include "platform/web/flushing_preference_store.hpp"
@@ -99,6 +103,10 @@ EM_JS(void, convoy_first_frame, (), {
 
 EM_JS(double, convoy_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
+EM_JS(void, convoy_page_language, (const char* code), {
+    if (Module.convoySetLanguage) Module.convoySetLanguage(UTF8ToString(code));
+});
+
 EM_JS(void, convoy_vibrate, (const char* pattern), {
     // Before the player's first touch the browser refuses (and says so): nobody would feel it.
     if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive)) return;
@@ -138,6 +146,7 @@ struct WebGame {
     convoy::desktop::DesktopLoop loop;
     double last = 0;
     bool firstFrameShown = false;
+    std::optional<std::uint64_t> languageSeen;  ///< the settings' version the page's language was told at
     int frames = 0;
     bool hidden = false;  ///< the page is in the background
     bool turned = false;  ///< a phone held upright: the page shows its "turn" screen
@@ -173,6 +182,19 @@ void syncTilt(WebGame& g) {
 
 WebGame* game = nullptr;
 
+// The page writes its own texts (loading, the turn screen, the code's box) in the game's
+// language once the player has chosen one, and in the browser's until then.
+void tellLanguage(WebGame& g) {
+    auto& world = g.session.world();
+    const auto* settings = world.services().find<convoy::platform::Settings>();
+    if (!settings || g.languageSeen == settings->version()) return;
+    g.languageSeen = settings->version();
+    const bool chosen =
+        world.services().get<convoy::platform::PreferenceStore>().hasKey("settings.language") ||
+        settings->language() != "en";
+    convoy_page_language(chosen ? settings->language().c_str() : "");
+}
+
 void endGame() {
     emscripten_cancel_main_loop();
     delete game;
@@ -198,6 +220,7 @@ void frame() {
         game->firstFrameShown = true;
         convoy_first_frame();
     }
+    tellLanguage(*game);
     if (!goOn) endGame();
 }
 

@@ -3,7 +3,8 @@
 // the first visit (the DevTools protocol's offline mode, the server gone too),
 // a new build taken whole at the next start, the save code out and back in,
 // persistent storage asked, tilt steering from an emulated orientation, the
-// buzzes of a won level, and the "turn" screen in portrait.
+// buzzes of a won level, the "turn" screen in portrait, a finger's reach, and
+// the page's own texts in the player's language.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -369,7 +370,7 @@ test('the game stays inside the safe area of a phone with a notch', async (t) =>
   await page.close();
 });
 
-test('on a 5-inch phone a finger reaches a small button from beside it, 9 mm and no further', async () => {
+test('on a 5-inch phone a finger reaches a button from beside it, 56 CSS pixels and no further', async () => {
   const s = await site();
   // A 5-inch phone's page: 640x360 CSS pixels, so the design is drawn at half size.
   const { page, errors } = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`,
@@ -382,13 +383,82 @@ test('on a 5-inch phone a finger reaches a small button from beside it, 9 mm and
     if (!open) await h.pressPastAds(page, 'OPENSETTINGS');
     return open;
   }, 20000, 'the settings open');
-  // 64x56 design pixels, 32x28 here (5.5 by 4.8 mm); a finger is given 52 (9 mm): 12 above its top.
-  const top = plus.y - 14;
-  await h.tap(page, { x: plus.x, y: top - 18 });
-  await new Promise((r) => setTimeout(r, 200));
-  assert.equal(await h.pref(page, 'settings.volume.master'), 0, 'a touch beyond 9 mm pressed it');
+  // 104x96 design pixels, 52x48 here; a finger is given 56 (9.7 mm): 4 above its top, and
+  // nothing else is above it.
+  const top = plus.y - 24;
   await h.tap(page, { x: plus.x, y: top - 9 });
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await h.pref(page, 'settings.volume.master'), 0, 'a touch beyond the reach pressed it');
+  await h.tap(page, { x: plus.x, y: top - 2 });
   await h.eventually(async () => (await h.pref(page, 'settings.volume.master')) === 90, 3000, 'MASTER VOLUME +');
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// A browser whose first language is French, before any of the page's scripts run.
+function frenchBrowser() {
+  Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr', 'en'] });
+  Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+}
+
+const pageTexts = (page) => page.evaluate(() => ({
+  lang: document.documentElement.lang,
+  loading: document.getElementById('loading').textContent,
+  play: document.getElementById('play').textContent,
+  turn: document.querySelector('#turn [data-text]').textContent,
+  cancel: document.getElementById('code-cancel').textContent,
+  reload: document.getElementById('reload').textContent,
+}));
+
+test('a French browser gets the page in French before the game has a language, and its box too', async () => {
+  const s = await site();
+  const { page, errors } = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`,
+    { width: 540, height: 960, beforeLoad: frenchBrowser });
+  // At once, before the game's script has run.
+  assert.deepEqual(await pageTexts(page), { lang: 'fr', loading: 'Chargement de Convoy…', play: 'JOUER',
+    turn: 'Tournez le téléphone pour jouer', cancel: 'ANNULER', reload: 'RECHARGER' });
+  await h.firstFrame(page);
+  // The game has no language of its own yet (its own texts are English): the browser's stays.
+  assert.equal((await pageTexts(page)).turn, 'Tournez le téléphone pour jouer');
+  await page.setViewport({ width: 960, height: 540, hasTouch: true, isMobile: true, isLandscape: true,
+    deviceScaleFactor: 1 });
+  await h.waitForButton(page, 'START');
+  await openDevicePage(page);
+  await h.tap(page, await h.waitForButton(page, 'IMPORTSAVE'));
+  await page.waitForSelector('#code:not([hidden])');
+  assert.equal(await page.$eval('#code-title', (t) => t.textContent), 'Collez ou saisissez le code d\'une partie :');
+  await page.click('#code-cancel');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the page follows the language chosen in SETTINGS, and keeps it for the next start', async () => {
+  const s = await site();
+  const first = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`);
+  assert.equal((await pageTexts(first.page)).loading, 'Loading Convoy…');
+  await h.firstFrame(first.page);
+  await h.pressPastAds(first.page, 'OPENSETTINGS');
+  await h.tap(first.page, await h.waitForButton(first.page, 'LANGUAGE'));
+  await h.eventually(async () => (await pageTexts(first.page)).play === 'JOUER', 5000, 'the page in French');
+  assert.equal((await pageTexts(first.page)).lang, 'fr');
+  // The choice reaches IndexedDB before the page goes.
+  await first.page.waitForFunction(() => !Module.convoyStore.busy && !Module.convoyStore.again,
+    { timeout: 5000 });
+  assert.deepEqual(first.errors, []);
+  await first.page.close();
+
+  // The store keeps the game's choice, and the page the same: French from its first moment.
+  const again = await h.openGame(chromium.browser, `${s.url}/convoy.html`);
+  assert.equal((await pageTexts(again.page)).loading, 'Chargement de Convoy…');
+  await h.firstFrame(again.page);
+  assert.equal((await pageTexts(again.page)).play, 'JOUER');
+  assert.deepEqual(again.errors, []);
+  await again.page.close();
+
+  // A fresh store has no choice: once the game says so, the browser's language is back.
+  const fresh = await h.openGame(chromium.browser, `${s.url}/convoy.html?fresh`);
+  await h.firstFrame(fresh.page);
+  await h.eventually(async () => (await pageTexts(fresh.page)).play === 'PLAY', 5000, 'the page in English');
+  assert.deepEqual(fresh.errors, []);
+  await fresh.page.close();
 });

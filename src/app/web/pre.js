@@ -119,10 +119,10 @@
   }
   Module.convoyShowCode = function (code) {
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(code).catch(function () {});
-    return codeBox('Your saved game. Keep this code, or enter it on another device:', code, null);
+    return codeBox(convoyText('Your saved game. Keep this code, or enter it on another device:'), code, null);
   };
   Module.convoyAskCode = function () {
-    return codeBox('Paste or type a saved game\'s code:', '', function (value) {
+    return codeBox(convoyText('Paste or type a saved game\'s code:'), '', function (value) {
       Module.ccall('convoy_give_save_code', null, ['string'], [value]);
     });
   };

@@ -1,4 +1,9 @@
-"""Finishes the browser build: stamp.py BUILD_DIR PAGE_DIR.
+"""Finishes the browser build: stamp.py BUILD_DIR PAGE_DIR [LANG_DIR].
+
+The page's own texts (loading, the turn screen, the code's box, its errors)
+are the entries with the context "page" of the game's catalogues (LANG_DIR,
+assets/lang by default): written into the page as a table for each language,
+before the version is taken, so the version covers them too.
 
 The build's version is a hash of what the page loads (the script, the wasm,
 the data and the page itself without its version), written into the page and
@@ -8,6 +13,7 @@ phones ask for. Run by the build after every link; nothing changes when the
 build did not.
 """
 import hashlib
+import json
 import math
 import re
 import shutil
@@ -18,6 +24,69 @@ from pathlib import Path
 
 PLACEHOLDER = "@CONVOY_VERSION@"
 VERSION_LINE = re.compile(r"var convoyVersion = '[^']*';")
+TEXTS_LINE = re.compile(r"var convoyPageTexts = .*;")
+PAGE_CONTEXT = "page"
+
+
+def po_string(line: str, where: str) -> str:
+    """The text of a quoted .po string, its C escapes undone."""
+    if len(line) < 2 or not (line.startswith('"') and line.endswith('"')):
+        sys.exit(f"{where}: expected a quoted string, not {line!r}")
+    out, body, i = [], line[1:-1], 0
+    escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+    while i < len(body):
+        c = body[i]
+        if c == "\\":
+            if i + 1 >= len(body) or body[i + 1] not in escapes:
+                sys.exit(f"{where}: unknown escape in {line!r}")
+            out.append(escapes[body[i + 1]])
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def page_texts(po: Path) -> dict:
+    """The page's entries of one catalogue: English text to translation (fuzzy and empty ones left out)."""
+    texts, entry, field, fuzzy = {}, {}, None, False
+
+    def finish():
+        nonlocal entry, field, fuzzy
+        if entry.get("msgctxt") == PAGE_CONTEXT and entry.get("msgstr") and not fuzzy:
+            texts[entry["msgid"]] = entry["msgstr"]
+        entry, field, fuzzy = {}, None, False
+
+    for number, raw in enumerate(po.read_text(encoding="utf-8").splitlines(), 1):
+        line, where = raw.strip(), f"{po}:{number}"
+        if not line:
+            finish()
+        elif line.startswith("#"):
+            if line.startswith("#,") and "fuzzy" in line:
+                fuzzy = True
+        elif line.startswith('"'):
+            if field is None:
+                sys.exit(f"{where}: a continued string with nothing to continue")
+            entry[field] += po_string(line, where)
+        else:
+            key, _, rest = line.partition(" ")
+            if key in ("msgctxt", "msgid") and "msgstr" in entry:
+                finish()
+            field = key if key in ("msgctxt", "msgid", "msgstr") else None
+            if field is None:
+                continue  # plural forms: the page has none
+            entry[field] = po_string(rest.strip(), where)
+    finish()
+    return texts
+
+
+def stamp_texts(build: Path, lang: Path) -> None:
+    html = (build / "convoy.html").read_text(encoding="utf-8")
+    if not TEXTS_LINE.search(html):
+        sys.exit(f"{build / 'convoy.html'}: no \"var convoyPageTexts = ...;\" line to stamp")
+    table = {po.stem: page_texts(po) for po in sorted(lang.glob("*.po"))}
+    line = "var convoyPageTexts = " + json.dumps(table, ensure_ascii=False, sort_keys=True) + ";"
+    write_if_changed(build / "convoy.html", TEXTS_LINE.sub(lambda _: line, html).encode("utf-8"))
 
 
 def version_of(build: Path) -> str:
@@ -103,9 +172,11 @@ def icon(size: int, maskable: bool, opaque: bool) -> bytes:
 
 
 def main() -> None:
-    if len(sys.argv) != 3:
-        sys.exit("usage: stamp.py BUILD_DIR PAGE_DIR")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: stamp.py BUILD_DIR PAGE_DIR [LANG_DIR]")
     build, page = Path(sys.argv[1]), Path(sys.argv[2])
+    lang = Path(sys.argv[3]) if len(sys.argv) == 4 else page.resolve().parents[2] / "assets" / "lang"
+    stamp_texts(build, lang)
     version = version_of(build)
     html = (build / "convoy.html").read_text(encoding="utf-8")
     if not VERSION_LINE.search(html):
