@@ -246,8 +246,9 @@ driving::DrivingCommand InputRouter::wanted() const {
 void InputRouter::escape() {
     if (overlays_.escape()) return;
     const UiLayout ui = layout();
-    // Resume first: with the pause panel up, Escape takes the player back to the road.
-    for (const char* word : {kCloseSettingsWord, kResumeWord, kPauseWord}) {
+    // Resume first: with the pause panel up, Escape takes the player back to the road. On a
+    // page of the settings it goes back to their first page, and from there out of them.
+    for (const char* word : {"CLOSEKEYS", "CLOSEDEVICE", kCloseSettingsWord, kResumeWord, kPauseWord}) {
         for (const UiElement& e : ui.elements) {
             if (pressableOnScreen(ui, e) && e.button->commandWord() == word) {
                 e.button->press();

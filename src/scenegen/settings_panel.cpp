@@ -161,7 +161,7 @@ std::vector<Part> parts() {
                  {settingsCommand("OPENDEVICE")}, kRowFont));
 
     // The keys and gamepad page: the table in two halves.
-    keys(label("KeysTitle", "KEYS AND GAMEPAD", {0, 0, 200, 50, 360, 70}, 32));
+    keys(label("KeysTitle", "KEYS AND GAMEPAD", {0, 0, 200, 50, 370, 70}, 30));
     for (int half = 0; half < 2; ++half) {
         for (int s = 0; s < 3; ++s) {
             keys(label(fmt::format("{}Title{}", kSlots[static_cast<std::size_t>(s)], half == 0 ? "" : "2"),

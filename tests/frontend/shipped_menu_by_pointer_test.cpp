@@ -12,6 +12,7 @@
 #include "frontend/overlay_model.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/ui_layout.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 namespace {
@@ -86,6 +87,43 @@ TEST_F(ShippedMenuByPointer, AClickBesideEveryButtonPressesNothing) {
     game.frames(1);
     EXPECT_NE(button("START"), nullptr);
     EXPECT_EQ(button("SELECTIONBUTTON"), nullptr);
+}
+
+// With the player's settings, as the window has them: Escape on a page of the settings
+// goes back to their first page, and from there out to the menu.
+class ShippedSettingsByKeys : public ShippedMenuByPointer {
+protected:
+    ShippedSettingsByKeys() { game.world.services().provide<platform::Settings>(settings); }
+
+    void escape() {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            input.handle(e);
+        }
+        game.frames(1);
+    }
+
+    platform::Settings settings{game.prefs};
+};
+
+TEST_F(ShippedSettingsByKeys, EscapeLeavesAPageOfTheSettingsForTheFirstAndThenTheSettings) {
+    click("OPENSETTINGS");
+    click("OPENKEYS");
+    ASSERT_NE(button("Bind_brake_key"), nullptr);
+    escape();
+    EXPECT_EQ(button("Bind_brake_key"), nullptr);
+    EXPECT_NE(button("MASTERUP"), nullptr);
+    click("OPENDEVICE");
+    ASSERT_NE(button("VIBRATION"), nullptr);
+    escape();
+    EXPECT_EQ(button("VIBRATION"), nullptr);
+    EXPECT_NE(button("MASTERUP"), nullptr);
+    escape();
+    EXPECT_EQ(button("MASTERUP"), nullptr);
+    EXPECT_NE(button("START"), nullptr);
 }
 
 }  // namespace
