@@ -7,11 +7,11 @@
 
 #include <SDL.h>
 
-#include "content/shipped_game.hpp"
 #include "frontend/input_router.hpp"
 #include "frontend/overlay_model.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/ui_layout.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::desktop {
 namespace {
