@@ -1,11 +1,10 @@
 # convoy.html, .js, .wasm and .data at the top of the build folder: the game
 # for the browser, the assets (with the font and the scenario files the browser
 # tests play) in one preloaded package.
-add_executable(convoy-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/desktop_game.cpp)
+convoy_program(convoy-web src/app SOURCES web_main.cpp DEPENDS convoy_app convoy_desktop_game convoy_web)
 set_target_properties(convoy-web PROPERTIES OUTPUT_NAME convoy SUFFIX .html
                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(convoy-web PRIVATE convoy_app convoy_frontend convoy_web CLI11::CLI11)
-convoy_target_warnings(convoy-web)
+target_link_libraries(convoy-web PRIVATE CLI11::CLI11)
 
 set(web_dir ${CMAKE_SOURCE_DIR}/src/app/web)
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)

@@ -17,7 +17,7 @@
 #include "engine/object.hpp"
 #include "engine/shape.hpp"
 #include "engine/ui.hpp"
-#include "shipped_game.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy {
 namespace {

@@ -24,7 +24,7 @@
 #include "game/flow/saved_progress.hpp"
 #include "game/utilities/countdown_display.hpp"
 #include "game/utilities/truck_placement.hpp"
-#include "shipped_game.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "ads/ads_manager.hpp"
 #include "game/flow/saved_progress.hpp"
-#include "shipped_game.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "checks/scene_expectations.hpp"
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
-#include "shipped_game.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::testing {
 namespace {

@@ -25,8 +25,8 @@
 #include "engine/physics_body.hpp"
 #include "engine/physics_world.hpp"
 #include "engine/scene_loader.hpp"
-#include "shipped_game.hpp"
 #include "support/game_world.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::testing {
 namespace {

@@ -7,12 +7,12 @@
 
 #include <SDL.h>
 
-#include "content/shipped_game.hpp"
 #include "frontend/input_router.hpp"
 #include "frontend/overlay_model.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/ui_layout.hpp"
 #include "platform/settings.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::desktop {
 namespace {

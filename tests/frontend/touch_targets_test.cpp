@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "content/shipped_game.hpp"
+#include "support/shipped_game.hpp"
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
 #include "engine/object.hpp"

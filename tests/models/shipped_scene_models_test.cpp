@@ -12,13 +12,13 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include "content/shipped_game.hpp"
 #include "engine/model.hpp"
 #include "engine/object.hpp"
 #include "engine/shape.hpp"
 #include "engine/ui.hpp"
 #include "models/model_set.hpp"
 #include "models/scene_models.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::models {
 namespace {

@@ -17,13 +17,13 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "content/shipped_game.hpp"
 #include "engine/model.hpp"
 #include "engine/ui.hpp"
 #include "models/mesh_builder.hpp"
 #include "models/model_set.hpp"
 #include "models/scene_models.hpp"
 #include "raster.hpp"
+#include "support/shipped_game.hpp"
 
 namespace convoy::models::preview {
 namespace {

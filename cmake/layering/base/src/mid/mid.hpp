@@ -1,0 +1,3 @@
+#pragma once
+#include "low/low.hpp"
+inline int mid() { return low() + 1; }

@@ -1,0 +1,2 @@
+#include "mid/mid.hpp"
+#include "support/mid_world.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+#include "mid/mid.hpp"
+#include "support/temp.hpp"

@@ -1,0 +1,1 @@
+#include "low/pool_private.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+#include "low/low.hpp"
+inline constexpr int kTag = 3;

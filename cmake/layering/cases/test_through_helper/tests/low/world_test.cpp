@@ -1,0 +1,1 @@
+#include "support/mid_world.hpp"
