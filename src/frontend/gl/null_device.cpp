@@ -89,6 +89,17 @@ const NullGpuDevice::TargetInfo& NullGpuDevice::target(std::uint32_t name) const
     return it != targets_.end() ? it->second : none;
 }
 
+const std::map<int, NullGpuDevice::Attribute>& NullGpuDevice::attributes(std::uint32_t vertexArray) const {
+    static const std::map<int, Attribute> none;
+    const auto it = attributes_.find(vertexArray);
+    return it != attributes_.end() ? it->second : none;
+}
+
+std::uint32_t NullGpuDevice::indexBuffer(std::uint32_t vertexArray) const {
+    const auto it = indexBuffers_.find(vertexArray);
+    return it != indexBuffers_.end() ? it->second : 0;
+}
+
 std::vector<float> NullGpuDevice::uniform(std::string_view program, std::string_view uniform) const {
     for (const auto& [name, info] : programs_) {
         if (info.name != program) continue;
@@ -177,8 +188,11 @@ GpuVertexArray NullGpuDevice::createVertexArray() {
 
 void NullGpuDevice::setAttributes(const GpuVertexArray& array, std::span<const GpuAttribute> attributes) {
     if (!check(GpuKind::VertexArray, array.name(), "setAttributes")) return;
+    auto& kept = attributes_[array.name()];
     for (const GpuAttribute& a : attributes) {
         if (a.buffer != nullptr) check(GpuKind::Buffer, a.buffer->name(), "setAttributes");
+        kept[a.location] = {a.buffer != nullptr ? a.buffer->name() : 0, a.components, a.stride, a.offset,
+                            a.divisor};
     }
 }
 

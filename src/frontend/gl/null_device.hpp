@@ -46,6 +46,12 @@ public:
         GpuRect fromRect, toRect;
         GpuFilter filter;
     };
+    struct Attribute {
+        std::uint32_t buffer = 0;
+        int components = 0;
+        std::size_t stride = 0, offset = 0;
+        int divisor = 0;
+    };
     struct TargetInfo {
         GpuTargetDesc desc;
         std::uint32_t depthTexture = 0;
@@ -72,6 +78,10 @@ public:
     /// A texture's texels (rows from the bottom, tightly packed; R8 one byte, RGBA8 four).
     const std::vector<std::uint8_t>& texturePixels(std::uint32_t name) const;
     const TargetInfo& target(std::uint32_t name) const;
+    /// A vertex array's inputs by location, as last set.
+    const std::map<int, Attribute>& attributes(std::uint32_t vertexArray) const;
+    /// The index buffer of a vertex array (0: none).
+    std::uint32_t indexBuffer(std::uint32_t vertexArray) const;
     /// The last value set for `uniform` of the program made as `program`, as floats (an int as one
     /// float, a matrix column by column); empty when never set.
     std::vector<float> uniform(std::string_view program, std::string_view uniform) const;
@@ -144,6 +154,7 @@ private:
     std::map<std::uint32_t, ProgramInfo> programs_;
     std::map<std::uint32_t, TargetInfo> targets_;
     std::map<std::uint32_t, std::uint32_t> indexBuffers_;  // vertex array -> its index buffer
+    std::map<std::uint32_t, std::map<int, Attribute>> attributes_;
     std::vector<Pass> passes_;
     std::vector<Blit> blits_;
     std::vector<std::string> faults_;
