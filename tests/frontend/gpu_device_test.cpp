@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -331,6 +332,125 @@ TEST_F(GlDeviceTest, WritingAnArraysIndicesLeavesTheIndicesOfTheArrayBoundAlone)
     device.draw({}, {.program = &program, .vertices = &leftArray, .count = 6, .indexed = true});
     device.endPass();
     EXPECT_EQ(pixel(target, 1, 4), 0x00FF00FFu);
+}
+
+// What the 3D world asks of a device: a multisampled target resolved by a blit, a depth-only target
+// into a shadow texture sampled with a comparison, and instanced draws.
+
+constexpr const char* kPlaced = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aPlace;
+void main() { gl_Position = vec4(aCorner + aPlace.xy, aPlace.z, 1.0); }
+)";
+constexpr const char* kGreen = R"(
+out vec4 colour;
+void main() { colour = vec4(0.0, 1.0, 0.0, 1.0); }
+)";
+
+struct Quads {
+    GpuBuffer corners, places;
+    GpuVertexArray array;
+};
+
+// A quad a quarter of the view wide, the lower-left corner at each place (x, y in clip space, z depth).
+Quads quads(GpuDevice& device, std::span<const float> places) {
+    const float corners[] = {0, 0, 0.5f, 0, 0.5f, 2, 0, 0, 0.5f, 2, 0, 2};
+    Quads q{device.createBuffer(GpuBufferKind::Vertex, GpuBufferUsage::Static),
+            device.createBuffer(GpuBufferKind::Vertex, GpuBufferUsage::Stream), device.createVertexArray()};
+    device.upload(q.corners, std::as_bytes(std::span(corners)));
+    device.upload(q.places, std::as_bytes(places));
+    const GpuAttribute inputs[] = {
+        {.location = 0, .buffer = &q.corners, .components = 2, .stride = 8},
+        {.location = 1, .buffer = &q.places, .components = 3, .stride = 12, .divisor = 1},
+    };
+    device.setAttributes(q.array, inputs);
+    return q;
+}
+
+TEST_F(GlDeviceTest, InstancedQuadsEachTakeTheirOwnPlace) {
+    GpuProgram program = device.createProgram("the instancing test", kPlaced, kGreen);
+    GpuTarget target = device.createTarget({.width = 8, .height = 8}, "test target");
+    const float places[] = {-1, -1, 0, 0, -1, 0};  // the first and the third quarter
+    const Quads q = quads(device, places);
+    device.beginPass(
+        {.target = target.ref(), .viewport = {0, 0, 8, 8}, .clearColour = glm::vec4(0, 0, 0, 1)});
+    device.draw({}, {.program = &program, .vertices = &q.array, .count = 6, .instances = 2});
+    device.endPass();
+    const std::uint32_t green = 0x00FF00FFu, black = 0x000000FFu;
+    const std::uint32_t columns[] = {green, black, green, black};  // quarters, two pixels each
+    for (int quarter = 0; quarter < 4; ++quarter)
+        EXPECT_EQ(pixel(target, quarter * 2, 4), columns[quarter]) << quarter;
+}
+
+TEST_F(GlDeviceTest, AMultisampledTargetIsResolvedIntoOneOfTheSameSize) {
+    const int samples = std::min(4, device.maxSamples());
+    if (samples < 2) GTEST_SKIP() << "this GL has no multisampling";
+    GpuProgram program = device.createProgram("the resolve test", kPlaced, kGreen);
+    GpuTarget target = device.createTarget({.width = 8, .height = 8, .samples = samples}, "test target");
+    EXPECT_EQ(target.samples(), samples);
+    GpuTarget resolved = device.createTarget({.width = 8, .height = 8, .depth = false}, "test resolve");
+    const float places[] = {-1, -1, 0};
+    const Quads q = quads(device, places);
+    device.beginPass({.target = target.ref(),
+                      .viewport = {0, 0, 8, 8},
+                      .clearColour = glm::vec4(0, 0, 0, 1),
+                      .clearDepth = true});
+    device.draw({.depthTest = GpuDepthTest::Less, .depthWrite = true},
+                {.program = &program, .vertices = &q.array, .count = 6});
+    device.endPass();
+    device.blit(target.ref(), {0, 0, 8, 8}, resolved.ref(), {0, 0, 8, 8}, GpuFilter::Nearest);
+    EXPECT_EQ(pixel(resolved, 0, 4), 0x00FF00FFu);
+    EXPECT_EQ(pixel(resolved, 5, 4), 0x000000FFu);
+}
+
+TEST_F(GlDeviceTest, ADepthOnlyTargetFillsAShadowTextureThatIsSampledByComparison) {
+    constexpr int kSize = 16;
+    GpuTexture shadow = device.createTexture(
+        {.width = kSize, .height = kSize, .format = GpuTextureFormat::Depth24, .filter = GpuFilter::Nearest});
+    GpuTarget shadowTarget = device.createTarget(
+        {.width = kSize, .height = kSize, .colour = false, .depth = false, .depthTexture = &shadow},
+        "shadow map");
+    EXPECT_TRUE(device.hasDepth(shadowTarget.ref()));
+    GpuProgram depthOnly = device.createProgram("the caster", kPlaced, "void main() {}\n");
+    // Two quarters at depth 0.5 (clip z 0), drawn nearer than the cleared far plane.
+    const float places[] = {-1, -1, 0, -0.5f, -1, 0};
+    const Quads casters = quads(device, places);
+    device.beginPass({.target = shadowTarget.ref(), .viewport = {0, 0, kSize, kSize}, .clearDepth = true});
+    device.draw(
+        {.depthTest = GpuDepthTest::Less, .depthWrite = true, .offsetFactor = 1.5f, .offsetUnits = 3.0f},
+        {.program = &depthOnly, .vertices = &casters.array, .count = 6, .instances = 2});
+    device.endPass();
+
+    // A full-view quad that is lit (white) where 0.75 is no deeper than what the shadow map holds.
+    GpuProgram lookup = device.createProgram("the shadow lookup", R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aPlace;
+out vec2 vUv;
+void main() {
+    vec2 p = aCorner * 4.0 + aPlace.xy;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+                                             R"(
+in vec2 vUv;
+uniform sampler2DShadow uShadow;
+out vec4 colour;
+void main() { colour = vec4(vec3(texture(uShadow, vec3(vUv, 0.75))), 1.0); }
+)");
+    device.setUniform(lookup, device.uniformLocation(lookup, "uShadow"), 1);
+    const float whole[] = {-1, -1, 0};
+    const Quads view = quads(device, whole);
+    GpuTarget target = device.createTarget({.width = kSize, .height = kSize}, "test target");
+    device.beginPass({.target = target.ref(), .viewport = {0, 0, kSize, kSize}});
+    device.bindTexture(1, shadow);
+    device.draw({}, {.program = &lookup, .vertices = &view.array, .count = 6});
+    device.endPass();
+    // The casters cover the left half: shadowed (the 0.75 lies behind them), the right half lit.
+    EXPECT_EQ(pixel(target, 2, 8), 0x000000FFu);
+    EXPECT_EQ(pixel(target, 6, 8), 0x000000FFu);
+    EXPECT_EQ(pixel(target, 10, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(target, 14, 8), 0xFFFFFFFFu);
 }
 
 }  // namespace
