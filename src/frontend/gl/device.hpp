@@ -18,6 +18,32 @@
 // nothing, so a pass can be tested without a GL context.
 //
 // Coordinates are GL's: pixel rows count from the bottom of a target.
+//
+// What GL code becomes on the device:
+//   glGen*/glDelete* of buffers, textures, programs, arrays, framebuffers
+//                              create* here; the handle's destructor frees it
+//   glRenderbufferStorageMultisample + glFramebufferRenderbuffer
+//                              createTarget({w, h, samples, colour, depth})
+//   a depth texture with compare mode on a framebuffer without colour (a shadow map)
+//                              createTexture({.format = Depth24}) + createTarget({.colour = false,
+//                              .depth = false, .depthTexture = &texture})
+//   glBindFramebuffer + glViewport + glScissor + glClear
+//                              beginPass({target, viewport, scissor, clearColour, clearDepth})
+//   glEnable/glDisable of blend, depth test, cull face, polygon offset; glDepthFunc, glDepthMask,
+//   glBlendFuncSeparate, glCullFace, glFrontFace, glPolygonOffset
+//                              the GpuDrawState handed to each draw
+//   glBufferData               upload (an index buffer after setIndexBuffer)
+//   glVertexAttribPointer + glVertexAttribDivisor (also re-pointing instance data per batch)
+//                              setAttributes
+//   glUniform*                 setUniform (by the location uniformLocation gives)
+//   glActiveTexture + glBindTexture
+//                              bindTexture(unit, texture) inside a pass
+//   glDrawArrays/glDrawElements(Instanced)
+//                              draw({program, vertices, first, count, indexed, instances})
+//   glBlitFramebuffer (a resolve, a scaled copy)
+//                              blit, between passes
+//   glReadPixels, GL_MAX_SAMPLES, GL_RENDERER, a framebuffer's depth bits, glFinish
+//                              readPixels, maxSamples, rendererName, hasDepth, finish
 
 #include <cstddef>
 #include <cstdint>
