@@ -102,7 +102,8 @@ std::uint32_t NullGpuDevice::indexBuffer(std::uint32_t vertexArray) const {
 
 std::vector<float> NullGpuDevice::uniform(std::string_view program, std::string_view uniform) const {
     for (const auto& [name, info] : programs_) {
-        if (info.name != program) continue;
+        // A program made again under the same name (a renderer rebuilt) answers for it; the old one is gone.
+        if (info.name != program || !objects_.at(name).alive) continue;
         const auto location = info.locations.find(uniform);
         if (location == info.locations.end()) continue;
         const auto value = info.values.find(location->second);

@@ -82,8 +82,8 @@ public:
     const std::map<int, Attribute>& attributes(std::uint32_t vertexArray) const;
     /// The index buffer of a vertex array (0: none).
     std::uint32_t indexBuffer(std::uint32_t vertexArray) const;
-    /// The last value set for `uniform` of the program made as `program`, as floats (an int as one
-    /// float, a matrix column by column); empty when never set.
+    /// The last value set for `uniform` of the live program made as `program`, as floats (an int as
+    /// one float, a matrix column by column); empty when never set.
     std::vector<float> uniform(std::string_view program, std::string_view uniform) const;
     /// The name `createProgram` was given for the program `name`.
     std::string programName(std::uint32_t name) const;
