@@ -12,7 +12,7 @@
 #include "app/headless_demo.hpp"
 #include "engine/world.hpp"
 #include "frontend/desktop_loop.hpp"
-#include "frontend/gl/gl.hpp"
+#include "frontend/gl/gl_device.hpp"
 #include "frontend/headless_gl.hpp"
 #include "frontend/renderer.hpp"
 #include "frontend/screenshot.hpp"
@@ -101,7 +101,8 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         auto last = Clock::now();
         for (long long i = 0; i < frames; ++i) {
             if (!loop.frame(kStep, advance)) break;
-            glFinish();  // the frame is done when the GL is, not when its calls are queued
+            // The frame is done when the GL is, not when its calls are queued.
+            desktop::GlDevice::shared().finish();
             const auto now = Clock::now();
             samples.frame.push_back(std::chrono::duration<double>(now - last).count());
             last = now;
@@ -110,8 +111,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
             samples.build.push_back(stats.buildSeconds);
             samples.drawCalls += stats.drawCalls;
         }
-        report(out, options,
-               fmt::format("in a window ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER))),
+        report(out, options, fmt::format("in a window ({})", desktop::GlDevice::shared().rendererName()),
                *loop.renderer(), samples);
         return 0;
     }
@@ -124,7 +124,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         session.world().tick(kStep);
         frame.advance(session.world(), kStep);
         frame.draw(session.world());
-        glFinish();
+        desktop::GlDevice::shared().finish();
         samples.frame.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         const auto& stats = frame.renderer().lastFrame();
         samples.cpu.push_back(stats.buildSeconds + stats.submitSeconds);

@@ -60,61 +60,54 @@ engine::Colour fade(const engine::Colour& colour, float factor) {
     return {colour.r, colour.g, colour.b, std::clamp(colour.a * factor, 0.0f, 1.0f)};
 }
 
-Canvas::Canvas(GlyphAtlas& atlas, ShaderDialect dialect)
-    : atlas_(atlas), program_("the 2D canvas", kVertex, kFragment, dialect) {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-    glBindVertexArray(0);
-    program_.use();
-    glUniform1i(program_.uniform("uAtlas"), 0);
-    viewportUniform_ = program_.uniform("uViewport");
+Canvas::Canvas(GlyphAtlas& atlas) : Canvas(atlas.device(), atlas) {}
+
+Canvas::Canvas(GlyphAtlas& atlas, ShaderDialect dialect) : Canvas(GlDevice::shared(dialect), atlas) {}
+
+Canvas::Canvas(GpuDevice& device, GlyphAtlas& atlas)
+    : device_(device),
+      atlas_(atlas),
+      program_(device.createProgram("the 2D canvas", kVertex, kFragment)),
+      vbo_(device.createBuffer(GpuBufferKind::Vertex, GpuBufferUsage::Stream)),
+      vao_(device.createVertexArray()) {
+    constexpr std::size_t stride = sizeof(Vertex);
+    const GpuAttribute attributes[] = {
+        {.location = 0, .buffer = &vbo_, .components = 2, .stride = stride, .offset = offsetof(Vertex, x)},
+        {.location = 1, .buffer = &vbo_, .components = 2, .stride = stride, .offset = offsetof(Vertex, u)},
+        {.location = 2, .buffer = &vbo_, .components = 4, .stride = stride, .offset = offsetof(Vertex, r)},
+    };
+    device_.setAttributes(vao_, attributes);
+    device_.setUniform(program_, device_.uniformLocation(program_, "uAtlas"), 0);
+    viewportUniform_ = device_.uniformLocation(program_, "uViewport");
     atlas_.setBeforeReset([this] { flush(); });
 }
 
 Canvas::~Canvas() {
     atlas_.setBeforeReset(nullptr);
-    glDeleteBuffers(1, &vbo_);
-    glDeleteVertexArrays(1, &vao_);
 }
 
-void Canvas::begin(int width, int height) {
+void Canvas::begin(TargetRef target, int width, int height) {
+    target_ = target;
     width_ = width;
     height_ = height;
     drawCalls_ = 0;
     vertices_.clear();
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    clip_.reset();
 }
 
 void Canvas::flush() {
     if (vertices_.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    // Alpha kept as coverage: an opaque frame stays opaque whatever is blended over it.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(viewportUniform_, static_cast<float>(width_), static_cast<float>(height_));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    glBindVertexArray(0);
-    ++drawCalls_;
+    device_.beginPass({.target = target_, .viewport = {0, 0, width_, height_}, .scissor = clip_});
     static_assert(sizeof(Vertex) == 8 * sizeof(float), "a vertex is its floats, nothing between");
+    device_.upload(vbo_, std::as_bytes(std::span<const Vertex>(vertices_)));
+    device_.setUniform(program_, viewportUniform_,
+                       glm::vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    device_.bindTexture(0, atlas_.texture());
+    // Over blending keeps alpha as coverage: an opaque frame stays opaque whatever is blended over it.
+    device_.draw({.blend = GpuBlend::Over},
+                 {.program = &program_, .vertices = &vao_, .count = static_cast<int>(vertices_.size())});
+    device_.endPass();
+    ++drawCalls_;
     signature_.add(std::span<const float>(&vertices_.front().x, vertices_.size() * 8));
     vertices_.clear();
 }
@@ -127,26 +120,26 @@ std::uint64_t Canvas::takeSignature() {
 
 void Canvas::clear(const engine::Colour& colour) {
     flush();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(colour.r, colour.g, colour.b, colour.a);
     for (const float c : {colour.r, colour.g, colour.b, colour.a}) signature_.add(c);
-    glClear(GL_COLOR_BUFFER_BIT);
+    device_.beginPass({.target = target_,
+                       .viewport = {0, 0, width_, height_},
+                       .clearColour = glm::vec4(colour.r, colour.g, colour.b, colour.a)});
+    device_.endPass();
 }
 
 void Canvas::clip(const Rect* rect) {
     flush();
     signature_.add(std::uint64_t{rect != nullptr});
     if (!rect) {
-        glDisable(GL_SCISSOR_TEST);
+        clip_.reset();
         return;
     }
     const Snapped s = snapped(*rect);
     for (const float edge : {s.x0, s.y0, s.x1, s.y1}) signature_.add(edge);
-    glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
-    glScissor(static_cast<GLint>(s.x0), static_cast<GLint>(static_cast<float>(height_) - s.y1),
-              static_cast<GLsizei>(std::max(s.x1 - s.x0, 0.0f)),
-              static_cast<GLsizei>(std::max(s.y1 - s.y0, 0.0f)));
+    clip_ =
+        GpuRect{static_cast<int>(s.x0), static_cast<int>(static_cast<float>(height_) - s.y1),
+                static_cast<int>(std::max(s.x1 - s.x0, 0.0f)), static_cast<int>(std::max(s.y1 - s.y0, 0.0f))};
 }
 
 Canvas::Vertex Canvas::solid(glm::vec2 p, const engine::Colour& c) const {

@@ -4,9 +4,11 @@
 // are the engine's (0..1 floats, as shown on screen) and blend by their alpha.
 // Everything is batched into one vertex buffer and sent in as few draw calls
 // as the clip changes allow: fills sample the glyph atlas's white corner, so
-// text and shapes share one texture and one program.
+// text and shapes share one texture and one program. Each batch goes out as a
+// pass of the atlas's GPU device, clipped as it was when it was batched.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,8 @@
 
 #include "engine/colour.hpp"
 #include "frontend/frame_signature.hpp"
-#include "frontend/gl/gl.hpp"
-#include "frontend/gl_program.hpp"
+#include "frontend/gl/device.hpp"
+#include "frontend/gl/gl_device.hpp"
 #include "frontend/rect.hpp"
 
 namespace convoy::desktop {
@@ -27,14 +29,18 @@ enum class TextAlign { Centre, Left };
 
 class Canvas {
 public:
-    /// Needs a current GL context of `dialect`; `atlas` stays the caller's and must outlive this.
-    explicit Canvas(GlyphAtlas& atlas, ShaderDialect dialect = kBuildDialect);
+    /// Draws with the atlas's device; `atlas` stays the caller's and must outlive this.
+    explicit Canvas(GlyphAtlas& atlas);
+    /// Draws with the GL device of `dialect` (its context current), whatever the atlas's device.
+    Canvas(GlyphAtlas& atlas, ShaderDialect dialect);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     /// Starts drawing into the bound framebuffer of `width` x `height` pixels (y down from the top).
-    void begin(int width, int height);
+    void begin(int width, int height) { begin(TargetRef::current(), width, height); }
+    /// Starts drawing into `target`, of `width` x `height` pixels.
+    void begin(TargetRef target, int width, int height);
     /// Sends what is still batched.
     void flush();
 
@@ -67,11 +73,17 @@ private:
     void triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     Vertex solid(glm::vec2 p, const engine::Colour& colour) const;
 
+    Canvas(GpuDevice& device, GlyphAtlas& atlas);
+
+    GpuDevice& device_;
     GlyphAtlas& atlas_;
-    GlProgram program_;
-    GLuint vao_ = 0, vbo_ = 0;
-    GLint viewportUniform_ = -1;
+    GpuProgram program_;
+    GpuBuffer vbo_;
+    GpuVertexArray vao_;
+    int viewportUniform_ = -1;
     std::vector<Vertex> vertices_;
+    TargetRef target_ = TargetRef::current();
+    std::optional<GpuRect> clip_;
     int width_ = 0, height_ = 0;
     int drawCalls_ = 0;
     FrameSignature signature_;

@@ -7,6 +7,7 @@
 
 #include "engine/main_thread_queue.hpp"
 #include "engine/world.hpp"
+#include "frontend/gl/gl_device.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 #include "platform/application_services.hpp"
 #include "platform/settings.hpp"
@@ -44,16 +45,11 @@ bool DesktopLoop::open(std::string& error) {
         return false;
     }
     videoStarted_ = true;
-#ifdef __EMSCRIPTEN__
-    // WebGL 2 is GL ES 3.0: the shaders are written for both.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-#endif
+    const GpuContextVersion version = GlDevice::contextVersion();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        version.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // A moving 3D world of one sample a pixel is drawn straight into the window (see Renderer::draw).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);

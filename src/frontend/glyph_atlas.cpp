@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "frontend/gl/gl_device.hpp"
+
 namespace convoy::desktop {
 
 namespace {
@@ -48,35 +50,30 @@ std::uint32_t nextCodepoint(std::string_view text, std::size_t& at) {
     return cp;
 }
 
-GlyphAtlas::GlyphAtlas(std::string fontPath) : fontPath_(std::move(fontPath)) {
+GlyphAtlas::GlyphAtlas(std::string fontPath) : GlyphAtlas(GlDevice::shared(), std::move(fontPath)) {}
+
+GlyphAtlas::GlyphAtlas(GpuDevice& device, std::string fontPath)
+    : device_(device), fontPath_(std::move(fontPath)) {
     ttfStarted_ = TTF_Init() == 0;  // counted: each atlas starts and stops its own share
     if (!ttfStarted_) fontMissing_ = true;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    std::vector<std::uint8_t> empty(static_cast<std::size_t>(kSize) * kSize, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, empty.data());
+    const std::vector<std::uint8_t> empty(static_cast<std::size_t>(kSize) * kSize, 0);
     // Nearest: text is drawn at its own pixel size on whole pixels, and fills must stay exact.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = device_.createTexture(
+        {.width = kSize, .height = kSize, .format = GpuTextureFormat::R8, .filter = GpuFilter::Nearest},
+        empty.data());
     reset();
 }
 
 GlyphAtlas::~GlyphAtlas() {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
     if (ttfStarted_) TTF_Quit();
-    if (texture_) glDeleteTextures(1, &texture_);
 }
 
 void GlyphAtlas::reset() {
     ++resets_;
     glyphs_.clear();
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    std::vector<std::uint8_t> white(static_cast<std::size_t>(kWhite) * kWhite, 255);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhite, kWhite, GL_RED, GL_UNSIGNED_BYTE, white.data());
+    const std::vector<std::uint8_t> white(static_cast<std::size_t>(kWhite) * kWhite, 255);
+    device_.updateTexture(texture_, 0, 0, kWhite, kWhite, white.data());
     shelfX_ = kWhite + kPadding;
     shelfY_ = 0;
     shelfHeight_ = kWhite;
@@ -143,9 +140,7 @@ const Glyph* GlyphAtlas::glyph(std::uint32_t codepoint, int pixelSize) {
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    device_.updateTexture(texture_, shelfX_, shelfY_, w, h, alpha.data());
     const float s = 1.0f / static_cast<float>(kSize);
     g.uv0 = {static_cast<float>(shelfX_) * s, static_cast<float>(shelfY_) * s};
     g.uv1 = {static_cast<float>(shelfX_ + w) * s, static_cast<float>(shelfY_ + h) * s};

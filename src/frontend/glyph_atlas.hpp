@@ -16,7 +16,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "frontend/gl/gl.hpp"
+#include "frontend/gl/device.hpp"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -41,13 +41,17 @@ class GlyphAtlas {
 public:
     static constexpr int kSize = 1024;
 
-    /// Needs a current GL context; a font that cannot be opened leaves the atlas setting no text.
+    /// On the GL device of the current context; a font that cannot be opened leaves the atlas setting
+    /// no text.
     explicit GlyphAtlas(std::string fontPath);
+    /// Its texture made on `device`, which must outlive it.
+    GlyphAtlas(GpuDevice& device, std::string fontPath);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    GLuint texture() const { return texture_; }
+    GpuDevice& device() const { return device_; }
+    const GpuTexture& texture() const { return texture_; }
     /// Where the white texels are: a fill samples this and gets full coverage.
     glm::vec2 whiteUv() const { return {1.0f / kSize, 1.0f / kSize}; }
 
@@ -69,12 +73,13 @@ private:
     const Glyph* glyph(std::uint32_t codepoint, int pixelSize);
     void reset();
 
+    GpuDevice& device_;
     std::string fontPath_;
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<std::uint32_t, int>, Glyph> glyphs_;
-    GLuint texture_ = 0;
+    GpuTexture texture_;
     // Shelf packing: glyphs fill rows left to right, a new row starts under the tallest so far.
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::function<void()> beforeReset_;

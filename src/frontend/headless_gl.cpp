@@ -8,7 +8,7 @@
 #endif
 #include <fmt/format.h>
 
-#include "frontend/gl/gl.hpp"
+#include "frontend/gl/gl_device.hpp"
 
 namespace convoy::desktop {
 
@@ -78,14 +78,17 @@ HeadlessGl::HeadlessGl(GlApi api) : es_(api == GlApi::Es) {
     // Frames go to framebuffer objects: a context with no config at all is just as good.
     if (!config && !epoxy_has_egl_extension(display, "EGL_KHR_no_config_context"))
         throw std::runtime_error(eglError("no headless GL: no EGL config"));
+    const GpuContextVersion version =
+        GlDevice::contextVersion(es ? ShaderDialect::Es : ShaderDialect::Desktop);
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                        3,
+                                        version.major,
                                         EGL_CONTEXT_MINOR_VERSION,
-                                        es ? 0 : 3,
+                                        version.minor,
                                         EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                         EGL_NONE};
-    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, version.major, EGL_CONTEXT_MINOR_VERSION,
+                                   version.minor, EGL_NONE};
     EGLContext context = eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                           es ? esAttributes : contextAttributes);
     if (context == EGL_NO_CONTEXT)
@@ -94,9 +97,11 @@ HeadlessGl::HeadlessGl(GlApi api) : es_(api == GlApi::Es) {
     display_ = display;
     context_ = context;
     makeCurrent();
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    description_ = fmt::format("{} ({})", renderer ? renderer : "?", version ? version : "?");
+    const std::string renderer =
+        GlDevice::shared(es ? ShaderDialect::Es : ShaderDialect::Desktop).rendererName();
+    const std::string versionName = GlDevice::versionName();
+    description_ =
+        fmt::format("{} ({})", renderer.empty() ? "?" : renderer, versionName.empty() ? "?" : versionName);
 }
 
 void HeadlessGl::makeCurrent() {

@@ -2,23 +2,7 @@
 
 #include <array>
 
-#include "frontend/gl/gl.hpp"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The debug extension tells the rasteriser behind WebGL; a browser may refuse it (an empty name).
-// JavaScript, not C++: a formatter would split its operators.
-// clang-format off
-EM_JS(int, convoy_unmasked_renderer, (char* out, int size), {
-    var gl = typeof GLctx != "undefined" ? GLctx : null;
-    var ext = gl ? gl.getExtension("WEBGL_debug_renderer_info") : null;
-    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "") : "";
-    stringToUTF8(name, out, size);
-    return name.length;
-});
-// clang-format on
-#endif
+#include "frontend/gl/gl_device.hpp"
 
 namespace convoy::desktop {
 
@@ -33,12 +17,7 @@ bool softwareRasteriser(std::string_view glRenderer) {
 }
 
 std::string glRendererName() {
-#ifdef __EMSCRIPTEN__
-    char unmasked[256] = {};
-    if (convoy_unmasked_renderer(unmasked, static_cast<int>(sizeof unmasked)) > 0) return unmasked;
-#endif
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return name != nullptr ? name : "";
+    return GlDevice::shared().rendererName();
 }
 
 RenderQuality qualityFor(std::string_view glRenderer) {

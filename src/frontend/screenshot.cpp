@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/world.hpp"
+#include "frontend/gl/gl_device.hpp"
 #include "frontend/headless_gl.hpp"
 #include "frontend/png_writer.hpp"
 
@@ -44,35 +45,23 @@ std::uint32_t packOpaque(const engine::Colour& c) {
 }
 
 OffscreenFrame::OffscreenFrame(const OverlayModel& overlay, int width, int height, RenderOptions options)
-    : width_(width), height_(height), gl_(HeadlessGl::shared()), overlays_(overlay) {
+    : width_(width),
+      height_(height),
+      gl_(HeadlessGl::shared()),
+      device_(GlDevice::shared()),
+      overlays_(overlay) {
     if (width <= 0 || height <= 0)
         throw std::runtime_error(fmt::format("cannot draw a {}x{} frame", width, height));
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     // A depth buffer as the window has, so the frame is drawn the way the window draws it.
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteRenderbuffers(1, &depth_);
-        throw std::runtime_error(fmt::format("cannot make a {}x{} frame to draw in", width, height));
-    }
+    target_ = device_.createTarget({.width = width, .height = height, .colour = true, .depth = true},
+                                   "frame to draw in");
     frame_ = std::make_unique<Renderer>(std::move(options));
 }
 
 OffscreenFrame::~OffscreenFrame() {
     gl_.makeCurrent();
     frame_.reset();  // its GL objects belong to the headless context
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &colour_);
-    glDeleteRenderbuffers(1, &depth_);
+    target_.reset();
 }
 
 void OffscreenFrame::advance(engine::World& world, double seconds) {
@@ -82,7 +71,7 @@ void OffscreenFrame::advance(engine::World& world, double seconds) {
 
 void OffscreenFrame::draw(engine::World& world) {
     gl_.makeCurrent();
-    frame_->draw(world, overlays_, {}, width_, height_, fbo_);
+    frame_->draw(world, overlays_, {}, width_, height_, target_.name());
 }
 
 Image OffscreenFrame::capture(engine::World& world) {
@@ -90,12 +79,8 @@ Image OffscreenFrame::capture(engine::World& world) {
     Image image{
         width_, height_,
         std::vector<std::uint8_t>(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    while (glGetError() != GL_NO_ERROR) {
-    }  // only the read's own errors count below
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    if (glGetError() != GL_NO_ERROR) throw std::runtime_error("cannot read the frame back");
+    if (!device_.readPixels(target_.ref(), {0, 0, width_, height_}, image.rgba))
+        throw std::runtime_error("cannot read the frame back");
     // GL's rows start at the bottom; images here start at the top. Frames are opaque.
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     std::vector<std::uint8_t> swap(row);

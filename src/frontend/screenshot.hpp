@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/colour.hpp"
-#include "frontend/gl/gl.hpp"
+#include "frontend/gl/device.hpp"
 #include "frontend/overlay_screen.hpp"
 #include "frontend/renderer.hpp"
 
@@ -55,7 +55,8 @@ public:
 private:
     int width_, height_;
     HeadlessGl& gl_;
-    GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
+    GpuDevice& device_;
+    GpuTarget target_;
     OverlayScreen overlays_;
     std::unique_ptr<Renderer> frame_;
 };
