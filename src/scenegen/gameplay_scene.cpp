@@ -136,6 +136,7 @@ Node hud() {
         .ref("fade", "/Canvas/ResetFade")
         .ref("winPanel", "/Canvas/WinPanel")
         .ref("failPanel", "/Canvas/FailPanel")
+        .ref("pausePanel", "/Canvas/PausePanel")
         .set("cutSceneCardAnchor", Vec3{0, 1, 0})
         .set("cutSceneCardOffset", Vec3{320, -90, 0});
     h.add(std::move(board));
