@@ -105,6 +105,9 @@ constexpr const char* kHud = "/Canvas/Hud";
 
 Node hud() {
     Node h = panel("Hud", kFullScreen, colour::kClear);
+    // Under the level's name and the cash, top left: over a bright sky or a checkpoint's hoop
+    // the small white text could not be read on the bare view.
+    h.add(panel("TitlePlate", {0, 0, 200, 44, 384, 76}, {0, 0, 0, 0.45}));
     // Always on screen during play.
     h.add(button("PauseButton", "II", {1, 0, -70, 55, 90, 70}, {play("PAUSEGAME")}))
         .add(button("SkipButton", "SKIP", {1, 0, -210, 55, 150, 70}, {play("SKIP")}))
@@ -133,6 +136,7 @@ Node hud() {
         .ref("fade", "/Canvas/ResetFade")
         .ref("winPanel", "/Canvas/WinPanel")
         .ref("failPanel", "/Canvas/FailPanel")
+        .ref("pausePanel", "/Canvas/PausePanel")
         .set("cutSceneCardAnchor", Vec3{0, 1, 0})
         .set("cutSceneCardOffset", Vec3{320, -90, 0});
     h.add(std::move(board));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cues.hpp"
 #include "engine/messages.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
@@ -170,6 +171,11 @@ TEST_F(TextFit, TheTextsTheCodeWritesFitTheirLabelsInEveryLanguage) {
          {Message("SUPPLY TRUCK"), Message("TROOP CARRIER"), Message("HEAVY HAULER")}},
         {"/Canvas/LoadingPanel/LoadingLabel", {Message(m::kLoadingPercent, {n(100)})}},
         {"/Canvas/MenuPanel/CashLabel", {Message(m::kCash, {n(999999)})}},
+        {"/Canvas/Hud/ObjectiveLabel",
+         {Message(m::kPickUpTroops), Message(m::kWaitTroops), Message(m::kPickUpSquad),
+          Message(m::kWaitSquad), Message(m::kPickUpPrisoner), Message(m::kWaitPrisoner),
+          Message(m::kDriveToBarrier), Message(m::kWaitAtBarrier), Message(m::kReachFinish)}},
+        {"/Canvas/Hud/WrongWayLabel", {Message(m::kWrongWay)}},
     };
     struct InLanguage final : engine::TextCatalogue {
         const platform::Catalogue& all;
@@ -269,6 +275,31 @@ TEST_F(TextFit, TheSettingsScreenFitsEveryValueItCanShow) {
         }
     }
     EXPECT_GT(measured, 500);
+}
+
+TEST_F(TextFit, ALabelWithACueFitsWithItsIconInEveryLanguage) {
+    // With the colour-blind cues on, the icon of the label's role is drawn before its text.
+    int checked = 0;
+    for (int scene : {1, 2}) {
+        for (engine::TextLabel* label : sceneLabels(scene)) {
+            const engine::Cue* cue = engine::findCue(label->cue);
+            if (!cue || label->text.empty()) continue;
+            const engine::UIRect* rect = rectOf(label->object());
+            ASSERT_NE(rect, nullptr) << label->object().path();
+            const int room = static_cast<int>(rect->size.x) - 2 * kMargin;
+            for (const auto& language : session->catalogue().languages()) {
+                const std::string shown = fmt::format(
+                    "{} {}", cue->icon, session->catalogue().translate(language.code, label->text));
+                const int width = fonts.width(shown, label->fontSize);
+                ASSERT_GE(width, 0) << "cannot measure text with " << kDefaultFontPath;
+                ++checked;
+                EXPECT_LE(width, room) << fmt::format(
+                    "{} [{}]: \"{}\" is {} px wide at {} px, its control has {} px", label->object().path(),
+                    language.code, shown, width, label->fontSize, room);
+            }
+        }
+    }
+    EXPECT_GE(checked, 4) << "the win and fail titles carry cues";
 }
 
 }  // namespace

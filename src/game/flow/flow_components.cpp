@@ -69,6 +69,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
         .field("fade", &PlayStateBoard::fade)
         .field("winPanel", &PlayStateBoard::winPanel)
         .field("failPanel", &PlayStateBoard::failPanel)
+        .field("pausePanel", &PlayStateBoard::pausePanel)
         .field("cutSceneCardAnchor", &PlayStateBoard::cutSceneCardAnchor)
         .field("cutSceneCardOffset", &PlayStateBoard::cutSceneCardOffset)
         .op("Assist", &PlayStateBoard::Assist);

@@ -112,7 +112,7 @@ void PlayStateBoard::update() {
     publish(*s);
     stepReset(*s);
     const bool over = shownNow(winPanel) || shownNow(failPanel);
-    present(*s, over);
+    present(*s, over, shownNow(pausePanel));
 }
 
 void PlayStateBoard::publish(driving::PlayState& s) {
@@ -250,8 +250,9 @@ bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     return true;
 }
 
-void PlayStateBoard::present(const driving::PlayState& s, bool over) {
-    const bool driving = s.live && s.truck.live() && !s.cutScene && !over;
+void PlayStateBoard::present(const driving::PlayState& s, bool over, bool paused) {
+    // Under the pause panel the readouts, RESET and the card would stick out beside its box, cut.
+    const bool driving = s.live && s.truck.live() && !s.cutScene && !over && !paused;
     for (const auto& r : readouts) show(r, driving);
     write(objectiveText, s.objective && driving ? std::string_view(s.objective->text) : std::string_view());
     write(wrongWayText, driving && s.wrongWay ? engine::messages::kWrongWay : "");
@@ -295,6 +296,18 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
     // The card gives way to the objective line once the truck is off, and never stays over an end panel.
     if ((moved_ || over) && controller->SKIPP_BTN.contains(controller->LEVELSNO))
         show(controller->SKIPP_BTN[controller->LEVELSNO], false);
+    // Paused, a card not yet read steps aside and comes back with the game.
+    if (controller->SKIPP_BTN.contains(controller->LEVELSNO)) {
+        if (engine::Object* card = controller->SKIPP_BTN[controller->LEVELSNO].tryGet()) {
+            if (paused && card->activeSelf()) {
+                card->setActive(false);
+                cardPaused_ = true;
+            } else if (!paused && cardPaused_) {
+                cardPaused_ = false;
+                if (!moved_ && !over) card->setActive(true);
+            }
+        }
+    }
 }
 
 void PlayStateBoard::placeChevrons(engine::Object& levelRoot) {

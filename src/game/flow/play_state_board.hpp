@@ -56,6 +56,7 @@ public:
     engine::Ref<engine::UIRect> fade;  ///< the reset's own fade, clear when idle
     engine::Ref<engine::Object> winPanel;
     engine::Ref<engine::Object> failPanel;
+    engine::Ref<engine::Object> pausePanel;  ///< while it is up the readouts and the card stand aside
     /// Where the instruction card stands while a cut scene is the view: low on the left, where the
     /// driving controls are not then, clear of the subject the camera frames in the middle and of
     /// the medium rectangle's corner. While the player drives it stands where the scene put it.
@@ -69,7 +70,7 @@ private:
     /// Points `s` at the objective for `truck`; false when there is none (the objective is then
     /// the caller's to clear).
     bool choose(driving::PlayState& s, engine::Object& truck, bool over);
-    void present(const driving::PlayState& s, bool over);
+    void present(const driving::PlayState& s, bool over, bool paused);
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
     void placeChevrons(engine::Object& levelRoot);
@@ -105,6 +106,7 @@ private:
     double awaySeconds_ = 0.0;            ///< driving away from the objective for this long
     bool wrongWay_ = false;
     bool moved_ = false, skipHidden_ = false;
+    bool cardPaused_ = false;   // the card was put away by the pause panel, to come back after it
     double resetClock_ = -1.0;  ///< time into a reset's fade; below 0 when none runs
     bool resetMoved_ = false;
     const engine::UIRect* cardPlaced_ = nullptr;  ///< the card whose own place is kept below
