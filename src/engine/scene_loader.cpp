@@ -143,18 +143,54 @@ public:
     }
 
     SceneFile load(std::string_view text) {
-        std::optional<JsonDocument> doc;
+        begin(text);
+        while (readNextRoot()) {
+        }
+        return finish();
+    }
+
+    // The load in its steps: the document and its top, each root object with everything below it,
+    // then the wiring. Problems gather until the last step, so a file's errors are all told at once.
+    void begin(std::string_view text) {
         try {
-            doc.emplace(JsonDocument::parse(text));
+            doc_.emplace(JsonDocument::parse(text));
         } catch (const JsonSyntaxError& e) {
             error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
             throw SceneLoadError(std::move(errors_));
         }
-        readTop(doc->root());
+        objects_ = readTop(doc_->root());
+        if (objects_) nextRoot_ = objects_.begin();
+        // The document's values to be built, and the file's values in all.
+        values_ = doc_->root().extent();
+        rootValues_ = objects_ ? objects_.extent() - 1 : 0;
+    }
+    /// Reads the next root object; false once none is left.
+    bool readNextRoot() {
+        if (!objects_ || rootIndex_ == objects_.size()) return false;
+        const JsonValue object = **nextRoot_;
+        const Where top;
+        const Where list(top, "objects");
+        readObject(object, Where(list, rootIndex_), nullptr, rootIndex_, 1);
+        builtValues_ += object.extent();
+        ++*nextRoot_;
+        ++rootIndex_;
+        return true;
+    }
+    bool rootsLeft() const { return objects_ && rootIndex_ < objects_.size(); }
+    SceneFile finish() {
         wireAll();
         if (!errors_.empty()) throw SceneLoadError(std::move(errors_));
         promoteKeptChildren();
         return std::move(scene_);
+    }
+    /// The share of the file's values built so far; the parse and the wiring count as their part.
+    float fraction() const {
+        if (!doc_) return 0.0f;
+        // Measured on the game's gameplay scene (release build): reading and parsing the file costs
+        // about 2.3 times as much a value as building it, the wiring about a tenth as much.
+        const double parse = 2.3 * static_cast<double>(values_), wiring = 0.1 * static_cast<double>(values_);
+        const double total = parse + static_cast<double>(rootValues_) + wiring;
+        return static_cast<float>((parse + static_cast<double>(builtValues_)) / total);
     }
 
 private:
@@ -210,12 +246,13 @@ private:
 
     // --- Phase one: objects, components and plain fields ----------------------
 
-    void readTop(const JsonValue& doc) {
+    // The scene's own keys; the list of root objects, which the steps read, or an invalid value.
+    JsonValue readTop(const JsonValue& doc) {
         const Where top;
         if (!doc.isObject()) {
             error(top,
                   fmt::format("a scene file holds a JSON object with \"objects\", not {}", doc.describe()));
-            return;
+            return {};
         }
         const auto [name, physics, objects] = members<3>(doc, top, "a scene", {"name", "physics", "objects"});
         if (name) {
@@ -230,17 +267,13 @@ private:
         const Where at(top, "objects");
         if (!objects) {
             error(top, "a scene file needs \"objects\", the list of its root objects");
-            return;
+            return {};
         }
         if (!objects.isArray()) {
             error(at, fmt::format("\"objects\" must be a list of objects, not {}", objects.describe()));
-            return;
+            return {};
         }
-        std::uint32_t i = 0;
-        for (const JsonValue object : objects) {
-            readObject(object, Where(at, i), nullptr, i, 1);
-            ++i;
-        }
+        return objects;
     }
 
     void readPhysics(const JsonValue& physics, const Where& where) {
@@ -794,6 +827,11 @@ private:
 
     World& world_;
     const ComponentRegistry& registry_;
+    std::optional<JsonDocument> doc_;
+    JsonValue objects_;
+    std::optional<JsonValue::Iterator> nextRoot_;
+    std::uint32_t rootIndex_ = 0;
+    std::size_t values_ = 0, rootValues_ = 0, builtValues_ = 0;
     SceneFile scene_;
     std::vector<SceneError> errors_;
     std::vector<PendingField> pending_;
@@ -858,6 +896,41 @@ std::string readSceneText(const std::filesystem::path& path) {
     std::fclose(f);
     if (failed) throw SceneLoadError({SceneError{path.string(), "", "cannot read the file"}});
     return text;
+}
+
+struct SceneFileBuild::Steps {
+    Steps(World& world, std::string file) : loader(world, std::move(file)) {}
+    Loader loader;
+};
+
+SceneFileBuild::SceneFileBuild(World& world, std::filesystem::path path)
+    : world_(world), path_(std::move(path)) {}
+
+SceneFileBuild::~SceneFileBuild() = default;
+
+bool SceneFileBuild::step() {
+    if (finished_) return true;
+    if (!steps_) {
+        const std::string text = readSceneText(path_);
+        steps_ = std::make_unique<Steps>(world_, path_.string());
+        steps_->loader.begin(text);
+        return false;
+    }
+    if (steps_->loader.readNextRoot() && steps_->loader.rootsLeft()) return false;
+    built_.emplace(steps_->loader.finish());
+    steps_.reset();
+    finished_ = true;
+    return true;
+}
+
+float SceneFileBuild::fraction() const {
+    return finished_ ? 1.0f : steps_ ? steps_->loader.fraction() : 0.0f;
+}
+
+SceneFile SceneFileBuild::take() {
+    SceneFile scene = std::move(built_.value());
+    built_.reset();
+    return scene;
 }
 
 SceneFile loadSceneFile(World& world, const std::filesystem::path& path) {
