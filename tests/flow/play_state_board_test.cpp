@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include "driving/play_state.hpp"
@@ -186,6 +188,55 @@ TEST_F(ResetInLevelZero, PutsTheTruckBackAtTheLastMarkerTheMissionIsDoneWith) {
     EXPECT_GE(at.z, 108.0f);  // the first barrier's marker stands at z = 110
     EXPECT_LT(at.z, 140.0f);
     EXPECT_EQ(session.playState().objective->tag, "barri2");
+}
+
+// Arrowheads on the road where a road branches off the route, pointing the route's way on: level 1's
+// village street leaves its road southward at x = 34 while the route goes on east; no other level's
+// route passes a junction.
+TEST(JunctionArrows, StandOnTheRoadBeforeTheJunctionPointingTheRouteOn) {
+    for (int level = 0; level < 8; ++level) {
+        app::SessionOptions o;
+        o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
+        o.echoLog = false;
+        app::GameSession session(o);
+        session.runState().LEVELSELECCION_NO = level;
+        ASSERT_TRUE(session.loadScene(2));
+        for (int i = 0; i < 2; ++i) session.frame(1.0 / 60.0);
+        const engine::Object* group = session.world().find(fmt::format("/Level{}/RouteChevrons", level));
+        std::vector<glm::vec2> tips;
+        if (!group) {
+            EXPECT_NE(level, 1) << "level 1 has no arrows at all";
+            continue;
+        }
+        for (const auto& arm : group->children()) {
+            if (!arm->name().starts_with("JunctionChevron")) continue;
+            const glm::vec3 c = arm->transform().position();
+            const float yaw = engine::groundYaw(arm->transform().rotation());
+            // The arm's far end from its tip lies back along the arm's own direction.
+            tips.push_back(glm::vec2(c.x, c.z) - glm::vec2(std::sin(yaw), std::cos(yaw)) * 2.25f);
+        }
+        if (level != 1) {
+            EXPECT_TRUE(tips.empty()) << "level " << level << " has junction arrows but no junction";
+            continue;
+        }
+        // Two arrowheads, each of two arms meeting at one tip on the route's line, 5 and 11 m short
+        // of the street, the arms trailing back west.
+        ASSERT_EQ(tips.size(), 4u);
+        std::vector<float> xs;
+        for (const glm::vec2 t : tips) {
+            EXPECT_NEAR(t.y, 0.0f, 0.05f);
+            xs.push_back(t.x);
+        }
+        std::sort(xs.begin(), xs.end());
+        EXPECT_NEAR(xs[0], 23.0f, 0.1f);
+        EXPECT_NEAR(xs[1], 23.0f, 0.1f);
+        EXPECT_NEAR(xs[2], 29.0f, 0.1f);
+        EXPECT_NEAR(xs[3], 29.0f, 0.1f);
+        for (const auto& arm : group->children()) {
+            if (!arm->name().starts_with("JunctionChevron")) continue;
+            EXPECT_LT(arm->transform().position().x, 29.0f) << arm->name() << " points back";
+        }
+    }
 }
 
 // The tester's wheel is the one on screen: none with the pedals, and in wheel mode it steers as LEFT

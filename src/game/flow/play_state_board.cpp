@@ -9,11 +9,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "driving/driving_camera.hpp"
+#include "driving/ground.hpp"
 #include "driving/play_state.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/collider.hpp"
 #include "engine/messages.hpp"
 #include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
@@ -345,42 +347,90 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over) {
 }
 
 void PlayStateBoard::placeChevrons(engine::Object& levelRoot) {
-    // Painted on the road before each bend of the route, pointing the way on: two
-    // arrowheads a driver sees coming in the chase view, and the map shows too.
+    // Painted on the road before each bend of the route and each junction on it, pointing the way on:
+    // two arrowheads a driver sees coming in the chase view, and the map shows too.
     constexpr float kBendDegrees = 25.0f, kArmLength = 4.5f, kArmWidth = 1.0f, kArmSpread = 35.0f;
     const auto& points = route_.points();
     engine::Object* group = nullptr;
-    int made = 0;
     const auto yawOf = [](glm::vec2 v) { return std::atan2(v.x, v.y); };
     const auto turned = [](glm::vec2 v, float degrees) {
         const float a = glm::radians(degrees);
         return glm::vec2(v.x * std::cos(a) + v.y * std::sin(a), -v.x * std::sin(a) + v.y * std::cos(a));
     };
+    // Two arrowheads on the road leading to `at` along the route, pointing `way`.
+    const auto paint = [&](glm::vec2 at, glm::vec2 toward, glm::vec2 way, float room, std::string_view name,
+                           int& made) {
+        if (!group) group = &levelRoot.createChild("RouteChevrons");
+        for (const float before : {5.0f, 11.0f}) {
+            if (before + kArmLength > room) break;
+            const glm::vec2 tip = at - toward * before;
+            for (const float side : {-kArmSpread, kArmSpread}) {
+                const glm::vec2 arm = turned(-way, side);
+                engine::Object& o = group->createChild(fmt::format("{}{}", name, made++));
+                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
+                o.transform().setPosition({centre.x, 0.0f, centre.y});
+                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
+                auto& shape = o.addComponent<engine::Shape>();
+                shape.size = {kArmWidth, 1.0f, kArmLength};
+                shape.colour = {1.0f, 0.88f, 0.25f, 1.0f};
+                shape.layer = 2;
+            }
+        }
+    };
+    int bendArms = 0, junctionArms = 0;
+    std::vector<float> bends;  // along the route
+    float along = 0.0f;
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const glm::vec2 in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        along += glm::length(in);
         if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
         const glm::vec2 d = glm::normalize(out);
         const float bend = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(in), d), -1.0f, 1.0f)));
         if (bend < kBendDegrees) continue;
-        if (!group) group = &levelRoot.createChild("RouteChevrons");
-        // On the road leading into the bend, pointing the way it turns.
-        const glm::vec2 toward = glm::normalize(in);
-        for (const float before : {5.0f, 11.0f}) {
-            if (before + kArmLength > glm::length(in)) break;
-            const glm::vec2 tip = points[i] - toward * before;
-            for (const float side : {-kArmSpread, kArmSpread}) {
-                const glm::vec2 arm = turned(-d, side);
-                engine::Object& o = group->createChild(fmt::format("Chevron{}", made++));
-                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
-                o.transform().setPosition({centre.x, 0.0f, centre.y});
-                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
-                auto& paint = o.addComponent<engine::Shape>();
-                paint.size = {kArmWidth, 1.0f, kArmLength};
-                paint.colour = {1.0f, 0.88f, 0.25f, 1.0f};
-                paint.layer = 2;
-            }
-        }
+        bends.push_back(along);
+        paint(points[i], glm::normalize(in), d, glm::length(in), "Chevron", bendArms);
     }
+    for (const float at : junctionsOn(levelRoot)) {
+        // A junction at a bend has the bend's arrows.
+        constexpr float kNearBend = 20.0f;
+        if (std::any_of(bends.begin(), bends.end(), [&](float b) { return std::abs(b - at) < kNearBend; }))
+            continue;
+        const glm::vec2 way = route_.directionAt(at);
+        paint(route_.pointAt(at), way, way, at, "JunctionChevron", junctionArms);
+    }
+}
+
+std::vector<float> PlayStateBoard::junctionsOn(engine::Object& levelRoot) const {
+    // A road that touches the route and leads away from it, beside the route rather than beyond
+    // either of its ends, branches off it: where it meets the route, along the route.
+    constexpr float kTouches = 8.0f, kLeadsAway = 20.0f, kPastTheEnds = 5.0f, kSample = 2.0f;
+    std::vector<float> found;
+    if (route_.empty()) return found;
+    eachActive(levelRoot, [&](engine::Object& o) {
+        const auto* patch = o.getComponent<driving::SurfacePatch>();
+        if (!patch || patch->surface != "road" || patch->center != glm::vec3(0.0f)) return;
+        const glm::vec3 scale = o.transform().localScale;
+        // A road's patch reaches half its width beyond each of its ends, so that pieces join.
+        const float half = 0.5f * std::max(0.0f, patch->size.z * scale.z - patch->size.x * scale.x);
+        const float yaw = engine::groundYaw(o.transform().rotation());
+        const glm::vec2 axis(std::sin(yaw), std::cos(yaw));
+        const glm::vec2 mid = ground(o.transform().position());
+        std::optional<RouteLine::Place> meets;
+        bool away = false;
+        for (float t = -half; t <= half + 1e-3f; t += kSample) {
+            const glm::vec2 p = mid + axis * t;
+            const RouteLine::Place place = route_.nearest(p);
+            if (!meets || place.off < meets->off) meets = place;
+            if (place.off >= kLeadsAway && place.along > kPastTheEnds &&
+                place.along < route_.length() - kPastTheEnds)
+                away = true;
+        }
+        if (!meets || !away || meets->off > kTouches) return;
+        if (meets->along <= kPastTheEnds || meets->along >= route_.length() - kPastTheEnds) return;
+        found.push_back(meets->along);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void PlayStateBoard::Assist(std::string word) {

@@ -73,6 +73,8 @@ private:
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
     void placeChevrons(engine::Object& levelRoot);
+    /// Where roads of the level branch off its route, along the route.
+    std::vector<float> junctionsOn(engine::Object& levelRoot) const;
 
     /// A marker the truck may be sent to.
     struct Target {
