@@ -78,8 +78,9 @@ SceneFile loadSceneFile(World& world, const std::filesystem::path& path);
 SceneFile loadSceneText(World& world, std::string_view text, std::string file);
 
 /// A scene file built a step at a time, so that a caller that draws between steps can show how far
-/// the load has come: the file read and parsed, then each root object with everything below it, then
-/// the references wired. It builds exactly what loadSceneFile builds, and fails as that does: the step
+/// the load has come: the file read and cut at its root objects, then each root object parsed and
+/// built with everything below it, then the references wired (a file that cannot be cut is parsed whole
+/// in the first step). It builds exactly what loadSceneFile builds, and fails as that does: the step
 /// that finds the file unreadable or malformed throws, and every other problem of the file is told at
 /// the last step, all together.
 class SceneFileBuild {

@@ -782,6 +782,32 @@ TEST_F(SceneFileTest, AStepAtATimeTheFileIsReadThenEachRootThenTheWiringAsALoadI
     EXPECT_EQ(stepped.pointerOf(stepped.find("/Far/Other")), "/objects/2/children/1");
 }
 
+// Files whose root objects' texts hold brackets, quotes and escapes, or that cannot be cut into their
+// roots at all, build stepwise into the scene a load in one go gives.
+TEST_F(SceneFileTest, AnyFileBuildsStepwiseIntoTheSceneALoadInOneGoGives) {
+    const std::string_view files[] = {
+        R"({"objects": [{"name": "Q\"}{\"", "tag": "]["}, {"name": "B", "children": [{"name": "C"}]}]})",
+        R"( { "objects" : [ ] , "name" : "x" } )",
+        R"({"physics": {"ignore": [[1, 2]]}, "objects": [{"name": "A",
+            "components": [{"type": "Probe", "fields": {"words": ["{", "}", "]"], "buddy": "/B"}}]},
+            {"name": "B"}]})",
+        R"({"objects": [{"name": "A"}], "name": "y"})",
+    };
+    int i = 0;
+    for (const std::string_view text : files) {
+        const auto file = dir.write(fmt::format("ok{}.json", i++), text);
+        SceneFileBuild build(world, file);
+        int steps = 1;
+        while (!build.step()) ++steps;
+        const SceneFile stepped = build.take(), inOneGo = loadSceneFile(world, file);
+        EXPECT_EQ(pathsOf(stepped), pathsOf(inOneGo)) << text;
+        EXPECT_EQ(stepped.name, inOneGo.name) << text;
+        EXPECT_EQ(stepped.ignoredLayerPairs, inOneGo.ignoredLayerPairs) << text;
+        EXPECT_EQ(static_cast<std::size_t>(steps), 1 + std::max<std::size_t>(stepped.roots.size(), 1))
+            << text;
+    }
+}
+
 // Each bad file fails at the step that can tell, with the errors a load in one go gives.
 TEST_F(SceneFileTest, AStepwiseBuildFailsWithTheErrorsOfALoadInOneGo) {
     struct Case {
@@ -791,6 +817,9 @@ TEST_F(SceneFileTest, AStepwiseBuildFailsWithTheErrorsOfALoadInOneGo) {
     const Case cases[] = {
         {"not_json", R"({"objects": [)", 1},
         {"no_objects", R"({"name": "x"})", 2},
+        // Cut into its roots, the second root's text does not parse.
+        {"bad_root", R"({"objects": [{"name": "A"}, {"name": "B", "tag": }, {"name": "C"}]})", 3},
+        {"trailing_comma", R"({"objects": [{"name": "A"},]})", 1},
         // Problems in the first and the third root, told together at the end.
         {"two_problems", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]},
             {"name": "B"}, {"name": "C", "components": [{"type": "Probe", "fields": {"buddy": "/Gone"}}]}]})",

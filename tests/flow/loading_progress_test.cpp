@@ -75,9 +75,10 @@ TEST(LoadingScreen, TheBarRisesStepByStepAsTheLevelIsBuiltBetweenFrames) {
     EXPECT_EQ(world.scenes().activeIndex(), 1);
     ASSERT_GE(seen.size(), 8u) << "the level is built in too few steps to show";
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "step " << i;
-    // The file read and parsed is the first and largest step; the level roots follow one by one.
+    // The file read and cut into its root objects, then each parsed and built: no step is most of it.
     EXPECT_GT(seen.front(), 0.0f);
-    EXPECT_LT(seen.front(), 0.8f);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_LT(seen[i] - (i > 0 ? seen[i - 1] : 0.0f), 0.3f) << "step " << i;
     EXPECT_EQ(seen.back(), 1.0f);
     EXPECT_EQ(labels.back(), "LOADING 100%");
     EXPECT_EQ(world.scenes().loadProgress(), 1.0f);
