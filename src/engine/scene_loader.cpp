@@ -142,8 +142,8 @@ public:
         scene_.file = std::move(file);
     }
 
-    SceneFile load(std::string_view text) {
-        begin(text);
+    SceneFile load(std::string text) {
+        begin(std::move(text));
         while (readNextRoot()) {
         }
         return finish();
@@ -154,13 +154,13 @@ public:
     // object's text is parsed in its own step where the file can be cut into them; a file that cannot
     // is parsed whole in the first step, and a syntax error is always told as the whole file's parse
     // tells it.
-    void begin(std::string_view text) {
+    void begin(std::string text) {
         if (const auto cut = cutAtRoots(text)) {
             std::string top(text.substr(0, cut->open + 1));
             top.append(text.substr(cut->close));
             try {
                 doc_.emplace(JsonDocument::parse(top));
-                text_ = std::string(text);
+                text_ = std::move(text);
                 roots_ = cut->roots;
                 topBytes_ = top.size();
             } catch (const JsonSyntaxError&) {
@@ -1072,9 +1072,9 @@ SceneFileBuild::~SceneFileBuild() = default;
 bool SceneFileBuild::step() {
     if (finished_) return true;
     if (!steps_) {
-        const std::string text = readSceneText(path_);
+        std::string text = readSceneText(path_);
         steps_ = std::make_unique<Steps>(world_, path_.string());
-        steps_->loader.begin(text);
+        steps_->loader.begin(std::move(text));
         return false;
     }
     if (steps_->loader.readNextRoot() && steps_->loader.rootsLeft()) return false;
@@ -1095,12 +1095,11 @@ SceneFile SceneFileBuild::take() {
 }
 
 SceneFile loadSceneFile(World& world, const std::filesystem::path& path) {
-    const std::string text = readSceneText(path);
-    return loadSceneText(world, text, path.string());
+    return Loader(world, path.string()).load(readSceneText(path));
 }
 
 SceneFile loadSceneText(World& world, std::string_view text, std::string file) {
-    return Loader(world, std::move(file)).load(text);
+    return Loader(world, std::move(file)).load(std::string(text));
 }
 
 void applyLayerMatrix(World& world, const SceneFile& scene) {
