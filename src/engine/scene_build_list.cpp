@@ -76,22 +76,57 @@ std::vector<SceneInfo> loadBuildList(const std::filesystem::path& path) {
     return scenes;
 }
 
-SceneBuilder makeFileSceneBuilder() {
-    return [](World& world, const SceneInfo& info) -> std::vector<std::unique_ptr<Object>> {
-        if (info.path.empty()) {
-            throw SceneLoadError({SceneError{info.name, "", "the build list gives this scene no file"}});
-        }
-        SceneFile scene = loadSceneFile(world, info.path);
-        if (!scene.name.empty() && scene.name != info.name) {
+namespace {
+
+class FileBuild : public SceneBuild {
+public:
+    FileBuild(World& world, const SceneInfo& info)
+        : world_(world), info_(info), file_(world, checked(info)) {}
+
+    bool step() override { return file_.step(); }
+    float fraction() const override { return file_.fraction(); }
+
+    std::vector<std::unique_ptr<Object>> finish() override {
+        SceneFile scene = file_.take();
+        if (!scene.name.empty() && scene.name != info_.name) {
             throw SceneLoadError(
                 {SceneError{scene.file, "/name",
                             fmt::format("the file calls its scene '{}' but the build list calls it '{}'",
-                                        scene.name, info.name)}});
+                                        scene.name, info_.name)}});
         }
         // Nothing can fail past this point, so the old scene's matrix is only replaced
         // when its objects are about to go.
-        applyLayerMatrix(world, scene);
+        applyLayerMatrix(world_, scene);
         return std::move(scene.roots);
+    }
+
+private:
+    static const std::string& checked(const SceneInfo& info) {
+        if (info.path.empty()) {
+            throw SceneLoadError({SceneError{info.name, "", "the build list gives this scene no file"}});
+        }
+        return info.path;
+    }
+
+    World& world_;
+    SceneInfo info_;
+    SceneFileBuild file_;
+};
+
+}  // namespace
+
+SteppedSceneBuilder makeSteppedFileSceneBuilder() {
+    return [](World& world, const SceneInfo& info) -> std::unique_ptr<SceneBuild> {
+        return std::make_unique<FileBuild>(world, info);
+    };
+}
+
+SceneBuilder makeFileSceneBuilder() {
+    return [](World& world, const SceneInfo& info) -> std::vector<std::unique_ptr<Object>> {
+        FileBuild build(world, info);
+        while (!build.step()) {
+        }
+        return build.finish();
     };
 }
 

@@ -20,5 +20,7 @@ std::vector<SceneInfo> loadBuildList(const std::filesystem::path& path);
 /// differs from the build list's name for it is refused, since loads by name
 /// would then find a different scene than its author meant.
 SceneBuilder makeFileSceneBuilder();
+/// The same, a step at a time (SceneFileBuild's steps).
+SteppedSceneBuilder makeSteppedFileSceneBuilder();
 
 }  // namespace convoy::engine

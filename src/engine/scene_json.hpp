@@ -51,7 +51,9 @@ public:
     std::int64_t asInt64() const;
     std::uint64_t asUint64() const;
 
-    std::size_t size() const;      ///< elements of an array, members of an object, else 0
+    std::size_t size() const;  ///< elements of an array, members of an object, else 0
+    /// The values this one is made of, itself and everything inside it: its share of the document.
+    std::size_t extent() const;
     std::string_view key() const;  ///< the member name, for a value inside an object
     /// An object's member by name (the first, if written twice); an invalid handle if absent.
     JsonValue find(std::string_view name) const;
@@ -129,6 +131,9 @@ inline std::string_view JsonValue::asString() const {
 }
 inline bool JsonValue::asBool() const {
     return doc_->nodes_[index_].boolean;
+}
+inline std::size_t JsonValue::extent() const {
+    return doc_->nodes_[index_].next - index_;
 }
 inline JsonValue::Iterator& JsonValue::Iterator::operator++() {
     index_ = doc_->nodes_[index_].next;

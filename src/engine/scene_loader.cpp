@@ -142,22 +142,215 @@ public:
         scene_.file = std::move(file);
     }
 
-    SceneFile load(std::string_view text) {
-        std::optional<JsonDocument> doc;
-        try {
-            doc.emplace(JsonDocument::parse(text));
-        } catch (const JsonSyntaxError& e) {
-            error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
-            throw SceneLoadError(std::move(errors_));
+    SceneFile load(std::string text) {
+        begin(std::move(text));
+        while (readNextRoot()) {
         }
-        readTop(doc->root());
+        return finish();
+    }
+
+    // The load in its steps: the file's top, each root object with everything below it, then the
+    // wiring. Problems gather until the last step, so a file's errors are all told at once. Each root
+    // object's text is parsed in its own step where the file can be cut into them; a file that cannot
+    // is parsed whole in the first step, and a syntax error is always told as the whole file's parse
+    // tells it.
+    void begin(std::string text) {
+        if (const auto cut = cutAtRoots(text)) {
+            std::string top(text.substr(0, cut->open + 1));
+            top.append(text.substr(cut->close));
+            try {
+                doc_.emplace(JsonDocument::parse(top));
+                text_ = std::move(text);
+                roots_ = cut->roots;
+                topBytes_ = top.size();
+            } catch (const JsonSyntaxError&) {
+                doc_.reset();
+            }
+        }
+        if (!doc_) {
+            try {
+                doc_.emplace(JsonDocument::parse(text));
+            } catch (const JsonSyntaxError& e) {
+                error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
+                throw SceneLoadError(std::move(errors_));
+            }
+        }
+        objects_ = readTop(doc_->root());
+        if (objects_) nextRoot_ = objects_.begin();
+        // The document's values to be built, and the file's values in all.
+        values_ = doc_->root().extent();
+        rootValues_ = objects_ ? objects_.extent() - 1 : 0;
+    }
+    bool cut() const { return !text_.empty(); }
+    /// Reads the next root object; false once none is left.
+    bool readNextRoot() {
+        if (!rootsLeft()) return false;
+        const Where top;
+        const Where list(top, "objects");
+        if (cut()) {
+            const auto [from, to] = roots_[rootIndex_];
+            try {
+                rootDocs_.push_back(std::make_unique<JsonDocument>(
+                    JsonDocument::parse(std::string_view(text_).substr(from, to - from))));
+            } catch (const JsonSyntaxError& e) {
+                throwSyntaxError(from + e.byte(), e.what());
+            }
+            readObject(rootDocs_.back()->root(), Where(list, rootIndex_), nullptr, rootIndex_, 1);
+            builtBytes_ += to - from;
+        } else {
+            const JsonValue object = **nextRoot_;
+            readObject(object, Where(list, rootIndex_), nullptr, rootIndex_, 1);
+            builtValues_ += object.extent();
+            ++*nextRoot_;
+        }
+        ++rootIndex_;
+        return true;
+    }
+    bool rootsLeft() const {
+        return cut() ? rootIndex_ < roots_.size() : objects_ && rootIndex_ < objects_.size();
+    }
+    SceneFile finish() {
         wireAll();
         if (!errors_.empty()) throw SceneLoadError(std::move(errors_));
         promoteKeptChildren();
         return std::move(scene_);
     }
+    /// The share of the work done: by the bytes of the root objects read where the file is cut into
+    /// them, else by the values built, the parse counted as its part; the wiring counts as its part.
+    float fraction() const {
+        if (!doc_) return 0.0f;
+        if (cut()) {
+            // Measured on the game's gameplay scene (release build): reading the file and finding its
+            // roots costs about a quarter of parsing and building them, the wiring a twentieth.
+            const double total = static_cast<double>(text_.size()), reading = 0.25 * total,
+                         wiring = 0.05 * total;
+            return static_cast<float>((reading + static_cast<double>(topBytes_ + builtBytes_)) /
+                                      (reading + total + wiring));
+        }
+        // Measured on the game's gameplay scene (release build): reading and parsing the file costs
+        // about 2.3 times as much a value as building it, the wiring about a tenth as much.
+        const double parse = 2.3 * static_cast<double>(values_), wiring = 0.1 * static_cast<double>(values_);
+        const double total = parse + static_cast<double>(rootValues_) + wiring;
+        return static_cast<float>((parse + static_cast<double>(builtValues_)) / total);
+    }
 
 private:
+    // Where the root objects' texts lie in the file: `open` and `close` are the list's brackets.
+    struct Cut {
+        std::size_t open = 0, close = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> roots;  // from, to (past the end)
+    };
+
+    // The file's one "objects" list of objects, found without parsing; none when the file is not
+    // plainly an object holding one (its parse will tell what is wrong).
+    static std::optional<Cut> cutAtRoots(std::string_view t) {
+        std::size_t i = 0;
+        const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        const auto skipBlanks = [&] {
+            while (i < t.size() && blank(t[i])) ++i;
+        };
+        const auto at = [&](char c) { return i < t.size() && t[i] == c; };
+        const auto skipString = [&] {  // at the opening quote
+            for (++i; i < t.size(); ++i) {
+                if (t[i] == '\\') {
+                    ++i;
+                } else if (t[i] == '"') {
+                    ++i;
+                    return true;
+                }
+            }
+            return false;
+        };
+        // Any value, by its brackets alone; a scalar runs to the next delimiter.
+        const auto skipValue = [&] {
+            skipBlanks();
+            if (at('"')) return skipString();
+            if (!at('{') && !at('[')) {
+                const std::size_t from = i;
+                while (i < t.size() && !blank(t[i]) && t[i] != ',' && t[i] != '}' && t[i] != ']') ++i;
+                return i > from;
+            }
+            int depth = 0;
+            while (i < t.size()) {
+                if (at('"')) {
+                    if (!skipString()) return false;
+                    continue;
+                }
+                if (at('{') || at('[')) ++depth;
+                if (at('}') || at(']')) {
+                    if (--depth == 0) {
+                        ++i;
+                        return true;
+                    }
+                }
+                ++i;
+            }
+            return false;
+        };
+        std::optional<Cut> cut;
+        skipBlanks();
+        if (!at('{')) return std::nullopt;
+        ++i;
+        skipBlanks();
+        if (!at('}')) {
+            while (true) {
+                skipBlanks();
+                if (!at('"')) return std::nullopt;
+                const std::size_t keyFrom = i;
+                if (!skipString()) return std::nullopt;
+                const std::string_view key = t.substr(keyFrom, i - keyFrom);
+                skipBlanks();
+                if (!at(':')) return std::nullopt;
+                ++i;
+                skipBlanks();
+                if (key == "\"objects\"") {
+                    if (cut || !at('[')) return std::nullopt;
+                    cut.emplace();
+                    cut->open = i++;
+                    while (true) {
+                        skipBlanks();
+                        if (at(']')) break;
+                        if (!cut->roots.empty()) {
+                            if (!at(',')) return std::nullopt;
+                            ++i;
+                            skipBlanks();
+                        }
+                        if (!at('{')) return std::nullopt;
+                        const std::size_t from = i;
+                        if (!skipValue()) return std::nullopt;
+                        cut->roots.emplace_back(from, i);
+                    }
+                    cut->close = i++;
+                } else if (!skipValue()) {
+                    return std::nullopt;
+                }
+                skipBlanks();
+                if (at(',')) {
+                    ++i;
+                    continue;
+                }
+                if (at('}')) break;
+                return std::nullopt;
+            }
+        }
+        ++i;
+        skipBlanks();
+        if (i != t.size()) return std::nullopt;
+        return cut;
+    }
+
+    // A root object's text that does not parse: told as the whole file's parse tells it.
+    [[noreturn]] void throwSyntaxError(std::size_t byte, const std::string& what) {
+        errors_.clear();
+        try {
+            (void)JsonDocument::parse(text_);
+            error(Where(), malformedJsonMessage(text_, byte, what));
+        } catch (const JsonSyntaxError& e) {
+            error(Where(), malformedJsonMessage(text_, e.byte(), e.what()));
+        }
+        throw SceneLoadError(std::move(errors_));
+    }
+
     // A reference field waiting for phase two, when every object exists.
     struct PendingField {
         Component* owner;
@@ -210,12 +403,13 @@ private:
 
     // --- Phase one: objects, components and plain fields ----------------------
 
-    void readTop(const JsonValue& doc) {
+    // The scene's own keys; the list of root objects, which the steps read, or an invalid value.
+    JsonValue readTop(const JsonValue& doc) {
         const Where top;
         if (!doc.isObject()) {
             error(top,
                   fmt::format("a scene file holds a JSON object with \"objects\", not {}", doc.describe()));
-            return;
+            return {};
         }
         const auto [name, physics, objects] = members<3>(doc, top, "a scene", {"name", "physics", "objects"});
         if (name) {
@@ -230,17 +424,13 @@ private:
         const Where at(top, "objects");
         if (!objects) {
             error(top, "a scene file needs \"objects\", the list of its root objects");
-            return;
+            return {};
         }
         if (!objects.isArray()) {
             error(at, fmt::format("\"objects\" must be a list of objects, not {}", objects.describe()));
-            return;
+            return {};
         }
-        std::uint32_t i = 0;
-        for (const JsonValue object : objects) {
-            readObject(object, Where(at, i), nullptr, i, 1);
-            ++i;
-        }
+        return objects;
     }
 
     void readPhysics(const JsonValue& physics, const Where& where) {
@@ -794,6 +984,15 @@ private:
 
     World& world_;
     const ComponentRegistry& registry_;
+    std::optional<JsonDocument> doc_;  ///< the file's top, or the whole file where it cannot be cut
+    std::string text_;                 ///< the whole file, where it is cut at its root objects
+    std::vector<std::pair<std::size_t, std::size_t>> roots_;
+    std::vector<std::unique_ptr<JsonDocument>> rootDocs_;  // the names of what they built point into them
+    std::size_t topBytes_ = 0, builtBytes_ = 0;
+    JsonValue objects_;
+    std::optional<JsonValue::Iterator> nextRoot_;
+    std::uint32_t rootIndex_ = 0;
+    std::size_t values_ = 0, rootValues_ = 0, builtValues_ = 0;
     SceneFile scene_;
     std::vector<SceneError> errors_;
     std::vector<PendingField> pending_;
@@ -860,13 +1059,47 @@ std::string readSceneText(const std::filesystem::path& path) {
     return text;
 }
 
+struct SceneFileBuild::Steps {
+    Steps(World& world, std::string file) : loader(world, std::move(file)) {}
+    Loader loader;
+};
+
+SceneFileBuild::SceneFileBuild(World& world, std::filesystem::path path)
+    : world_(world), path_(std::move(path)) {}
+
+SceneFileBuild::~SceneFileBuild() = default;
+
+bool SceneFileBuild::step() {
+    if (finished_) return true;
+    if (!steps_) {
+        std::string text = readSceneText(path_);
+        steps_ = std::make_unique<Steps>(world_, path_.string());
+        steps_->loader.begin(std::move(text));
+        return false;
+    }
+    if (steps_->loader.readNextRoot() && steps_->loader.rootsLeft()) return false;
+    built_.emplace(steps_->loader.finish());
+    steps_.reset();
+    finished_ = true;
+    return true;
+}
+
+float SceneFileBuild::fraction() const {
+    return finished_ ? 1.0f : steps_ ? steps_->loader.fraction() : 0.0f;
+}
+
+SceneFile SceneFileBuild::take() {
+    SceneFile scene = std::move(built_.value());
+    built_.reset();
+    return scene;
+}
+
 SceneFile loadSceneFile(World& world, const std::filesystem::path& path) {
-    const std::string text = readSceneText(path);
-    return loadSceneText(world, text, path.string());
+    return Loader(world, path.string()).load(readSceneText(path));
 }
 
 SceneFile loadSceneText(World& world, std::string_view text, std::string file) {
-    return Loader(world, std::move(file)).load(text);
+    return Loader(world, std::move(file)).load(std::string(text));
 }
 
 void applyLayerMatrix(World& world, const SceneFile& scene) {

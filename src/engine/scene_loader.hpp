@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +76,36 @@ SceneFile loadSceneFile(World& world, const std::filesystem::path& path);
 
 /// Builds a scene from JSON text in memory; `file` names it in messages. Throws SceneLoadError.
 SceneFile loadSceneText(World& world, std::string_view text, std::string file);
+
+/// A scene file built a step at a time, so that a caller that draws between steps can show how far
+/// the load has come: the file read and cut at its root objects, then each root object parsed and
+/// built with everything below it, then the references wired (a file that cannot be cut is parsed whole
+/// in the first step). It builds exactly what loadSceneFile builds, and fails as that does: the step
+/// that finds the file unreadable or malformed throws, and every other problem of the file is told at
+/// the last step, all together.
+class SceneFileBuild {
+public:
+    SceneFileBuild(World& world, std::filesystem::path path);
+    ~SceneFileBuild();
+    SceneFileBuild(const SceneFileBuild&) = delete;
+    SceneFileBuild& operator=(const SceneFileBuild&) = delete;
+
+    /// Takes the next step; true once the scene is built. Throws SceneLoadError.
+    bool step();
+    bool done() const { return finished_; }
+    /// How much of the work is done, from 0 to 1, by the share of the file's values built.
+    float fraction() const;
+    /// The built scene, once a step has said true.
+    SceneFile take();
+
+private:
+    struct Steps;
+    World& world_;
+    std::filesystem::path path_;
+    std::unique_ptr<Steps> steps_;
+    std::optional<SceneFile> built_;
+    bool finished_ = false;
+};
 
 /// Resets the world's layer matrix to all-meet, then parts the scene's ignored pairs.
 void applyLayerMatrix(World& world, const SceneFile& scene);

@@ -78,6 +78,7 @@ public:
     /// Told of every change of an object's own active flag (traces, debug views).
     using ActivationObserver = std::function<void(Object&, bool active)>;
     void setActivationObserver(ActivationObserver observer) { activationObserver_ = std::move(observer); }
+    const ActivationObserver& activationObserver() const { return activationObserver_; }
     void noteActivation(Object& object, bool active) {
         if (activationObserver_) activationObserver_(object, active);
     }

@@ -138,6 +138,18 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
     if (audio_ && held != heldLast_) audio_->setHeld(held);
     heldLast_ = held;
 
+    // A scene due to load at the next frame is built a step at a time, the screen drawn after each
+    // step, so its loading bar moves; the world waits and nothing outside it moves on meanwhile,
+    // so the play, and a recording of it, is the same as one with a load in one go.
+    if (!held && world_.scenes().buildStep(kLoadStepSeconds)) {
+        if (renderer_ && draw) {
+            SDL_GL_MakeCurrent(window_, glContext_);
+            renderer_->draw(world_, overlays_, input_.uiState(), w, h);
+            SDL_GL_SwapWindow(window_);
+        }
+        return !shouldEnd();
+    }
+
     input_.update();
     if (audio_) {
         if (const auto* settings = world_.services().find<platform::Settings>()) volumes_.follow(*settings);

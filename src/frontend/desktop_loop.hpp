@@ -56,6 +56,8 @@ struct DesktopOptions {
 class DesktopLoop {
 public:
     static constexpr double kMaxStep = 0.1;
+    /// The work on a loading scene between two drawn frames.
+    static constexpr double kLoadStepSeconds = 0.012;
     static constexpr SDL_Scancode kDebugViewKey = SDL_SCANCODE_F3;
     /// Runs before the world's tick with the frame's step in real seconds.
     using Advance = std::function<void(double seconds)>;

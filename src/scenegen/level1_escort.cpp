@@ -7,7 +7,7 @@
 //
 //   x=-150 start (heading east) -> squad x=-110 -> first rod x=-44 (two lanes:
 //   "Barrier" right, "Barrier1" left) -> barri2 x=10 -> bend north at x=80
-//   -> barri3 z=50 -> Complete z=110
+//   -> barri3 z=50 -> Complete z=110; a village street leaves the road southward at x=34
 
 #include "game/missions/marker_tags.hpp"
 #include "scenegen/gameplay_parts.hpp"
@@ -74,6 +74,8 @@ LevelDescription escortLevel(const LevelPaths& level) {
     Node scenery("Scenery");
     scenery.add(road("Road1", {-160, 0}, {80, 0}))
         .add(road("Road2", {80, 0}, {80, 130}))
+        // The village's street, off the route to the south: the truck drives on past it.
+        .add(road("RoadVillage", {34, 0}, {34, -44}, 8))
         .add(box("LaneLine", {-48, 0}, {60, 0.4}, colour::kWhite, "", kDrawRoads))
         .add(box("House1", {-80, 16}, {10, 8}, colour::kBuilding, "", kDrawProps))
         .add(box("House2", {-20, -16}, {12, 8}, colour::kBuilding, "", kDrawProps))

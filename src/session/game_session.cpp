@@ -89,6 +89,25 @@ std::filesystem::path consentFile(const std::filesystem::path& dataDir, engine::
     return ec ? old : file;
 }
 
+// A scene file's build, then the start-up wiring a scenario gave the ad manager in it.
+class WiredBuild : public engine::SceneBuild {
+public:
+    using Wire = std::function<void(const std::vector<std::unique_ptr<engine::Object>>&)>;
+    WiredBuild(std::unique_ptr<engine::SceneBuild> file, Wire wire)
+        : file_(std::move(file)), wire_(std::move(wire)) {}
+    bool step() override { return file_->step(); }
+    float fraction() const override { return file_->fraction(); }
+    std::vector<std::unique_ptr<engine::Object>> finish() override {
+        auto roots = file_->finish();
+        wire_(roots);
+        return roots;
+    }
+
+private:
+    std::unique_ptr<engine::SceneBuild> file_;
+    Wire wire_;
+};
+
 }  // namespace
 
 std::filesystem::path defaultAssetsDir() {
@@ -185,9 +204,11 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     } catch (const std::exception& e) {
         log.error(e.what());
     }
-    fileBuilder_ = engine::makeFileSceneBuilder();
-    world_.scenes().setBuilder(
-        [this](engine::World&, const engine::SceneInfo& info) { return buildScene(info); });
+    fileBuilder_ = engine::makeSteppedFileSceneBuilder();
+    world_.scenes().setSteppedBuilder([this](engine::World& world, const engine::SceneInfo& info) {
+        return std::make_unique<WiredBuild>(fileBuilder_(world, info),
+                                            [this](const auto& roots) { applyStartWiring(roots); });
+    });
     // Writing the store out costs a frame nothing at a scene load.
     world_.scenes().onLoaded([this](int) { prefs_->checkpoint(); });
 
@@ -200,20 +221,17 @@ GameSession::~GameSession() {
     prefs_->checkpoint();
 }
 
-std::vector<std::unique_ptr<engine::Object>> GameSession::buildScene(const engine::SceneInfo& info) {
-    auto roots = fileBuilder_(world_, info);
-    if (!wiring_.empty()) {
-        for (auto& root : roots) {
-            std::vector<engine::Object*> stack{root.get()};
-            while (!stack.empty()) {
-                engine::Object* o = stack.back();
-                stack.pop_back();
-                if (auto* manager = o->getComponent<ads::AdsManager>()) applyWiring(*manager, wiring_);
-                for (const auto& c : o->children()) stack.push_back(c.get());
-            }
+void GameSession::applyStartWiring(const std::vector<std::unique_ptr<engine::Object>>& roots) const {
+    if (wiring_.empty()) return;
+    for (const auto& root : roots) {
+        std::vector<engine::Object*> stack{root.get()};
+        while (!stack.empty()) {
+            engine::Object* o = stack.back();
+            stack.pop_back();
+            if (auto* manager = o->getComponent<ads::AdsManager>()) applyWiring(*manager, wiring_);
+            for (const auto& c : o->children()) stack.push_back(c.get());
         }
     }
-    return roots;
 }
 
 void GameSession::setMemoryMB(int megabytes) {

@@ -137,7 +137,8 @@ public:
     std::string startAutopilot();
 
 private:
-    std::vector<std::unique_ptr<engine::Object>> buildScene(const engine::SceneInfo& info);
+    /// The ad manager in a scene just built takes the start-up wiring a scenario gave.
+    void applyStartWiring(const std::vector<std::unique_ptr<engine::Object>>& roots) const;
 
     SessionOptions options_;
     // Before the world: objects may still look at it while the world goes.
@@ -158,7 +159,7 @@ private:
     driving::PlayState playState_;
     platform::LinkSettings links_;
     std::map<std::string, std::string, std::less<>> wiring_;
-    engine::SceneBuilder fileBuilder_;
+    engine::SteppedSceneBuilder fileBuilder_;
     std::function<void()> frameObserver_;
     std::unique_ptr<Autopilot> autopilot_;
     bool holdUnderAds_ = false;

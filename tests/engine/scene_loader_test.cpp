@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/collider.hpp"
@@ -735,6 +736,231 @@ TEST_F(FileScenesTest, AMissingFileIsALoadErrorNotACrash) {
     EXPECT_FALSE(world.scenes().loadNow(1));
     EXPECT_TRUE(logged("second.json: cannot open the file"));
     EXPECT_NE(world.find("/Keep"), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Building a scene in steps
+
+// Four roots, the first wired to objects written after it.
+constexpr std::string_view kFourRoots = R"({"name": "second", "objects": [
+    {"name": "Rig", "components": [{"type": "Probe", "fields": {"buddy": "/Far/Kid", "target": "/T"}}]},
+    {"name": "T", "components": [{"type": "Target"}]},
+    {"name": "Far", "children": [{"name": "Kid"}, {"name": "Other"}]},
+    {"name": "Plain", "active": false, "children": [{"name": "Off", "active": false}]}]})";
+
+std::vector<std::string> pathsOf(const SceneFile& scene) {
+    std::vector<std::string> paths;
+    scene.forEachObject([&](Object& o) { paths.push_back(o.path()); });
+    return paths;
+}
+
+TEST_F(SceneFileTest, AStepAtATimeTheFileIsReadThenEachRootThenTheWiringAsALoadInOneGo) {
+    const auto file = dir.write("steps.json", kFourRoots);
+    SceneFileBuild build(world, file);
+    EXPECT_EQ(build.fraction(), 0.0f);
+    std::vector<float> fractions;
+    while (!build.step()) {
+        fractions.push_back(build.fraction());
+        ASSERT_LT(fractions.size(), 10u);
+    }
+    EXPECT_TRUE(build.done());
+    EXPECT_EQ(build.fraction(), 1.0f);
+    // The file, then three roots; the last root and the wiring make the last step.
+    ASSERT_EQ(fractions.size(), 4u);
+    EXPECT_GT(fractions[0], 0.0f);
+    for (std::size_t i = 1; i < fractions.size(); ++i) EXPECT_GT(fractions[i], fractions[i - 1]);
+    EXPECT_LT(fractions.back(), 1.0f);
+    EXPECT_TRUE(build.step()) << "a built scene stays built";
+
+    SceneFile stepped = build.take();
+    const SceneFile inOneGo = loadSceneFile(world, file);
+    EXPECT_EQ(pathsOf(stepped), pathsOf(inOneGo));
+    EXPECT_EQ(stepped.name, "second");
+    const Probe* probe = stepped.find("/Rig")->getComponent<Probe>();
+    EXPECT_EQ(probe->buddy.tryGet(), stepped.find("/Far/Kid"));
+    EXPECT_EQ(probe->target.tryGet(), stepped.find("/T")->getComponent<Target>());
+    EXPECT_EQ(stepped.pointerOf(stepped.find("/Far/Other")), "/objects/2/children/1");
+}
+
+// Files whose root objects' texts hold brackets, quotes and escapes, or that cannot be cut into their
+// roots at all, build stepwise into the scene a load in one go gives.
+TEST_F(SceneFileTest, AnyFileBuildsStepwiseIntoTheSceneALoadInOneGoGives) {
+    const std::string_view files[] = {
+        R"({"objects": [{"name": "Q\"}{\"", "tag": "]["}, {"name": "B", "children": [{"name": "C"}]}]})",
+        R"( { "objects" : [ ] , "name" : "x" } )",
+        R"({"physics": {"ignore": [[1, 2]]}, "objects": [{"name": "A",
+            "components": [{"type": "Probe", "fields": {"words": ["{", "}", "]"], "buddy": "/B"}}]},
+            {"name": "B"}]})",
+        R"({"objects": [{"name": "A"}], "name": "y"})",
+    };
+    int i = 0;
+    for (const std::string_view text : files) {
+        const auto file = dir.write(fmt::format("ok{}.json", i++), text);
+        SceneFileBuild build(world, file);
+        int steps = 1;
+        while (!build.step()) ++steps;
+        const SceneFile stepped = build.take(), inOneGo = loadSceneFile(world, file);
+        EXPECT_EQ(pathsOf(stepped), pathsOf(inOneGo)) << text;
+        EXPECT_EQ(stepped.name, inOneGo.name) << text;
+        EXPECT_EQ(stepped.ignoredLayerPairs, inOneGo.ignoredLayerPairs) << text;
+        EXPECT_EQ(static_cast<std::size_t>(steps), 1 + std::max<std::size_t>(stepped.roots.size(), 1))
+            << text;
+    }
+}
+
+// Each bad file fails at the step that can tell, with the errors a load in one go gives.
+TEST_F(SceneFileTest, AStepwiseBuildFailsWithTheErrorsOfALoadInOneGo) {
+    struct Case {
+        std::string_view name, text;
+        std::size_t failingStep;  // 1 is the first
+    };
+    const Case cases[] = {
+        {"not_json", R"({"objects": [)", 1},
+        {"no_objects", R"({"name": "x"})", 2},
+        // Cut into its roots, the second root's text does not parse.
+        {"bad_root", R"({"objects": [{"name": "A"}, {"name": "B", "tag": }, {"name": "C"}]})", 3},
+        {"trailing_comma", R"({"objects": [{"name": "A"},]})", 1},
+        // Problems in the first and the third root, told together at the end.
+        {"two_problems", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]},
+            {"name": "B"}, {"name": "C", "components": [{"type": "Probe", "fields": {"buddy": "/Gone"}}]}]})",
+         4},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir.write(std::string(c.name) + ".json", c.text);
+        std::string inOneGo;
+        try {
+            loadSceneFile(world, file);
+        } catch (const SceneLoadError& e) {
+            inOneGo = e.what();
+        }
+        ASSERT_FALSE(inOneGo.empty()) << c.name;
+        SceneFileBuild build(world, file);
+        std::size_t steps = 0;
+        std::string stepwise;
+        try {
+            while (steps < 10) {
+                ++steps;
+                if (build.step()) break;
+            }
+        } catch (const SceneLoadError& e) {
+            stepwise = e.what();
+        }
+        EXPECT_EQ(stepwise, inOneGo) << c.name;
+        EXPECT_EQ(steps, c.failingStep) << c.name;
+    }
+    SceneFileBuild missing(world, dir.path() / "missing.json");
+    EXPECT_THROW(missing.step(), SceneLoadError);
+}
+
+// A window builds the scene due at the next frame between frames; the frame loads what was built.
+TEST_F(FileScenesTest, ADueLoadIsBuiltBetweenFramesAndLoadedAtTheNextFrame) {
+    SceneManager& scenes = world.scenes();
+    scenes.setSteppedBuilder(makeSteppedFileSceneBuilder());
+    dir.write("second.json", kFourRoots);
+    ASSERT_TRUE(scenes.loadNow(0));
+    world.tick(kFrame);
+    std::vector<float> told;
+    int owner = 0;
+    scenes.onLoadProgress(&owner, [&](float f) { told.push_back(f); });
+
+    EXPECT_FALSE(scenes.buildStep(1.0)) << "no load waits";
+    EXPECT_FALSE(scenes.loadProgress().has_value());
+    scenes.loadSceneAsync(1);
+    EXPECT_FALSE(scenes.buildStep(1.0)) << "an asynchronous load is not due at the next frame";
+    EXPECT_EQ(scenes.loadProgress(), 0.0f);
+    world.tick(kFrame);
+    EXPECT_EQ(scenes.activeIndex(), 0);
+
+    const std::uint64_t frame = world.time().frameCount();
+    while (scenes.buildStep(0.0)) ASSERT_LT(told.size(), 10u);
+    EXPECT_EQ(told.size(), 5u);
+    EXPECT_EQ(told.back(), 1.0f);
+    EXPECT_EQ(scenes.loadProgress(), 1.0f);
+    EXPECT_EQ(world.time().frameCount(), frame);
+    EXPECT_EQ(scenes.activeIndex(), 0);
+    EXPECT_NE(world.find("/Keep"), nullptr);
+    EXPECT_FALSE(world.physics().layersMeet(8, 9)) << "the old scene's matrix holds until its objects go";
+
+    world.tick(kFrame);
+    EXPECT_EQ(scenes.activeIndex(), 1);
+    EXPECT_EQ(world.find("/Keep"), nullptr);
+    ASSERT_NE(world.find("/Rig"), nullptr);
+    EXPECT_EQ(world.find("/Rig")->getComponent<Probe>()->buddy.tryGet(), world.find("/Far/Kid"));
+    EXPECT_TRUE(world.physics().layersMeet(8, 9));
+    EXPECT_FALSE(scenes.loadProgress().has_value());
+
+    // Another scene asked for while one is half built: the half-built one is dropped.
+    scenes.loadScene(0);
+    ASSERT_TRUE(scenes.buildStep(0.0));
+    scenes.loadScene(2);
+    ASSERT_TRUE(scenes.buildStep(0.0));
+    while (scenes.buildStep(0.0)) {
+    }
+    world.tick(kFrame);
+    EXPECT_EQ(scenes.activeIndex(), 2);
+    EXPECT_NE(world.find("/Open"), nullptr);
+    EXPECT_EQ(world.find("/Keep"), nullptr);
+
+    scenes.removeLoadProgressListener(&owner);
+    told.clear();
+    scenes.loadScene(0);
+    while (scenes.buildStep(0.0)) {
+    }
+    EXPECT_TRUE(told.empty());
+}
+
+// A trace hears what a build between frames does to active flags when the frame loads the scene, as it
+// hears a load in one go, so a window's play and its replay read the same timeline.
+TEST_F(FileScenesTest, ABuildBetweenFramesTellsItsActiveFlagsAtTheFrameThatLoadsIt) {
+    dir.write("second.json", kFourRoots);
+    std::vector<std::string> heard[2];
+    for (const bool stepped : {false, true}) {
+        World w;
+        w.log().setEchoToStderr(false);
+        registerTestComponents(w.registry());
+        w.scenes().setBuildList(loadBuildList(dir.path() / "build.json"));
+        if (stepped) w.scenes().setSteppedBuilder(makeSteppedFileSceneBuilder());
+        if (!stepped) w.scenes().setBuilder(makeFileSceneBuilder());
+        ASSERT_TRUE(w.scenes().loadNow(0));
+        w.tick(kFrame);
+        w.setActivationObserver([&, stepped, &w = w](Object& o, bool active) {
+            heard[stepped].push_back(fmt::format("#{} {} {}", w.time().frameCount(), o.path(), active));
+        });
+        w.scenes().loadScene(1);
+        while (w.scenes().buildStep(0.0)) {
+        }
+        EXPECT_TRUE(heard[stepped].empty()) << "told before the frame that loads the scene";
+        w.tick(kFrame);
+        ASSERT_EQ(w.scenes().activeIndex(), 1);
+        w.setActivationObserver(nullptr);
+    }
+    EXPECT_FALSE(heard[0].empty());
+    EXPECT_EQ(heard[1], heard[0]);
+}
+
+TEST_F(FileScenesTest, AScenePartBuiltThatCannotBeBuiltLeavesTheOldOneAndDropsItsLoad) {
+    SceneManager& scenes = world.scenes();
+    scenes.setSteppedBuilder(makeSteppedFileSceneBuilder());
+    dir.write("second.json", R"({"name": "second", "objects": [{"name": "A"}, {"name": "B",
+        "components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(scenes.loadNow(0));
+    world.tick(kFrame);
+    scenes.loadScene(1);
+    int steps = 0;
+    while (scenes.buildStep(0.0)) ++steps;
+    EXPECT_EQ(steps, 3);  // the file, the first root, the second with the wiring
+    EXPECT_TRUE(logged("cannot load scene 1 'second'"));
+    EXPECT_TRUE(logged("second.json:/objects/1/components/0/type: unknown component type 'Nope'"));
+    EXPECT_FALSE(scenes.loadPending());
+    world.tick(kFrame);
+    EXPECT_EQ(scenes.activeIndex(), 0);
+    EXPECT_NE(world.find("/Keep"), nullptr);
+    EXPECT_EQ(std::count_if(capture.lines().begin(), capture.lines().end(),
+                            [](const LogCapture::Line& l) {
+                                return l.text.find("cannot load scene 1") != std::string::npos;
+                            }),
+              1)
+        << "the failure is told once";
 }
 
 // ---------------------------------------------------------------------------

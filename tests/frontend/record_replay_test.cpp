@@ -113,6 +113,7 @@ struct WindowPlay {
             // trace looks there too, before its `frame` command.
             trace->afterFrame();
             recorder->beforeTick(step, loop->input().applicationPaused(), loop->worldHeld());
+            ++worldFrames;
             session.beforeWorldFrame(step);
             overlays.refresh();
         });
@@ -141,6 +142,8 @@ struct WindowPlay {
     std::ostringstream out;
     std::optional<app::Trace> trace;
     long frames = 0;
+    // Frames that ticked or held the world; a frame that built a loading scene between two is neither.
+    long worldFrames = 0;
 };
 
 TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
@@ -196,7 +199,8 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
             if (i == 1) w.frame(5.0);  // a stall: the window takes a capped step
         }
         EXPECT_EQ(w.recorder->finish(), "");
-        EXPECT_EQ(w.recorder->frames(), static_cast<std::uint64_t>(w.frames));
+        EXPECT_EQ(w.recorder->frames(), static_cast<std::uint64_t>(w.worldFrames));
+        EXPECT_GT(w.frames, w.worldFrames) << "the window built no scene between frames";
         EXPECT_EQ(w.recorder->unnamedPresses(), 0);
         played = events(w.out.str());
         playedTrucks = trucks(w.session.world());

@@ -62,17 +62,25 @@ void GarageBuyNotice::update() {
 }
 
 void LoadingProgress::start() {
-    startedAt_ = world().time().time();
+    world().scenes().onLoadProgress(this, [this](float share) { show(share); });
     update();
 }
 
+void LoadingProgress::onDestroy() {
+    world().scenes().removeLoadProgressListener(this);
+}
+
 void LoadingProgress::update() {
-    const double share =
-        std::clamp((world().time().time() - startedAt_) / MenuManager::kLoadDelaySeconds, 0.0, 1.0);
-    fillBar(bar, static_cast<float>(share));
+    show(world().scenes().loadProgress().value_or(0.0f));
+}
+
+void LoadingProgress::show(float share) {
+    if (share == shown_) return;
+    shown_ = share;
+    fillBar(bar, share);
     if (engine::TextLabel* l = label.tryGet()) {
         l->setMessage(engine::Message(engine::messages::kLoadingPercent,
-                                      {engine::Message::number(std::lround(share * 100.0))}));
+                                      {engine::Message::number(std::lround(share * 100.0f))}));
     }
 }
 

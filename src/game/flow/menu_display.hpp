@@ -60,21 +60,24 @@ private:
     double left_ = 0.0;
 };
 
-/// The loading screen's bar and percentage: how far the wait before the gameplay scene's load has
-/// come (MenuManager::kLoadDelaySeconds), full when the load is asked for.
+/// The loading screen's bar and percentage: how far the build of the gameplay scene has come. A window
+/// builds it in steps between frames and draws the screen after each (engine::SceneManager::buildStep);
+/// elsewhere it loads in one go, and the bar stays empty until the scene is there.
 class LoadingProgress : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "LoadingProgress";
 
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Scene fields.
     engine::Ref<engine::Meter> bar;
     engine::Ref<engine::TextLabel> label;
 
 private:
-    double startedAt_ = 0.0;
+    void show(float share);
+    float shown_ = -1.0f;
 };
 
 }  // namespace convoy::game

@@ -9,11 +9,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "driving/driving_camera.hpp"
+#include "driving/ground.hpp"
 #include "driving/play_state.hpp"
 #include "driving/vehicle_controller.hpp"
 #include "engine/collider.hpp"
 #include "engine/messages.hpp"
 #include "engine/physics_body.hpp"
+#include "engine/physics_world.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
 #include "game/flow/game_manager.hpp"
@@ -160,6 +162,58 @@ void PlayStateBoard::publish(driving::PlayState& s) {
     }
 }
 
+void PlayStateBoard::learnMarkers(engine::Object& levelRoot, engine::Object& truck) {
+    if (&levelRoot != candidatesOf_) {
+        candidatesOf_ = &levelRoot;
+        markers_.clear();
+        lastUsed_.reset();
+        candidatesVersion_ = 0;
+    }
+    if (world().structureVersion() != candidatesVersion_) {
+        candidatesVersion_ = world().structureVersion();
+        eachActive(levelRoot, [&](engine::Object& o) {
+            // A marker is a shape the player sees; a sensor the truck carries shares the tags but is
+            // no place to go.
+            const auto words = objectiveWords(o.tag());
+            if (!words || !o.getComponent<engine::Shape>() || rides(o, truck)) return;
+            if (std::any_of(markers_.begin(), markers_.end(),
+                            [&](const Marker& m) { return m.object.identity() == &o; }))
+                return;
+            const glm::vec3 p = o.transform().position();
+            markers_.push_back(
+                {&o, *words, p, route_.empty() ? 0.0f : route_.nearest(ground(p)).along, false, false});
+        });
+    }
+    // Its trigger may be switched off without the tree changing.
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        Marker& m = markers_[i];
+        const engine::Object* o = m.object.tryGet();
+        const bool live = o && o->activeInHierarchy() && !engine::goingAway(*o) && triggerOf(*o);
+        if (m.live && !live && !m.used) {
+            m.used = true;
+            lastUsed_ = i;
+            lastUsedFrame_ = world().time().frameCount();
+        }
+        m.live = live;
+    }
+}
+
+bool PlayStateBoard::doneWith(const Marker& m) const {
+    if (m.used) return true;
+    // Two lanes' markers side by side are one barrier: through either, the other is passed too.
+    constexpr float kSameSpot = 2.0f, kLanesApart = 10.0f;
+    return std::any_of(markers_.begin(), markers_.end(), [&](const Marker& u) {
+        return u.used && std::abs(u.along - m.along) <= kSameSpot &&
+               glm::distance(ground(u.at), ground(m.at)) <= kLanesApart;
+    });
+}
+
+PlayStateBoard::Target PlayStateBoard::targetOf(const Marker& m, glm::vec2 truckAt) const {
+    const engine::Object* o = m.object.tryGet();
+    return Target{m.object, o ? o->tag() : std::string(),        m.at, m.words,
+                  m.along,  glm::distance(ground(m.at), truckAt)};
+}
+
 bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool over) {
     const glm::vec2 at = ground(truck.transform().position());
     const RouteLine::Place here = route_.nearest(at);
@@ -168,41 +222,34 @@ bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     const bool held = vehicle && vehicle->frozen();
     if (over) return false;
 
-    std::optional<Target> next;
     engine::Object* root = placement() ? &placement()->object() : nullptr;
     if (!root) return false;
-    if (root != candidatesOf_ || world().structureVersion() != candidatesVersion_) {
-        candidatesOf_ = root;
-        candidatesVersion_ = world().structureVersion();
-        candidates_.clear();
-        eachActive(*root, [&](engine::Object& o) {
-            // A marker is a shape the player sees.
-            if (const auto words = objectiveWords(o.tag()); words && o.getComponent<engine::Shape>())
-                candidates_.push_back({&o, *words});
-        });
-    }
-    for (const Candidate& k : candidates_) {
-        engine::Object& o = *k.object;
-        // Its trigger may be switched off without the tree changing; a sensor the truck carries
-        // shares the tags but is no place to go.
-        if (engine::goingAway(o) || !triggerOf(o) || rides(o, truck)) continue;
-        const glm::vec3 p = o.transform().position();
-        const Target c{&o,
-                       o.tag(),
-                       p,
-                       k.words,
-                       route_.empty() ? 0.0f : route_.nearest(ground(p)).along,
-                       glm::distance(ground(p), at)};
-        // Passed once the truck is beyond it; two lanes' markers side by side count as one: the nearer.
-        if (!route_.empty() && c.along < progress_) continue;
+    learnMarkers(*root, truck);
+    // The first marker along the route that the mission still waits for, whether the truck is short
+    // of it or has driven past it: a pick-up missed is still where the player must go. Two lanes'
+    // markers side by side count as one: the nearer.
+    const Marker* first = nullptr;
+    float firstDistance = 0.0f;
+    for (const Marker& m : markers_) {
+        if (!m.live || doneWith(m)) continue;
         constexpr float kSameSpot = 2.0f;
-        if (!next || c.along < next->along - kSameSpot ||
-            (std::abs(c.along - next->along) <= kSameSpot && c.distance < next->distance))
-            next = c;
+        const float distance = glm::distance(ground(m.at), at);
+        if (!first || m.along < first->along - kSameSpot ||
+            (std::abs(m.along - first->along) <= kSameSpot && distance < firstDistance)) {
+            first = &m;
+            firstDistance = distance;
+        }
     }
+    std::optional<Target> next;
+    if (first) next = targetOf(*first, at);
     // Held by the mission: the player waits at the marker the truck was driving to,
     // which its script has already switched off; held at the finish, the level is done.
-    if (held && !wasHeld_) heldAt_ = lastTarget_;
+    // The marker it is held at is the one it has just used, which need not be the one it was sent to
+    // (a barrier reached with the pick-up missed); an opening that holds it has used none.
+    if (held && !wasHeld_) {
+        const bool usedNow = lastUsed_ && world().time().frameCount() - lastUsedFrame_ <= 1;
+        heldAt_ = usedNow ? std::optional<Target>(targetOf(markers_[*lastUsed_], at)) : lastTarget_;
+    }
     wasHeld_ = held;
     if (!held) {
         heldAt_.reset();
@@ -222,7 +269,9 @@ bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
     objective.waiting = waiting;
     objective.text.assign(waiting ? target->words.wait : target->words.go);
     if (!route_.empty()) {
-        route_.between(here.along, std::max(here.along, target->along), s.routeAhead);
+        // Back along the route to a marker the truck has driven past.
+        route_.between(here.along, target->along, s.routeAhead);
+        if (target->along < here.along) std::reverse(s.routeAhead.begin(), s.routeAhead.end());
         s.routeAhead.front() = at;
         s.routeAhead.push_back(ground(objective.at));
     } else {
@@ -311,42 +360,90 @@ void PlayStateBoard::present(const driving::PlayState& s, bool over, bool paused
 }
 
 void PlayStateBoard::placeChevrons(engine::Object& levelRoot) {
-    // Painted on the road before each bend of the route, pointing the way on: two
-    // arrowheads a driver sees coming in the chase view, and the map shows too.
+    // Painted on the road before each bend of the route and each junction on it, pointing the way on:
+    // two arrowheads a driver sees coming in the chase view, and the map shows too.
     constexpr float kBendDegrees = 25.0f, kArmLength = 4.5f, kArmWidth = 1.0f, kArmSpread = 35.0f;
     const auto& points = route_.points();
     engine::Object* group = nullptr;
-    int made = 0;
     const auto yawOf = [](glm::vec2 v) { return std::atan2(v.x, v.y); };
     const auto turned = [](glm::vec2 v, float degrees) {
         const float a = glm::radians(degrees);
         return glm::vec2(v.x * std::cos(a) + v.y * std::sin(a), -v.x * std::sin(a) + v.y * std::cos(a));
     };
+    // Two arrowheads on the road leading to `at` along the route, pointing `way`.
+    const auto paint = [&](glm::vec2 at, glm::vec2 toward, glm::vec2 way, float room, std::string_view name,
+                           int& made) {
+        if (!group) group = &levelRoot.createChild("RouteChevrons");
+        for (const float before : {5.0f, 11.0f}) {
+            if (before + kArmLength > room) break;
+            const glm::vec2 tip = at - toward * before;
+            for (const float side : {-kArmSpread, kArmSpread}) {
+                const glm::vec2 arm = turned(-way, side);
+                engine::Object& o = group->createChild(fmt::format("{}{}", name, made++));
+                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
+                o.transform().setPosition({centre.x, 0.0f, centre.y});
+                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
+                auto& shape = o.addComponent<engine::Shape>();
+                shape.size = {kArmWidth, 1.0f, kArmLength};
+                shape.colour = {1.0f, 0.88f, 0.25f, 1.0f};
+                shape.layer = 2;
+            }
+        }
+    };
+    int bendArms = 0, junctionArms = 0;
+    std::vector<float> bends;  // along the route
+    float along = 0.0f;
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const glm::vec2 in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        along += glm::length(in);
         if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
         const glm::vec2 d = glm::normalize(out);
         const float bend = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(in), d), -1.0f, 1.0f)));
         if (bend < kBendDegrees) continue;
-        if (!group) group = &levelRoot.createChild("RouteChevrons");
-        // On the road leading into the bend, pointing the way it turns.
-        const glm::vec2 toward = glm::normalize(in);
-        for (const float before : {5.0f, 11.0f}) {
-            if (before + kArmLength > glm::length(in)) break;
-            const glm::vec2 tip = points[i] - toward * before;
-            for (const float side : {-kArmSpread, kArmSpread}) {
-                const glm::vec2 arm = turned(-d, side);
-                engine::Object& o = group->createChild(fmt::format("Chevron{}", made++));
-                const glm::vec2 centre = tip + arm * (kArmLength * 0.5f);
-                o.transform().setPosition({centre.x, 0.0f, centre.y});
-                o.transform().setRotation(glm::angleAxis(yawOf(arm), glm::vec3(0.0f, 1.0f, 0.0f)));
-                auto& paint = o.addComponent<engine::Shape>();
-                paint.size = {kArmWidth, 1.0f, kArmLength};
-                paint.colour = {1.0f, 0.88f, 0.25f, 1.0f};
-                paint.layer = 2;
-            }
-        }
+        bends.push_back(along);
+        paint(points[i], glm::normalize(in), d, glm::length(in), "Chevron", bendArms);
     }
+    for (const float at : junctionsOn(levelRoot)) {
+        // A junction at a bend has the bend's arrows.
+        constexpr float kNearBend = 20.0f;
+        if (std::any_of(bends.begin(), bends.end(), [&](float b) { return std::abs(b - at) < kNearBend; }))
+            continue;
+        const glm::vec2 way = route_.directionAt(at);
+        paint(route_.pointAt(at), way, way, at, "JunctionChevron", junctionArms);
+    }
+}
+
+std::vector<float> PlayStateBoard::junctionsOn(engine::Object& levelRoot) const {
+    // A road that touches the route and leads away from it, beside the route rather than beyond
+    // either of its ends, branches off it: where it meets the route, along the route.
+    constexpr float kTouches = 8.0f, kLeadsAway = 20.0f, kPastTheEnds = 5.0f, kSample = 2.0f;
+    std::vector<float> found;
+    if (route_.empty()) return found;
+    eachActive(levelRoot, [&](engine::Object& o) {
+        const auto* patch = o.getComponent<driving::SurfacePatch>();
+        if (!patch || patch->surface != "road" || patch->center != glm::vec3(0.0f)) return;
+        const glm::vec3 scale = o.transform().localScale;
+        // A road's patch reaches half its width beyond each of its ends, so that pieces join.
+        const float half = 0.5f * std::max(0.0f, patch->size.z * scale.z - patch->size.x * scale.x);
+        const float yaw = engine::groundYaw(o.transform().rotation());
+        const glm::vec2 axis(std::sin(yaw), std::cos(yaw));
+        const glm::vec2 mid = ground(o.transform().position());
+        std::optional<RouteLine::Place> meets;
+        bool away = false;
+        for (float t = -half; t <= half + 1e-3f; t += kSample) {
+            const glm::vec2 p = mid + axis * t;
+            const RouteLine::Place place = route_.nearest(p);
+            if (!meets || place.off < meets->off) meets = place;
+            if (place.off >= kLeadsAway && place.along > kPastTheEnds &&
+                place.along < route_.length() - kPastTheEnds)
+                away = true;
+        }
+        if (!meets || !away || meets->off > kTouches) return;
+        if (meets->along <= kPastTheEnds || meets->along >= route_.length() - kPastTheEnds) return;
+        found.push_back(meets->along);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void PlayStateBoard::Assist(std::string word) {
@@ -395,19 +492,20 @@ void PlayStateBoard::stepReset(driving::PlayState& s) {
 }
 
 void PlayStateBoard::putBack(engine::Object& truck) {
-    // The last marker passed, or the start: the route there runs along the road's
-    // centre, which the level keeps clear of props.
+    // The last marker passed that the mission is done with, or the start: the route there runs along
+    // the road's centre, which the level keeps clear of props. Never beyond the objective, so a truck
+    // that drove past a marker the mission still needs is put back on the road short of it.
+    const float upTo = lastTarget_ ? std::min(progress_, lastTarget_->along) : progress_;
     float passed = 0.0f;
+    for (const Marker& m : markers_) {
+        if (m.used && m.along <= upTo) passed = std::max(passed, m.along);
+    }
     std::vector<std::pair<glm::vec2, float>> triggers;  // every active trigger: a spot must touch none
     if (TruckPlacement* place = placement()) {
         eachActive(place->object(), [&](engine::Object& o) {
             const engine::Collider* trigger = triggerOf(o);
             if (!trigger || rides(o, truck)) return;
-            const glm::vec2 p = ground(o.transform().position());
-            triggers.emplace_back(p, reachOf(o, *trigger));
-            if (!objectiveWords(o.tag())) return;
-            const float along = route_.nearest(p).along;
-            if (along <= progress_) passed = std::max(passed, along);
+            triggers.emplace_back(ground(o.transform().position()), reachOf(o, *trigger));
         });
     }
     const auto clear = [&](glm::vec2 p) {
@@ -419,7 +517,7 @@ void PlayStateBoard::putBack(engine::Object& truck) {
     // come.
     float along = passed;
     constexpr float kStep = 1.0f;
-    while (along < progress_ && !clear(route_.pointAt(along))) along += kStep;
+    while (along < upTo && !clear(route_.pointAt(along))) along += kStep;
     if (!clear(route_.pointAt(along))) {
         along = passed;
         while (along > 0.0f && !clear(route_.pointAt(along))) along -= kStep;

@@ -74,6 +74,8 @@ private:
     void stepReset(driving::PlayState& s);
     void putBack(engine::Object& truck);
     void placeChevrons(engine::Object& levelRoot);
+    /// Where roads of the level branch off its route, along the route.
+    std::vector<float> junctionsOn(engine::Object& levelRoot) const;
 
     /// A marker the truck may be sent to.
     struct Target {
@@ -88,13 +90,26 @@ private:
     std::optional<Target> lastTarget_;  ///< the objective while the truck was last free to drive
     std::optional<Target> heldAt_;      ///< where the mission holds the truck
 
-    // The markers an objective may name under the truck placement, found again only when the
+    // Every marker of the level an objective may name, as the board has come to know them. A
+    // marker is live while its trigger waits for the truck, and used once the mission has done
+    // with it: switched it off, destroyed it or disabled its trigger. A used marker stays used,
+    // and so does the other lane's marker beside it. New markers are looked for only when the
     // scene's structure changes: matching every object's tag every frame was half a frame's work.
-    struct Candidate {
-        engine::Object* object;
+    struct Marker {
+        engine::Ref<engine::Object> object;
         ObjectiveWords words;
+        glm::vec3 at{0.0f};
+        float along = 0.0f;
+        bool live = false;
+        bool used = false;
     };
-    std::vector<Candidate> candidates_;
+    void learnMarkers(engine::Object& levelRoot, engine::Object& truck);
+    /// The marker is done with, or stands beside one that is (two lanes of one barrier).
+    bool doneWith(const Marker& m) const;
+    Target targetOf(const Marker& m, glm::vec2 truckAt) const;
+    std::vector<Marker> markers_;
+    std::optional<std::size_t> lastUsed_;  ///< the marker used last, and in which frame
+    std::uint64_t lastUsedFrame_ = 0;
     engine::ActiveComponents<engine::Camera> cameras_;  // the view is the first of the highest priority
     const engine::Object* candidatesOf_ = nullptr;
     std::uint64_t candidatesVersion_ = 0;
