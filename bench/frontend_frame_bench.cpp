@@ -1,0 +1,87 @@
+// The frontend's CPU to build a frame on the shipped levels: each level opened
+// from the level list and driven by the autopilot, drawn headless at 1280x720
+// with the window's renderer, and timed by what the renderer itself counts as
+// building (reading the world, the draw list, the mini-map and the UI: the
+// thread's CPU time, not the GL's). One iteration is one frame of the drive; the
+// world's own tick is not timed. Reports the median and mean building time, and
+// the heap allocations a drawn frame makes (the world's tick not counted).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "allocation_counter.hpp"
+#include "app/desktop_game.hpp"
+#include "app/headless_demo.hpp"
+#include "engine/world.hpp"
+#include "frontend/screenshot.hpp"
+#include "game/flow/saved_progress.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/sim/simulated_consent.hpp"
+#include "session/game_session.hpp"
+
+namespace {
+
+using convoy::app::GameSession;
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kSettleFrames = 60;  // the level's first second: scene load, first steps
+constexpr int kMeasured = 300;     // 5 s of the drive, after its first second
+
+void BM_FrontendFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    convoy::app::SessionOptions options;
+    options.assetsDir = convoy::app::defaultAssetsDir();
+    options.echoLog = false;
+    GameSession session(options);
+    session.prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);
+    session.consent().setPlayerAnswers(true);
+    std::ostringstream why;
+    if (!convoy::app::enterLevelOnAutopilot(session, level, why)) {
+        state.SkipWithError(("cannot open the level: " + why.str()).c_str());
+        return;
+    }
+    convoy::app::OverlayBridge overlays(session);
+    overlays.refresh();
+    convoy::desktop::OffscreenFrame frame(overlays.model(), 1280, 720);
+    const auto step = [&] {
+        session.beforeWorldFrame(kStep);
+        overlays.refresh();
+        session.world().tick(kStep);
+        frame.advance(session.world(), kStep);
+    };
+    for (int i = 0; i < kSettleFrames; ++i) {
+        step();
+        frame.draw(session.world());
+    }
+
+    std::vector<double> builds;
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        step();
+        const std::size_t before = allocationsSoFar();
+        frame.draw(session.world());
+        allocations += allocationsSoFar() - before;
+        const double seconds = frame.renderer().lastFrame().buildSeconds;
+        builds.push_back(seconds);
+        state.SetIterationTime(seconds);
+    }
+    if (builds.empty()) return;
+    std::sort(builds.begin(), builds.end());
+    state.counters["build_us_median"] = builds[builds.size() / 2] * 1e6;
+    state.counters["build_us_p90"] = builds[builds.size() * 9 / 10] * 1e6;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(builds.size());
+}
+
+BENCHMARK(BM_FrontendFrame)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasured)
+    ->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
