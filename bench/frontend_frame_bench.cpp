@@ -3,8 +3,11 @@
 // with the window's renderer, and timed by what the renderer itself counts as
 // building (reading the world, the draw list, the mini-map and the UI: the
 // thread's CPU time, not the GL's). One iteration is one frame of the drive; the
-// world's own tick is not timed. Reports the median and mean building time, and
-// the heap allocations a drawn frame makes (the world's tick not counted).
+// world's own tick is not timed. Reports the median and mean building time, the
+// median of building and submitting together (the thread's whole CPU for the
+// frame, GL calls included, which does not depend on where the line between the
+// two is drawn), and the heap allocations a drawn frame makes (the world's tick
+// not counted).
 
 #include <benchmark/benchmark.h>
 
@@ -57,21 +60,25 @@ void BM_FrontendFrame(benchmark::State& state) {
         frame.draw(session.world());
     }
 
-    std::vector<double> builds;
+    std::vector<double> builds, totals;
     std::size_t allocations = 0;
     for (auto _ : state) {
         step();
         const std::size_t before = allocationsSoFar();
         frame.draw(session.world());
         allocations += allocationsSoFar() - before;
-        const double seconds = frame.renderer().lastFrame().buildSeconds;
+        const auto& stats = frame.renderer().lastFrame();
+        const double seconds = stats.buildSeconds;
         builds.push_back(seconds);
+        totals.push_back(stats.buildSeconds + stats.submitSeconds);
         state.SetIterationTime(seconds);
     }
     if (builds.empty()) return;
     std::sort(builds.begin(), builds.end());
+    std::sort(totals.begin(), totals.end());
     state.counters["build_us_median"] = builds[builds.size() / 2] * 1e6;
     state.counters["build_us_p90"] = builds[builds.size() * 9 / 10] * 1e6;
+    state.counters["cpu_us_median"] = totals[totals.size() / 2] * 1e6;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(builds.size());
 }
