@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/desktop_game.hpp"
 #include "app/headless_demo.hpp"
 #include "engine/world.hpp"
+#include "frontend/frame_extract.hpp"
 #include "frontend/screenshot.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "platform/preference_store.hpp"
@@ -32,6 +34,13 @@ using convoy::app::GameSession;
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kSettleFrames = 60;  // the level's first second: scene load, first steps
 constexpr int kMeasured = 300;     // 5 s of the drive, after its first second
+
+// The CPU time of this thread, as the renderer counts its own.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_FrontendFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
@@ -55,18 +64,33 @@ void BM_FrontendFrame(benchmark::State& state) {
         session.world().tick(kStep);
         frame.advance(session.world(), kStep);
     };
+    // A second extract of the same frames, made apart from the drawing so it can be counted alone.
+    convoy::desktop::FrameExtractor extractor;
+    convoy::desktop::FrameExtract extract;
+    convoy::desktop::ExtractWants wants;
+    wants.miniMap = true;
     for (int i = 0; i < kSettleFrames; ++i) {
         step();
         frame.draw(session.world());
+        extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
     }
 
-    std::vector<double> builds, totals;
+    std::vector<double> builds, totals, extracts;
     std::size_t allocations = 0;
+    std::size_t extractAllocations = 0, items = 0, elements = 0, shapes = 0;
     for (auto _ : state) {
         step();
         const std::size_t before = allocationsSoFar();
         frame.draw(session.world());
         allocations += allocationsSoFar() - before;
+        const std::size_t beforeExtract = allocationsSoFar();
+        const double extractStart = threadSeconds();
+        extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
+        extracts.push_back(threadSeconds() - extractStart);
+        extractAllocations += allocationsSoFar() - beforeExtract;
+        items += extract.items.size();
+        elements += extract.ui.elements.size();
+        shapes += extract.map.shapes.size();
         const auto& stats = frame.renderer().lastFrame();
         const double seconds = stats.buildSeconds;
         builds.push_back(seconds);
@@ -76,11 +100,17 @@ void BM_FrontendFrame(benchmark::State& state) {
     if (builds.empty()) return;
     std::sort(builds.begin(), builds.end());
     std::sort(totals.begin(), totals.end());
+    std::sort(extracts.begin(), extracts.end());
     state.counters["build_us_median"] = builds[builds.size() / 2] * 1e6;
     state.counters["build_us_p90"] = builds[builds.size() * 9 / 10] * 1e6;
     state.counters["cpu_us_median"] = totals[totals.size() / 2] * 1e6;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(builds.size());
+    const auto n = static_cast<double>(builds.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["extract_us_median"] = extracts[extracts.size() / 2] * 1e6;
+    state.counters["extract_allocs"] = static_cast<double>(extractAllocations) / n;
+    state.counters["items"] = static_cast<double>(items) / n;
+    state.counters["ui"] = static_cast<double>(elements) / n;
+    state.counters["map_shapes"] = static_cast<double>(shapes) / n;
 }
 
 BENCHMARK(BM_FrontendFrame)

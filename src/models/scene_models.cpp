@@ -215,8 +215,12 @@ void SceneModels::drawModel(engine::Object& object, const engine::Model& model, 
         if (part.motion == Motion::ReversingLamp && !reversing)
             tint = glm::vec4(glm::vec3(kReversingLampOff), 1.0f);
         const bool wheel = part.motion == Motion::Wheel || part.motion == Motion::SteeredWheel;
+        const glm::mat4& base = wheel ? placed : body;
+        // Most parts do not move on their own: a product with the identity is a frame's worth
+        // of multiplications for nothing.
+        const bool still = motion == glm::mat4(1.0f);
         for (const glm::mat4& pin : part.pins)
-            out.push_back({part.mesh, (wheel ? placed : body) * pin * motion, tint, part.material});
+            out.push_back({part.mesh, still ? base * pin : base * pin * motion, tint, part.material});
     }
 }
 
