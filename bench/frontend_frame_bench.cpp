@@ -1,13 +1,17 @@
 // The frontend's CPU to build a frame on the shipped levels: each level opened
 // from the level list and driven by the autopilot, drawn headless at 1280x720
 // with the window's renderer, and timed by what the renderer itself counts as
-// building (reading the world, the draw list, the mini-map and the UI: the
-// thread's CPU time, not the GL's). One iteration is one frame of the drive; the
-// world's own tick is not timed. Reports the median and mean building time, the
-// median of building and submitting together (the thread's whole CPU for the
-// frame, GL calls included, which does not depend on where the line between the
-// two is drawn), and the heap allocations a drawn frame makes (the world's tick
-// not counted).
+// building (reading the world into the frame's extract, the frame's digest, the
+// 2D passes' shapes and texts: the thread's CPU time, not the GL's). One
+// iteration is one frame of the drive; the world's own tick is not timed.
+// Reports the median and 90th percentile of building, the same with the 2D
+// canvas's flushes (GL calls, which building counted until the frame was read
+// into an extract first), the median of reading the world alone (read_us), the median of building and
+// submitting together (the thread's whole CPU for the frame, GL calls included, which does not depend on
+// where the line between the two is drawn), the heap allocations of a drawn
+// frame (the world's tick not counted), and, for a second extract made of the
+// same frames apart from the drawing, its time and heap allocations and what it
+// held (draw items, UI elements, map shapes).
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +79,7 @@ void BM_FrontendFrame(benchmark::State& state) {
         extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
     }
 
-    std::vector<double> builds, totals, extracts;
+    std::vector<double> builds, totals, extracts, readings, withFlushes;
     std::size_t allocations = 0;
     std::size_t extractAllocations = 0, items = 0, elements = 0, shapes = 0;
     for (auto _ : state) {
@@ -95,17 +99,23 @@ void BM_FrontendFrame(benchmark::State& state) {
         const double seconds = stats.buildSeconds;
         builds.push_back(seconds);
         totals.push_back(stats.buildSeconds + stats.submitSeconds);
+        readings.push_back(stats.extractSeconds);
+        withFlushes.push_back(stats.buildSeconds + stats.flushSeconds);
         state.SetIterationTime(seconds);
     }
     if (builds.empty()) return;
     std::sort(builds.begin(), builds.end());
     std::sort(totals.begin(), totals.end());
     std::sort(extracts.begin(), extracts.end());
+    std::sort(readings.begin(), readings.end());
+    std::sort(withFlushes.begin(), withFlushes.end());
     state.counters["build_us_median"] = builds[builds.size() / 2] * 1e6;
     state.counters["build_us_p90"] = builds[builds.size() * 9 / 10] * 1e6;
     state.counters["cpu_us_median"] = totals[totals.size() / 2] * 1e6;
     const auto n = static_cast<double>(builds.size());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["build_and_2d_flush_us_median"] = withFlushes[withFlushes.size() / 2] * 1e6;
+    state.counters["read_us_median"] = readings[readings.size() / 2] * 1e6;
     state.counters["extract_us_median"] = extracts[extracts.size() / 2] * 1e6;
     state.counters["extract_allocs"] = static_cast<double>(extractAllocations) / n;
     state.counters["items"] = static_cast<double>(items) / n;

@@ -18,7 +18,9 @@
 
 namespace convoy::engine {
 class World;
-}
+class Object;
+class Shape;
+}  // namespace convoy::engine
 
 namespace convoy::desktop {
 
@@ -59,6 +61,12 @@ private:
     models::SceneModels models_;
 };
 
+/// Adds `shape` of `object` to `map` (in scene order; `sortMap` puts the layers in order after).
+/// `cues`: the colour-blind-safe cues are on.
+void addMapShape(const engine::Object& object, const engine::Shape& shape, bool vehicle, bool cues,
+                 FlatMap& map);
+/// Adds the guides of `object`'s components and the frame of each camera on it.
+void addMapGuides(engine::World& world, engine::Object& object, FlatMap& map);
 /// What a vehicle's controller says of its look this frame.
 models::VehicleLook vehicleLook(const engine::Object& object);
 

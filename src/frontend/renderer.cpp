@@ -276,7 +276,8 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
 void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overlays, const UiState& state,
                            int width, int height, GLuint framebuffer) {
     stats_ = {};
-    stats_.buildSeconds = std::exchange(extractSeconds_, 0.0);
+    stats_.extractSeconds = std::exchange(extractSeconds_, 0.0);
+    stats_.buildSeconds = stats_.extractSeconds;
     width = std::max(width, 1);
     height = std::max(height, 1);
 
@@ -323,6 +324,7 @@ void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overl
     flushing += secondsSince(flushAt);
     stats_.buildSeconds += secondsSince(build) - flushing;
     stats_.submitSeconds += flushing;
+    stats_.flushSeconds = flushing;
     stats_.drawCalls += canvas.drawCalls();
 
     FrameSignature signature;

@@ -47,7 +47,9 @@ struct RenderOptions {
 
 /// What the last frame cost.
 struct FrameStats {
-    double buildSeconds = 0.0;  ///< CPU: reading the world into the extract, the 2D passes' shapes
+    double buildSeconds = 0.0;    ///< CPU: reading the world into the extract, the 2D passes' shapes
+    double extractSeconds = 0.0;  ///< the share of `buildSeconds` spent reading the world
+    double flushSeconds = 0.0;    ///< the share of `submitSeconds` spent flushing the 2D canvas
     double submitSeconds =
         0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
     int drawCalls = 0;

@@ -360,11 +360,17 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
         const std::uint64_t pass = blendedItem(it) ? 1 : 0;
         return (pass << 40) | (static_cast<std::uint64_t>(materialCode(it.material)) << 32) | it.mesh;
     };
-    const auto byKey = [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); };
-    std::stable_sort(order_.begin(), order_.end(), byKey);
+    // Ties keep the list's order (a later item wins a depth tie), by the index: a stable sort
+    // would ask for a buffer every frame.
+    const auto byKey = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint64_t ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+    };
+    std::sort(order_.begin(), order_.end(), byKey);
     // The shadow map has one material: runs of one mesh only.
-    std::stable_sort(casterOrder_.begin(), casterOrder_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return items[a].mesh < items[b].mesh; });
+    std::sort(casterOrder_.begin(), casterOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return items[a].mesh != items[b].mesh ? items[a].mesh < items[b].mesh : a < b;
+    });
 
     // One buffer for both passes: the colour pass's instances, then the casters'.
     instanceData_.resize((order_.size() + casterOrder_.size()) * kFloatsPerInstance);

@@ -9,12 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "engine/cues.hpp"
-#include "engine/guide_drawer.hpp"
-#include "engine/physics_world.hpp"
-#include "engine/shape.hpp"
 #include "engine/ui.hpp"
-#include "engine/world.hpp"
 #include "frontend/canvas.hpp"
 
 namespace convoy::desktop {
@@ -36,12 +31,6 @@ struct GroundPose {
 
 GroundPose groundPose(const MapShape& shape) {
     return GroundPose{shape.centre, shape.yaw, shape.scale};
-}
-
-GroundPose groundPose(const engine::Object& object) {
-    const glm::mat4 m = object.transform().worldMatrix();
-    return GroundPose{glm::vec2(m[3].x, m[3].z), engine::groundYaw(object.transform().rotation()),
-                      glm::vec2(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])))};
 }
 
 // A point given in the object's own ground axes (x across, z ahead), on the ground.
@@ -99,31 +88,6 @@ void drawShape(Canvas& canvas, const GroundProjection& projection, const MapShap
                 shade(colour, 0.35f));
     }
 }
-
-// Keeps what the components' guides draw, on the ground, for the map to draw later.
-class RecordedGuides final : public engine::GuideDrawer {
-public:
-    explicit RecordedGuides(std::vector<MapGuide>& out) : out_(out) {}
-    void setColour(const engine::Colour& colour) override { colour_ = colour; }
-    void line(const glm::vec3& from, const glm::vec3& to) override {
-        MapGuide& g = out_.emplace_back();
-        g.kind = MapGuide::Kind::Line;
-        g.from = {from.x, from.z};
-        g.to = {to.x, to.z};
-        g.colour = colour_;
-    }
-    void wireSphere(const glm::vec3& centre, float radius) override {
-        MapGuide& g = out_.emplace_back();
-        g.kind = MapGuide::Kind::Ring;
-        g.from = {centre.x, centre.z};
-        g.radius = radius;
-        g.colour = colour_;
-    }
-
-private:
-    std::vector<MapGuide>& out_;
-    engine::Colour colour_{1, 1, 1, 1};
-};
 
 }  // namespace
 
@@ -210,47 +174,6 @@ float MapShape::reach() const {
     const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
     if (circle) return std::abs(size.x) * 0.5f * grow;
     return glm::length(size) * 0.5f * grow;
-}
-
-void addMapShape(const engine::Object& object, const engine::Shape& shape, bool vehicle, bool cues,
-                 FlatMap& map) {
-    const GroundPose pose = groundPose(object);
-    MapShape& s = map.shapes.emplace_back();
-    s.centre = pose.centre;
-    s.yaw = pose.yaw;
-    s.scale = pose.scale;
-    s.size = {shape.size.x, shape.size.z};
-    s.circle = shape.kind == "circle";
-    s.vehicle = vehicle;
-    s.layer = shape.layer;
-    s.order = static_cast<std::uint32_t>(map.shapes.size() - 1);
-    s.colour = shape.colour;
-    // Colour-blind-safe cues: the role's palette colour, and its icon by the label.
-    const engine::Cue* c = cues ? engine::findCue(shape.cue) : nullptr;
-    if (c) s.colour = {c->colour.r, c->colour.g, c->colour.b, shape.colour.a};
-    s.labelAt = static_cast<std::uint32_t>(map.text.size());
-    if (!shape.label.empty() || c) {
-        const std::string_view label = shape.displayLabel();
-        if (c) {
-            map.text.append(c->icon);
-            if (!label.empty()) map.text.push_back(' ');
-        }
-        map.text.append(label);
-    }
-    s.labelSize = static_cast<std::uint32_t>(map.text.size() - s.labelAt);
-}
-
-void addMapGuides(engine::World& world, engine::Object& object, FlatMap& map) {
-    RecordedGuides guides(map.guides);
-    for (const auto& c : object.components()) {
-        world.guarded([&] { c->drawGuides(guides); });
-        if (const auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
-            MapGuide& g = map.guides.emplace_back();
-            g.kind = MapGuide::Kind::Camera;
-            g.frame = cameraFrame(*cam);
-            g.pose = cameraPose(*cam);
-        }
-    }
 }
 
 void sortMap(FlatMap& map) {

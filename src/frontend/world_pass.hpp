@@ -18,12 +18,6 @@
 #include "frontend/camera_view.hpp"
 #include "frontend/letterbox.hpp"
 
-namespace convoy::engine {
-class World;
-class Object;
-class Shape;
-}  // namespace convoy::engine
-
 namespace convoy::desktop {
 
 class Canvas;
@@ -72,12 +66,6 @@ struct FlatMap {
     }
 };
 
-/// Adds `shape` of `object` to `map` (in scene order; `sortMap` puts the layers in order after).
-/// `cues`: the colour-blind-safe cues are on.
-void addMapShape(const engine::Object& object, const engine::Shape& shape, bool vehicle, bool cues,
-                 FlatMap& map);
-/// Adds the guides of `object`'s components and the frame of each camera on it.
-void addMapGuides(engine::World& world, engine::Object& object, FlatMap& map);
 /// Puts the shapes lowest layer first, keeping scene order within a layer.
 void sortMap(FlatMap& map);
 
