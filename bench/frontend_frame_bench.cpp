@@ -36,8 +36,7 @@ namespace {
 using convoy::app::GameSession;
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kSettleFrames = 60;  // the level's first second: scene load, first steps
-constexpr int kMeasured = 300;     // 5 s of the drive, after its first second
+constexpr int kMeasured = 300;  // 5 s of the drive, after its first second
 
 // The CPU time of this thread, as the renderer counts its own.
 double threadSeconds() {
@@ -48,6 +47,7 @@ double threadSeconds() {
 
 void BM_FrontendFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const auto settleFrames = static_cast<int>(state.range(1));
     convoy::app::SessionOptions options;
     options.assetsDir = convoy::app::defaultAssetsDir();
     options.echoLog = false;
@@ -73,7 +73,7 @@ void BM_FrontendFrame(benchmark::State& state) {
     convoy::desktop::FrameExtract extract;
     convoy::desktop::ExtractWants wants;
     wants.miniMap = true;
-    for (int i = 0; i < kSettleFrames; ++i) {
+    for (int i = 0; i < settleFrames; ++i) {
         step();
         frame.draw(session.world());
         extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
@@ -123,8 +123,11 @@ void BM_FrontendFrame(benchmark::State& state) {
     state.counters["map_shapes"] = static_cast<double>(shapes) / n;
 }
 
+// Two stretches of each drive: from its first second (the opening's cut scene and the start) and
+// from its tenth (on the road, the mini-map up).
 BENCHMARK(BM_FrontendFrame)
-    ->DenseRange(0, 7)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {60, 600}})
+    ->ArgNames({"level", "from_frame"})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kMeasured)
     ->UseManualTime();
