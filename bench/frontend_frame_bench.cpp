@@ -10,8 +10,9 @@
 // submitting together (the thread's whole CPU for the frame, GL calls included, which does not depend on
 // where the line between the two is drawn), the heap allocations of a drawn
 // frame (the world's tick not counted), and, for a second extract made of the
-// same frames apart from the drawing, its time and heap allocations and what it
-// held (draw items, UI elements, map shapes).
+// same frames apart from the drawing, its time and heap allocations (per frame,
+// and how many frames allocated at all, beside how many frames changed the
+// tree) and what it held (draw items, UI elements, map shapes).
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,11 @@ void BM_FrontendFrame(benchmark::State& state) {
     std::vector<double> builds, totals, extracts, readings, withFlushes;
     std::size_t allocations = 0;
     std::size_t extractAllocations = 0, items = 0, elements = 0, shapes = 0;
+    // Frames whose extract allocated at all, and frames whose tick changed the tree (a panel
+    // shown, an object made): those are the frames an extract may grow in.
+    std::size_t extractAllocatingFrames = 0, treeChanges = 0;
     for (auto _ : state) {
+        const std::uint64_t structure = session.world().structureVersion();
         step();
         const std::size_t before = allocationsSoFar();
         frame.draw(session.world());
@@ -91,7 +96,10 @@ void BM_FrontendFrame(benchmark::State& state) {
         const double extractStart = threadSeconds();
         extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
         extracts.push_back(threadSeconds() - extractStart);
-        extractAllocations += allocationsSoFar() - beforeExtract;
+        const std::size_t made = allocationsSoFar() - beforeExtract;
+        extractAllocations += made;
+        if (made != 0) ++extractAllocatingFrames;
+        if (session.world().structureVersion() != structure) ++treeChanges;
         items += extract.items.size();
         elements += extract.ui.elements.size();
         shapes += extract.map.shapes.size();
@@ -118,6 +126,8 @@ void BM_FrontendFrame(benchmark::State& state) {
     state.counters["read_us_median"] = readings[readings.size() / 2] * 1e6;
     state.counters["extract_us_median"] = extracts[extracts.size() / 2] * 1e6;
     state.counters["extract_allocs"] = static_cast<double>(extractAllocations) / n;
+    state.counters["extract_allocating_frames"] = static_cast<double>(extractAllocatingFrames);
+    state.counters["tree_changing_frames"] = static_cast<double>(treeChanges);
     state.counters["items"] = static_cast<double>(items) / n;
     state.counters["ui"] = static_cast<double>(elements) / n;
     state.counters["map_shapes"] = static_cast<double>(shapes) / n;
