@@ -121,7 +121,9 @@ void SceneModels::drawModel(engine::Object& object, const engine::Model& model, 
     }
 
     // Motion since the last frame this object was drawn in.
-    const glm::vec3 position = transform.position();
+    // The world matrix's last column is the world position: walking the parents again for it
+    // would make every object's matrices twice.
+    const glm::vec3 position(placed[3]);
     auto [entry, first] = poses_.try_emplace(&object);
     Pose& pose = entry->second;
     glm::vec3 moved = first || pose.seen + 1 != frame_ ? glm::vec3(0.0f) : position - pose.last;
