@@ -193,8 +193,16 @@ ViewPose CameraView::targetPose(engine::World& world, engine::Camera& camera, do
     return chase_.pose();
 }
 
+engine::Camera* CameraView::viewCamera(const engine::World& world) {
+    engine::Camera* best = nullptr;
+    for (engine::Camera* camera : cameras_.of(world)) {
+        if (!best || camera->priority > best->priority) best = camera;
+    }
+    return best;
+}
+
 void CameraView::update(engine::World& world, double seconds) {
-    engine::Camera* now = engine::viewCamera(world);
+    engine::Camera* now = viewCamera(world);
     if (!now) return;
     const ViewFrame target = cameraFrame(*now);
     // A new scene (a level opening, a restart) starts on its own camera: easing in from where

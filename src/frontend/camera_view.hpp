@@ -17,6 +17,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/active_components.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
 
@@ -130,6 +131,10 @@ public:
 private:
     ViewPose targetPose(engine::World& world, engine::Camera& camera, double seconds);
 
+    /// The view camera: the highest priority of the active cameras (the first of equals).
+    engine::Camera* viewCamera(const engine::World& world);
+
+    engine::ActiveComponents<engine::Camera> cameras_;  // kept, so a frame does not walk the tree
     engine::Ref<engine::Camera> camera_;
     bool started_ = false;
     std::uint64_t sceneLoads_ = 0;  // the world's completed scene loads when the view last cut

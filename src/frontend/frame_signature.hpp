@@ -4,6 +4,7 @@
 // Not a cryptographic hash: a change it misses costs at most a quarter of a
 // second before the next frame shows it.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,8 @@ namespace convoy::desktop {
 class FrameSignature {
 public:
     void add(std::uint64_t word) {
-        state_ ^= word + 0x9E3779B97F4A7C15ull + (state_ << 6) + (state_ >> 2);
-        state_ *= 0xFF51AFD7ED558CCDull;
-        state_ ^= state_ >> 33;
+        // One multiply a word: a frame hands over tens of thousands of them.
+        state_ = (std::rotl(state_, 23) ^ word) * 0x9E3779B97F4A7C15ull;
     }
     void add(float value) {
         std::uint32_t bits = 0;
@@ -34,7 +34,14 @@ public:
         if (i < values.size()) add(values[i]);
     }
 
-    std::uint64_t value() const { return state_; }
+    /// The digest, its bits mixed so that every word added reaches all of them.
+    std::uint64_t value() const {
+        std::uint64_t v = state_;
+        v ^= v >> 33;
+        v *= 0xFF51AFD7ED558CCDull;
+        v ^= v >> 33;
+        return v;
+    }
 
 private:
     std::uint64_t state_ = 0x84222325CBF29CE4ull;

@@ -49,7 +49,7 @@ float stick(Sint16 value) {
 // What the keys may press is what a pointer could: a button under a panel (the
 // settings screen over the HUD, say) is shielded from Enter and Tab as from a click.
 bool pressableOnScreen(const UiLayout& ui, const UiElement& e) {
-    return e.button && e.button->pressable() && ui.controlAt(e.bounds.centre()) == &e;
+    return e.button && e.pressable && ui.controlAt(e.bounds.centre()) == &e;
 }
 
 }  // namespace
@@ -63,8 +63,9 @@ InputRouter::~InputRouter() {
     }
 }
 
-UiLayout InputRouter::layout() const {
-    return layoutUi(world_, drivingMode(world_));
+const UiLayout& InputRouter::layout() const {
+    layoutUi(world_, drivingMode(world_), ui_);
+    return ui_;
 }
 
 const engine::Object* InputRouter::focused() const {
@@ -96,7 +97,7 @@ void InputRouter::pointerDown(std::int64_t id, glm::vec2 window) {
     if (overlays_.pointerDown(p)) {
         pointer.target = Target::Overlay;
     } else {
-        const UiLayout ui = layout();
+        const UiLayout& ui = layout();
         const UiElement* e = reached(ui, id, p);
         if (!e) {
             pointer.target = ui.topmostAt(p) ? Target::Blocked : Target::None;
@@ -132,7 +133,7 @@ void InputRouter::pointerMove(std::int64_t id, glm::vec2 window) {
     const glm::vec2 p = letterbox_.toDesign(window);
     if (pointer.target == Target::Drive) {
         // Sliding off a pedal lets it go, as a finger leaving a touch button does.
-        const UiLayout ui = layout();
+        const UiLayout& ui = layout();
         driving::DriveButton* drive = pointer.drive.tryGet();
         const UiElement* e = drive ? ui.find(&drive->object()) : nullptr;
         if (!e || reached(ui, id, p) != e) releasePointer(pointer);
@@ -163,7 +164,7 @@ void InputRouter::pointerUp(std::int64_t id, glm::vec2 window) {
         case Target::Button: {
             engine::Button* button = pointer.button.tryGet();
             if (!button) break;
-            const UiLayout ui = layout();
+            const UiLayout& ui = layout();
             const UiElement* e = reached(ui, id, p);
             if (e && e->button == button) button->press();  // press() keeps the script rules
             break;
@@ -200,7 +201,13 @@ void InputRouter::releaseAll() {
 // --- Frame ---------------------------------------------------------------------------------
 
 void InputRouter::update() {
-    const UiLayout ui = layout();
+    // Laid out only when something asks: most frames no pointer is down and the play state
+    // says whether the keys may drive.
+    const UiLayout* ui = nullptr;
+    const auto laidOut = [&]() -> const UiLayout& {
+        if (!ui) ui = &layout();
+        return *ui;
+    };
     for (auto& [id, pointer] : pointers_) {
         const engine::Object* object = nullptr;
         if (pointer.target == Target::Drive) {
@@ -213,14 +220,14 @@ void InputRouter::update() {
             continue;
         }
         // A control taken off the screen under a finger is let go: it must not drive on when it comes back.
-        if (!object || !ui.find(object)) releasePointer(pointer);
+        if (!object || !laidOut().find(object)) releasePointer(pointer);
     }
 
     auto* input = world_.services().find<driving::DrivingInput>();
     if (!input) return;
     // The game says whether the player may drive; a world without a level's play state, by what is on screen.
     const auto* play = world_.services().find<driving::PlayState>();
-    const bool mayDrive = play && play->live ? play->mayDrive : ui.drivingControlsShown();
+    const bool mayDrive = play && play->live ? play->mayDrive : laidOut().drivingControlsShown();
     const driving::DrivingCommand now = mayDrive && !paused_ ? wanted().clamped() : driving::DrivingCommand{};
     if (now != written_) {
         input->setLevels(now);
@@ -245,7 +252,7 @@ driving::DrivingCommand InputRouter::wanted() const {
 
 void InputRouter::escape() {
     if (overlays_.escape()) return;
-    const UiLayout ui = layout();
+    const UiLayout& ui = layout();
     // Resume first: with the pause panel up, Escape takes the player back to the road. On a
     // page of the settings it goes back to their first page, and from there out of them.
     for (const char* word : {"CLOSEKEYS", "CLOSEDEVICE", kCloseSettingsWord, kResumeWord, kPauseWord}) {
@@ -259,7 +266,7 @@ void InputRouter::escape() {
 }
 
 bool InputRouter::pressWord(std::string_view word) {
-    const UiLayout ui = layout();
+    const UiLayout& ui = layout();
     for (const UiElement& e : ui.elements) {
         if (pressableOnScreen(ui, e) && e.button->commandWord() == word) {
             e.button->press();
@@ -271,7 +278,7 @@ bool InputRouter::pressWord(std::string_view word) {
 
 void InputRouter::enter() {
     if (overlays_.enter()) return;
-    const UiLayout ui = layout();
+    const UiLayout& ui = layout();
     if (engine::Button* f = focus_.tryGet()) {
         const UiElement* e = ui.find(&f->object());
         if (e && pressableOnScreen(ui, *e)) {
@@ -289,7 +296,7 @@ void InputRouter::enter() {
 
 void InputRouter::moveFocus(int step) {
     if (overlays_.moveFocus(step)) return;
-    const UiLayout ui = layout();
+    const UiLayout& ui = layout();
     std::vector<engine::Button*> buttons;
     for (const UiElement& e : ui.elements) {
         if (pressableOnScreen(ui, e)) buttons.push_back(e.button);

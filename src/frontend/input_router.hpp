@@ -113,7 +113,8 @@ private:
         float throttle = 0.0f, brake = 0.0f, steer = 0.0f;
     };
 
-    UiLayout layout() const;
+    /// The UI as it stands now, laid out again into storage kept from call to call.
+    const UiLayout& layout() const;
     void releasePointer(Pointer& p);
     void releaseAll();
     platform::Settings& bindings();
@@ -146,6 +147,7 @@ private:
     bool focused_ = true;
     bool minimised_ = false;
     bool paused_ = false;
+    mutable UiLayout ui_;
 };
 
 }  // namespace convoy::desktop

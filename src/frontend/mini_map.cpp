@@ -111,66 +111,77 @@ std::optional<glm::vec2> nextObjective(engine::World& world, const engine::Objec
     return best;
 }
 
-std::optional<MiniMapView> miniMapView(engine::World& world) {
+bool miniMapView(engine::World& world, MiniMapView& view) {
     const engine::Object* truck = drivenTruck(world);
-    if (!truck) return std::nullopt;
-    MiniMapView view;
+    if (!truck) return false;
     const glm::vec3 at = truck->transform().position();
     view.truck = {at.x, at.z};
+    view.upYaw = 0.0f;
     const auto* settings = world.services().find<platform::Settings>();
     if (!(settings && settings->miniMapNorthUp()))
         view.upYaw = engine::groundYaw(truck->transform().rotation());
+    view.span = kMiniMapSpan;
     if (const auto* vehicle = truck->getComponent<driving::VehicleController>())
         view.span = miniMapSpan(vehicle->forwardSpeed());
+    const glm::vec3 f = truck->transform().forward();
+    view.forward = {f.x, f.z};
     view.objective = nextObjective(world, *truck);
-    if (const driving::PlayState* state = published(world)) view.routeAhead = state->routeAhead;
+    if (const driving::PlayState* state = published(world)) {
+        view.routeAhead.assign(state->routeAhead.begin(), state->routeAhead.end());
+    } else {
+        view.routeAhead.clear();
+    }
+    return true;
+}
+
+std::optional<MiniMapView> miniMapView(engine::World& world) {
+    MiniMapView view;
+    if (!miniMapView(world, view)) return std::nullopt;
     return view;
 }
 
-void drawMiniMap(Canvas& canvas, engine::World& world, const Letterbox& letterbox, const Rect& designArea) {
-    const std::optional<MiniMapView> view = miniMapView(world);
-    if (!view) return;
+ObjectiveMark objectiveMark(glm::vec2 p, const Rect& r, float unit) {
+    const Rect inner{r.x + 10 * unit, r.y + 10 * unit, r.w - 20 * unit, r.h - 20 * unit};
+    if (inner.contains(p)) return {true, p, glm::vec2(0.0f)};
+    // Off the map: an arrow on its edge, pointing the way.
+    const glm::vec2 c = r.centre();
+    const glm::vec2 d = p - c;
+    const float scale = std::min(inner.w * 0.5f / std::max(std::abs(d.x), 1e-3f),
+                                 inner.h * 0.5f / std::max(std::abs(d.y), 1e-3f));
+    return {false, c + d * std::min(scale, 1.0f), glm::normalize(d)};
+}
+
+void drawMiniMap(Canvas& canvas, const MiniMapView& view, const FlatMap& map, const Letterbox& letterbox,
+                 const Rect& designArea) {
     const Rect r = letterbox.toWindow(designArea);
-    const GroundProjection projection(r.centre(), view->truck, r.h / view->span, view->upYaw);
-    canvas.clip(&r);
+    const GroundProjection projection(r.centre(), view.truck, r.h / view.span, view.upYaw);
     canvas.fillRect(r, kBackground);
-    drawWorld(canvas, world, projection, letterbox.scale(), false, false);
+    drawWorld(canvas, map, projection, r, letterbox.scale(), false);
 
     const float unit = letterbox.scale();
     // The way to go, over the roads: a bright line with a dark edge, so it reads on asphalt and grass.
-    for (std::size_t i = 0; i + 1 < view->routeAhead.size(); ++i) {
-        const glm::vec2 a = projection.toWindow(view->routeAhead[i]);
-        const glm::vec2 b = projection.toWindow(view->routeAhead[i + 1]);
+    for (std::size_t i = 0; i + 1 < view.routeAhead.size(); ++i) {
+        const glm::vec2 a = projection.toWindow(view.routeAhead[i]);
+        const glm::vec2 b = projection.toWindow(view.routeAhead[i + 1]);
         canvas.line(a, b, 7.0f * unit, kRouteRim);
     }
-    for (std::size_t i = 0; i + 1 < view->routeAhead.size(); ++i) {
-        const glm::vec2 a = projection.toWindow(view->routeAhead[i]);
-        const glm::vec2 b = projection.toWindow(view->routeAhead[i + 1]);
+    for (std::size_t i = 0; i + 1 < view.routeAhead.size(); ++i) {
+        const glm::vec2 a = projection.toWindow(view.routeAhead[i]);
+        const glm::vec2 b = projection.toWindow(view.routeAhead[i + 1]);
         canvas.line(a, b, 4.0f * unit, kRoute);
     }
-    if (view->objective) {
-        glm::vec2 p = projection.toWindow(*view->objective);
-        const Rect inner{r.x + 10 * unit, r.y + 10 * unit, r.w - 20 * unit, r.h - 20 * unit};
-        if (inner.contains(p)) {
-            canvas.ring(p, 7.0f * unit, 3.0f * unit, kMarker);
+    if (view.objective) {
+        const ObjectiveMark mark = objectiveMark(projection.toWindow(*view.objective), r, unit);
+        if (mark.onMap) {
+            canvas.ring(mark.at, 7.0f * unit, 3.0f * unit, kMarker);
         } else {
-            // Off the map: an arrow on its edge, pointing the way.
-            const glm::vec2 c = r.centre();
-            glm::vec2 d = p - c;
-            const float scale = std::min(inner.w * 0.5f / std::max(std::abs(d.x), 1e-3f),
-                                         inner.h * 0.5f / std::max(std::abs(d.y), 1e-3f));
-            p = c + d * std::min(scale, 1.0f);
-            arrow(canvas, p, glm::normalize(d), 8.0f * unit, kMarker, kTruckRim);
+            arrow(canvas, mark.at, mark.direction, 8.0f * unit, kMarker, kTruckRim);
         }
     }
-    const engine::Object* truck = drivenTruck(world);
-    const glm::vec3 f = truck->transform().forward();
-    const glm::vec2 ahead = projection.toWindow(view->truck + glm::vec2(f.x, f.z)) - r.centre();
+    const glm::vec2 ahead = projection.toWindow(view.truck + view.forward) - r.centre();
     const glm::vec2 dir = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec2(0, -1);
     truckArrow(canvas, r.centre(), dir, 10.0f * unit);
     canvas.outlineRect(r, kFrame, std::max(1.0f, 2.0f * unit));
-    const Rect area = letterbox.area();
-    canvas.clip(&area);
 }
 
 }  // namespace convoy::desktop

@@ -45,12 +45,28 @@ struct MiniMapView {
     glm::vec2 truck{0.0f};
     float upYaw = 0.0f;  ///< 0 with north up
     float span = kMiniMapSpan;
+    glm::vec2 forward{0.0f, 1.0f};  ///< the truck's heading on the ground (x, z)
     std::optional<glm::vec2> objective;
     std::vector<glm::vec2> routeAhead;
 };
+/// What the map shows now; nothing without a driven truck. `view`'s storage is reused.
+bool miniMapView(engine::World& world, MiniMapView& view);
 std::optional<MiniMapView> miniMapView(engine::World& world);
 
-/// Draws the map in `designArea` (design pixels); nothing without a driven truck.
-void drawMiniMap(Canvas& canvas, engine::World& world, const Letterbox& letterbox, const Rect& designArea);
+/// The objective's mark on a map drawn in `window` (window pixels) at `unit` window pixels a
+/// design pixel: a ring where it lies on the map, else an arrow on the map's edge toward it.
+struct ObjectiveMark {
+    bool onMap = true;
+    glm::vec2 at{0.0f};         ///< window pixels
+    glm::vec2 direction{0.0f};  ///< the arrow's, off the map
+};
+ObjectiveMark objectiveMark(glm::vec2 objectiveInWindow, const Rect& window, float unit);
+
+struct FlatMap;
+
+/// Draws the map of `view` in `designArea` (design pixels) from the shapes of `map`; the caller
+/// clips the canvas to that area first.
+void drawMiniMap(Canvas& canvas, const MiniMapView& view, const FlatMap& map, const Letterbox& letterbox,
+                 const Rect& designArea);
 
 }  // namespace convoy::desktop

@@ -20,7 +20,6 @@
 #include "frontend/ui_layout.hpp"
 #include "frontend/world_pass.hpp"
 #include "models/draw_list.hpp"
-#include "models/scene_models.hpp"
 #include "platform/settings.hpp"
 
 namespace convoy::desktop {
@@ -69,8 +68,7 @@ Renderer::Renderer(RenderOptions options)
     : options_(std::move(options)),
       glRenderer_(glRendererName()),
       atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
-      canvas_(std::make_unique<Canvas>(*atlas_)),
-      models_(std::make_unique<models::SceneModels>()) {
+      canvas_(std::make_unique<Canvas>(*atlas_)) {
     quality_ = chosenQuality(options_.quality, glRenderer_);
     scene_ = std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps, quality_.shadowMapSize);
     scene_->setDetail(quality_.smallCasterRadius, quality_.detailDistance);
@@ -169,7 +167,7 @@ bool Renderer::frameHasDepth(GLuint framebuffer) {
     return frameHasDepth_;
 }
 
-void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer) {
+void Renderer::drawScene(const FrameExtract& frame, const Rect& area, int height, GLuint framebuffer) {
     const PixelRect p = pixels(area);
     const int areaW = std::max(p.x1 - p.x0, 1), areaH = std::max(p.y1 - p.y0, 1);
     // A world drawn at a share of the area's pixels goes through its own target and is scaled up.
@@ -178,10 +176,8 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     const int w = scaled ? std::max(static_cast<int>(std::lround(areaW * scale)), 1) : areaW;
     const int h = scaled ? std::max(static_cast<int>(std::lround(areaH * scale)), 1) : areaH;
     const auto start = Clock::now();
-    const auto* settings = world.services().find<platform::Settings>();
-    models_->setCues(settings != nullptr && settings->colourBlindCues());
-    models_->collect(world, items_);
-    const ViewPose& pose = camera_.pose();
+    const models::DrawList& items = frame.items;
+    const ViewPose& pose = frame.pose;
     SceneView view;
     view.view = pose.viewMatrix();
     view.projection = pose.projection(static_cast<float>(areaW) / static_cast<float>(areaH));
@@ -189,7 +185,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     view.focus = pose.focus();
     FrameSignature signature;
     bool waves = false;
-    for (const models::DrawItem& item : items_) {
+    for (const models::DrawItem& item : items) {
         signature.add(std::uint64_t{item.mesh} << 8 | static_cast<std::uint64_t>(item.material));
         signature.add(std::span<const float>(glm::value_ptr(item.world), 16));
         signature.add(std::span<const float>(glm::value_ptr(item.tint), 4));
@@ -197,7 +193,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     }
     signature.add(std::span<const float>(glm::value_ptr(view.view), 16));
     signature.add(std::span<const float>(glm::value_ptr(view.projection), 16));
-    if (waves) signature.add(static_cast<float>(time_));  // water moves with the clock alone
+    if (waves) signature.add(static_cast<float>(frame.time));  // water moves with the clock alone
     signature.add(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint64_t>(h));
     // The world's picture from the last frame is still in its target: the same items seen the
     // same way need only be shown again. A still menu or garage costs a copy, not a 3D frame.
@@ -211,7 +207,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     // that holds still is drawn once more into its target, and from then on only copied.
     if (!same && !scaled && samples_ <= 1 && frameHasDepth(framebuffer)) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        scene_->draw(models_->library(), items_, view, time_, p.x0, height - p.y0 - h, w, h);
+        scene_->draw(extractor_.library(), items, view, frame.time, p.x0, height - p.y0 - h, w, h);
         kept_ = false;
         stats_.submitSeconds += secondsSince(submit);
         stats_.drawCalls += scene_->stats().drawCalls;
@@ -222,7 +218,7 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     const bool reuse = same && kept_;
     if (!reuse) {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        scene_->draw(models_->library(), items_, view, time_, 0, 0, w, h);
+        scene_->draw(extractor_.library(), items, view, frame.time, 0, 0, w, h);
         kept_ = true;
     }
     GLuint resolved = sceneFbo_;
@@ -248,15 +244,40 @@ void Renderer::drawScene(engine::World& world, const Rect& area, int height, GLu
     }
 }
 
-void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
-                    int height, GLuint framebuffer) {
+ExtractWants Renderer::wants() const {
+    ExtractWants wants;
+    const bool map = options_.debugDraw || options_.view == WorldView::Map;
+    wants.items = !map;
+    wants.flatMap = map;
+    wants.guides = options_.debugDraw;
+    wants.miniMap = !map && options_.miniMap && camera_.chasing();
+    return wants;
+}
+
+const FrameExtract& Renderer::extract(engine::World& world) {
     // A frame drawn before any time passed (a screenshot) shows the view camera as it is.
     if (!advanced_) advance(world, 0.0);
     const auto now = std::chrono::steady_clock::now();
     if (lastDraw_) watch_.frame(std::chrono::duration<double>(now - *lastDraw_).count(), stats_.unchanged);
     lastDraw_ = now;
     chooseQuality(world);
+    const auto start = Clock::now();
+    extractor_.extract(world, camera_, time_, wants(), extract_);
+    extractSeconds_ = secondsSince(start);
+    return extract_;
+}
+
+void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
+                    int height, GLuint framebuffer) {
+    extract(world);
+    drawExtract(extract_, overlays, state, width, height, framebuffer);
+}
+
+void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overlays, const UiState& state,
+                           int width, int height, GLuint framebuffer) {
     stats_ = {};
+    stats_.extractSeconds = std::exchange(extractSeconds_, 0.0);
+    stats_.buildSeconds = stats_.extractSeconds;
     width = std::max(width, 1);
     height = std::max(height, 1);
 
@@ -269,35 +290,50 @@ void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const U
 
     const bool map = options_.debugDraw || options_.view == WorldView::Map;
     if (map) sceneSignature_ = 0;  // the world's target is not kept up while the map is shown
-    if (!map) drawScene(world, area, height, framebuffer);
+    if (!map) drawScene(frame, area, height, framebuffer);
 
+    // The 2D passes fill the canvas on the CPU; its flushes (at a change of clip and at the end)
+    // are GL calls, counted with the submitting.
     const auto build = Clock::now();
+    double flushing = 0.0;
+    const auto clip = [&](const Rect* r) {
+        const auto at = Clock::now();
+        canvas.clip(r);
+        flushing += secondsSince(at);
+    };
     canvas.begin(width, height);
-    canvas.clip(&area);
+    clip(&area);
     if (map) {
         canvas.fillRect(area, kBareGround);
-        const GroundProjection projection(letterbox, camera_.frame());
-        drawWorld(canvas, world, projection, letterbox.scale(), options_.debugDraw);
+        const GroundProjection projection(letterbox, frame.frame);
+        drawWorld(canvas, frame.map, projection, area, letterbox.scale());
         // What the 3D view shows now (a chase view is not any camera object's own pose), in white.
-        if (options_.debugDraw) drawFrustum(canvas, projection, camera_.pose(), {1.0f, 1.0f, 1.0f, 0.9f});
-    } else if (options_.miniMap && camera_.chasing()) {
-        drawMiniMap(canvas, world, letterbox, kMiniMapArea);
+        if (options_.debugDraw) drawFrustum(canvas, projection, frame.pose, {1.0f, 1.0f, 1.0f, 0.9f});
+    } else if (frame.miniMap) {
+        const Rect r = letterbox.toWindow(kMiniMapArea);
+        clip(&r);
+        drawMiniMap(canvas, frame.miniMapView, frame.map, letterbox, kMiniMapArea);
+        clip(&area);
     }
-    drawUi(canvas, layoutUi(world, drivingMode(world)), letterbox, state);
+    drawUi(canvas, frame.ui, letterbox, state, dimmed_);
     // The overlays are the device's, not the game's: a full-screen ad covers the bars too.
-    canvas.clip(nullptr);
+    clip(nullptr);
     drawOverlays(canvas, overlays, letterbox);
+    const auto flushAt = Clock::now();
     canvas.flush();
-    stats_.buildSeconds += secondsSince(build);
+    flushing += secondsSince(flushAt);
+    stats_.buildSeconds += secondsSince(build) - flushing;
+    stats_.submitSeconds += flushing;
+    stats_.flushSeconds = flushing;
     stats_.drawCalls += canvas.drawCalls();
 
-    FrameSignature frame;
-    frame.add(sceneSignature_);
-    frame.add(canvas.takeSignature());
-    frame.add(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint64_t>(height));
-    frame.add(std::uint64_t{map});
-    stats_.unchanged = frame.value() == lastSignature_;
-    lastSignature_ = frame.value();
+    FrameSignature signature;
+    signature.add(sceneSignature_);
+    signature.add(canvas.takeSignature());
+    signature.add(static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint64_t>(height));
+    signature.add(std::uint64_t{map});
+    stats_.unchanged = signature.value() == lastSignature_;
+    lastSignature_ = signature.value();
 }
 
 }  // namespace convoy::desktop

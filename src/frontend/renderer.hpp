@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frontend/camera_view.hpp"
+#include "frontend/frame_extract.hpp"
 #include "frontend/gl/gl.hpp"
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/render_quality.hpp"
@@ -20,9 +21,6 @@
 
 namespace convoy::engine {
 class World;
-}
-namespace convoy::models {
-class SceneModels;
 }
 
 namespace convoy::desktop {
@@ -49,7 +47,9 @@ struct RenderOptions {
 
 /// What the last frame cost.
 struct FrameStats {
-    double buildSeconds = 0.0;  ///< CPU: collecting, sorting and batching the frame
+    double buildSeconds = 0.0;    ///< CPU: reading the world into the extract, the 2D passes' shapes
+    double extractSeconds = 0.0;  ///< the share of `buildSeconds` spent reading the world
+    double flushSeconds = 0.0;    ///< the share of `submitSeconds` spent flushing the 2D canvas
     double submitSeconds =
         0.0;  ///< CPU of this thread issuing the GL calls (not the time waiting for the GL)
     int drawCalls = 0;
@@ -77,6 +77,13 @@ public:
     /// it moves (one sample a pixel), which saves a copy a frame.
     void draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
               int height, GLuint framebuffer = 0);
+    /// The two halves of `draw`: reading the world into the frame's extract, and drawing an
+    /// extract (this renderer's own, or one made by hand) without the world.
+    const FrameExtract& extract(engine::World& world);
+    void drawExtract(const FrameExtract& frame, const OverlayScreen& overlays, const UiState& state,
+                     int width, int height, GLuint framebuffer = 0);
+    /// The last frame's extract.
+    const FrameExtract& lastExtract() const { return extract_; }
 
     const CameraView& cameraView() const { return camera_; }
     void setDebugDraw(bool on) { options_.debugDraw = on; }
@@ -92,7 +99,9 @@ public:
     bool slow() const { return watch_.slow(); }
 
 private:
-    void drawScene(engine::World& world, const Rect& area, int height, GLuint framebuffer);
+    void drawScene(const FrameExtract& frame, const Rect& area, int height, GLuint framebuffer);
+    /// What the frame asks of the extract, from the options and the view.
+    ExtractWants wants() const;
     void ensureTarget(int width, int height);
     /// Follows the quality setting and auto's watch; rebuilds what a change of quality needs.
     void chooseQuality(engine::World& world);
@@ -107,8 +116,10 @@ private:
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<models::SceneModels> models_;
-    models::DrawList items_;  // kept from frame to frame so its storage is reused
+    FrameExtractor extractor_;
+    FrameExtract extract_;      // kept from frame to frame so its storage is reused
+    std::vector<bool> dimmed_;  // the UI pass's scratch, likewise
+    double extractSeconds_ = 0.0;
     CameraView camera_;
     bool advanced_ = false;
     double time_ = 0.0;

@@ -341,30 +341,45 @@ void SceneRenderer::buildBatches(const models::DrawList& items, const Frustum& v
     constexpr float kLandRadius = 40.0f;
     order_.clear();
     casterOrder_.clear();
+    distance_.resize(items.size());
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const models::DrawItem& it = items[i];
         if (it.mesh >= meshes_.size()) continue;  // not in the library it came with: nothing to draw
         Bounds b = transformed(meshes_[it.mesh].bounds, it.world);
         if (it.material == models::Material::Water) b.radius += 0.25f;  // the swell lifts it a little
         const float distance = glm::distance(eye, b.centre);
+        distance_[i] = distance;
         const bool fogged = b.radius < kLandRadius && distance - b.radius > hidden;
         if (detailDistance_ > 0.0f && b.radius < kDetailRadius && !keptAfar(it, b.radius, distance)) continue;
         if (!fogged && view.touches(b)) order_.push_back(i);
         if (castsShadow(it.material) && b.radius >= smallCasterRadius_ && light.touches(b))
             casterOrder_.push_back(i);
     }
-    // Opaque first (so blended things see what is behind them), then by material and mesh: every
-    // run of one mesh in one material is one call.
+    // Opaque first (so blended things see what is behind them), by material and mesh: every run
+    // of one mesh in one material is one call.
     const auto key = [&](std::uint32_t i) {
         const auto& it = items[i];
         const std::uint64_t pass = blendedItem(it) ? 1 : 0;
         return (pass << 40) | (static_cast<std::uint64_t>(materialCode(it.material)) << 32) | it.mesh;
     };
-    const auto byKey = [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); };
-    std::stable_sort(order_.begin(), order_.end(), byKey);
+    // Ties keep the list's order (a later item wins a depth tie), by the index: a stable sort
+    // would ask for a buffer every frame.
+    const auto byKey = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint64_t ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+    };
+    std::sort(order_.begin(), order_.end(), byKey);
+    // Blended things far to near, so a nearer one is laid over a farther one and not under it
+    // (they write no depth): glass behind a marker, a ring seen through another.
+    const auto firstBlended =
+        std::find_if(order_.begin(), order_.end(), [&](std::uint32_t i) { return blendedItem(items[i]); });
+    std::sort(firstBlended, order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return distance_[a] != distance_[b] ? distance_[a] > distance_[b] : a < b;
+    });
     // The shadow map has one material: runs of one mesh only.
-    std::stable_sort(casterOrder_.begin(), casterOrder_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return items[a].mesh < items[b].mesh; });
+    std::sort(casterOrder_.begin(), casterOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return items[a].mesh != items[b].mesh ? items[a].mesh < items[b].mesh : a < b;
+    });
 
     // One buffer for both passes: the colour pass's instances, then the casters'.
     instanceData_.resize((order_.size() + casterOrder_.size()) * kFloatsPerInstance);
@@ -450,26 +465,7 @@ glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
     return projection * lightView;
 }
 
-void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawList& items,
-                         const SceneView& view, double seconds, int x, int y, int width, int height) {
-    stats_ = {};
-    upload(library);
-    const glm::mat4 light = lightMatrix(view);
-    const glm::mat4 viewProjection = view.projection * view.view;
-    buildBatches(items, Frustum(viewProjection), Frustum(light), view.eye);
-    stats_.instances = static_cast<int>(items.size());
-    stats_.drawn = static_cast<int>(order_.size());
-    stats_.casters = static_cast<int>(casterOrder_.size());
-    stats_.batches = static_cast<int>(batches_.size());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-                 instanceData_.data(), GL_STREAM_DRAW);
-
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    const auto time = static_cast<float>(std::fmod(seconds, 3600.0));
-
-    // The shadow map: what casts, seen from the sun.
+void SceneRenderer::shadowPass(const glm::mat4& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDisable(GL_SCISSOR_TEST);
@@ -485,33 +481,10 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
     for (const Batch& b : casterBatches_) drawBatch(b);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(x, y, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    const glm::vec3 sunDir = glm::normalize(lighting_.sunDirection);
-    // The sky after the opaque things and before the see-through ones, on the far plane, where
-    // nothing nearer was drawn: shading it everywhere first and the world over it would shade
-    // most of the screen twice.
-    const auto drawSky = [&] {
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        sky_.use();
-        glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(glm::inverse(viewProjection)));
-        glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
-        glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
-        glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
-        glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(sunDir));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        lit_.use();
-    };
-
+void SceneRenderer::opaquePass(const SceneView& view, const glm::mat4& viewProjection, const glm::mat4& light,
+                               float time) {
     glEnable(GL_DEPTH_TEST);
     // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
     glDepthFunc(GL_LEQUAL);
@@ -523,6 +496,7 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glFrontFace(GL_CW);
     lit_.use();
     const LitUniforms& u = u_;
+    const glm::vec3 sunDir = glm::normalize(lighting_.sunDirection);
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(u.light, 1, GL_FALSE, glm::value_ptr(light));
     glUniform1f(u.time, time);
@@ -540,25 +514,81 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glActiveTexture(GL_TEXTURE0);
 
     int material = -1;
-    bool blending = false;
     for (const Batch& b : batches_) {
-        if (b.blended && !blending) {
-            drawSky();
-            blending = true;
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);  // a see-through thing shows its far side too
-        }
+        if (b.blended) break;  // the blended runs come last
         if (materialCode(b.material) != material) {
             material = materialCode(b.material);
             glUniform1i(u.material, material);
             // Glows include flat signs and open rings, seen from either side.
-            if (!blending) material == 2 ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
+            material == 2 ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
         }
         drawBatch(b);
     }
-    if (!blending) drawSky();
+}
+
+void SceneRenderer::skyPass(const SceneView& view, const glm::mat4& viewProjection) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
+    glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
+    glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(glm::normalize(lighting_.sunDirection)));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::blendedPass() {
+    lit_.use();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // a see-through thing shows its far side too
+    int material = -1;
+    for (const Batch& b : batches_) {
+        if (!b.blended) continue;
+        if (materialCode(b.material) != material) {
+            material = materialCode(b.material);
+            glUniform1i(u_.material, material);
+        }
+        drawBatch(b);
+    }
+}
+
+void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawList& items,
+                         const SceneView& view, double seconds, int x, int y, int width, int height) {
+    stats_ = {};
+    upload(library);
+    const glm::mat4 light = lightMatrix(view);
+    const glm::mat4 viewProjection = view.projection * view.view;
+    buildBatches(items, Frustum(viewProjection), Frustum(light), view.eye);
+    stats_.instances = static_cast<int>(items.size());
+    stats_.drawn = static_cast<int>(order_.size());
+    stats_.casters = static_cast<int>(casterOrder_.size());
+    stats_.batches = static_cast<int>(batches_.size());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    shadowPass(light);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(x, y, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    opaquePass(view, viewProjection, light, static_cast<float>(std::fmod(seconds, 3600.0)));
+    // The sky after the opaque things and before the see-through ones, on the far plane, where
+    // nothing nearer was drawn: shading it everywhere first and the world over it would shade
+    // most of the screen twice.
+    skyPass(view, viewProjection);
+    blendedPass();
+
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -109,6 +109,16 @@ private:
     void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
                       const glm::vec3& eye);
     void drawBatch(const Batch& batch);
+    // The passes of a frame, in the order `draw` runs them.
+    /// What casts, seen from the sun, into the shadow map.
+    void shadowPass(const glm::mat4& light);
+    /// The opaque things, lit and shadowed, into `target`'s area; leaves the lit program in use.
+    void opaquePass(const SceneView& view, const glm::mat4& viewProjection, const glm::mat4& light,
+                    float time);
+    /// The sky on the far plane, where nothing opaque was drawn.
+    void skyPass(const SceneView& view, const glm::mat4& viewProjection);
+    /// The see-through things over it all, far to near, writing no depth.
+    void blendedPass();
     /// Whether a small thing (see setDetail) this far from the eye is still drawn.
     bool keptAfar(const models::DrawItem& item, float radius, float distance) const;
     static constexpr float kDetailRadius = 8.0f;  // smaller than a house: trees, figures, props
@@ -128,6 +138,7 @@ private:
     GLuint shadowTexture_ = 0, shadowFbo_ = 0;
     std::vector<float> instanceData_;
     std::vector<std::uint32_t> order_, casterOrder_;
+    std::vector<float> distance_;  // each item's distance from the eye this frame, by item
     std::vector<Batch> batches_, casterBatches_;
     SceneStats stats_;
 };

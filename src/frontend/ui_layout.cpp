@@ -6,53 +6,125 @@
 #include "driving/control_mode_view.hpp"
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
+#include "engine/cues.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
 namespace {
 
-void visit(engine::Object& object, int parent, const Rect& parentRect, driving::MobileControlMode mode,
-           std::vector<UiElement>& out) {
-    if (!object.activeSelf() || object.destroyPending()) return;
-    if (!driving::shownInMode(object, mode)) return;
-    int here = parent;
-    Rect hereRect = parentRect;
-    if (auto* rect = object.getComponent<engine::UIRect>()) {
-        const auto placed = rect->placeIn({parentRect.x, parentRect.y, parentRect.w, parentRect.h});
-        hereRect = Rect{placed.x, placed.y, placed.w, placed.h};
-        UiElement e;
-        e.object = &object;
-        e.rect = rect;
-        e.bounds = hereRect;
-        e.button = object.getComponent<engine::Button>();
-        e.drive = object.getComponent<driving::DriveButton>();
-        e.wheel = object.getComponent<driving::SteeringWheel>();
-        e.label = object.getComponent<engine::TextLabel>();
-        e.meter = object.getComponent<engine::Meter>();
-        e.stars = object.getComponent<engine::StarRow>();
-        e.icon = object.getComponent<engine::Icon>();
-        e.parent = parent;
-        here = static_cast<int>(out.size());
-        out.push_back(e);
-    } else if (auto* label = object.getComponent<engine::TextLabel>(); label && parent >= 0) {
-        // A label on an object of its own without a rect is written across its parent's rect.
-        UiElement e;
-        e.object = &object;
-        e.bounds = parentRect;
-        e.label = label;
-        e.parent = parent;
-        here = static_cast<int>(out.size());
-        out.push_back(e);
+DriveAction actionOf(const std::string& action) {
+    if (action == "gas") return DriveAction::Gas;
+    if (action == "brake") return DriveAction::Brake;
+    if (action == "left") return DriveAction::Left;
+    if (action == "right") return DriveAction::Right;
+    return DriveAction::None;
+}
+
+// The one place a label's text is looked up for the screen: the player's
+// language, and with colour-blind-safe cues on, the icon of the label's role.
+void addLabel(const engine::TextLabel& label, bool cues, UiElement& e, UiLayout& out) {
+    e.hasLabel = true;
+    e.fontSize = label.fontSize;
+    e.textColour = label.colour;
+    e.textAt = static_cast<std::uint32_t>(out.text.size());
+    if (const engine::Cue* c = cues && !label.cue.empty() ? engine::findCue(label.cue) : nullptr) {
+        out.text.append(c->icon);
+        out.text.push_back(' ');
     }
-    for (const auto& child : object.children()) visit(*child, here, hereRect, mode, out);
+    out.text.append(label.displayText());
+    e.textSize = static_cast<std::uint32_t>(out.text.size() - e.textAt);
+}
+
+void visit(engine::Object& object, const UiPlace& at, driving::MobileControlMode mode, bool cues,
+           UiLayout& out) {
+    if (!object.activeSelf() || !uiVisits(object, mode)) return;
+    const UiPlace here = addUiElement(object, object.getComponent<engine::UIRect>(),
+                                      object.getComponent<engine::TextLabel>(), at, cues, out);
+    for (const auto& child : object.children()) visit(*child, here, mode, cues, out);
 }
 
 }  // namespace
 
-bool UiElement::takesPointer() const {
-    return isControl() || (rect && rect->colour.a > 0.0f);
+UiPlace designPlace() {
+    return {-1, Rect{0.0f, 0.0f, engine::kDesignWidth, engine::kDesignHeight}};
+}
+
+bool uiVisits(const engine::Object& object, driving::MobileControlMode mode) {
+    return !object.destroyPending() && driving::shownInMode(object, mode);
+}
+
+UiPlace addUiElement(engine::Object& object, engine::UIRect* rect, engine::TextLabel* label,
+                     const UiPlace& at, bool cues, UiLayout& out) {
+    if (!rect && !(label && at.parent >= 0)) return at;
+    engine::Button* button = nullptr;
+    driving::DriveButton* drive = nullptr;
+    driving::SteeringWheel* wheel = nullptr;
+    const engine::Meter* meter = nullptr;
+    const engine::StarRow* stars = nullptr;
+    const engine::Icon* icon = nullptr;
+    // One look at each component, the first of each kind winning as a lookup by kind would.
+    for (const auto& c : object.components()) {
+        engine::Component& k = *c;
+        if (!button && engine::Object::isA<engine::Button>(k))
+            button = static_cast<engine::Button*>(&k);
+        else if (!drive && engine::Object::isA<driving::DriveButton>(k))
+            drive = static_cast<driving::DriveButton*>(&k);
+        else if (!wheel && engine::Object::isA<driving::SteeringWheel>(k))
+            wheel = static_cast<driving::SteeringWheel*>(&k);
+        else if (!meter && engine::Object::isA<engine::Meter>(k))
+            meter = static_cast<const engine::Meter*>(&k);
+        else if (!stars && engine::Object::isA<engine::StarRow>(k))
+            stars = static_cast<const engine::StarRow*>(&k);
+        else if (!icon && engine::Object::isA<engine::Icon>(k))
+            icon = static_cast<const engine::Icon*>(&k);
+    }
+    if (rect) {
+        const Rect& p = at.rect;
+        const auto placed = rect->placeIn({p.x, p.y, p.w, p.h});
+        UiElement& e = out.elements.emplace_back();
+        e.bounds = Rect{placed.x, placed.y, placed.w, placed.h};
+        e.parent = at.parent;
+        e.hasRect = true;
+        e.colour = rect->colour;
+        e.object = &object;
+        e.button = button;
+        e.drive = drive;
+        e.wheel = wheel;
+        e.role = button ? UiRole::Button : drive ? UiRole::Drive : wheel ? UiRole::Wheel : UiRole::None;
+        e.pressable = !button || button->pressable();
+        e.held = drive && drive->held();
+        e.action = drive ? actionOf(drive->action) : DriveAction::None;
+        e.wheelAngle = wheel ? wheel->angle() : 0.0f;
+        if (label) addLabel(*label, cues, e, out);
+        if (meter) {
+            e.hasMeter = true;
+            e.meterValue = meter->value;
+            e.meterFill = meter->fill;
+        }
+        if (stars) {
+            e.stars = stars->stars;
+            e.starCount = stars->count;
+            e.starColour = stars->colour;
+        }
+        if (icon && icon->shape == "lock") {
+            e.lock = true;
+            e.lockColour = icon->colour;
+        }
+        return {static_cast<int>(out.elements.size() - 1), e.bounds};
+    }
+    if (label && at.parent >= 0) {
+        // A label on an object of its own without a rect is written across its parent's rect.
+        UiElement& e = out.elements.emplace_back();
+        e.object = &object;
+        e.bounds = at.rect;
+        e.parent = at.parent;
+        addLabel(*label, cues, e, out);
+        return {static_cast<int>(out.elements.size() - 1), at.rect};
+    }
+    return at;
 }
 
 const UiElement* UiLayout::topmostAt(glm::vec2 p) const {
@@ -101,21 +173,31 @@ const UiElement* UiLayout::find(const engine::Object* object) const {
 
 bool UiLayout::drivingControlsShown() const {
     for (const UiElement& e : elements) {
-        if (e.drive || e.wheel) return true;
+        if (e.role == UiRole::Drive || e.role == UiRole::Wheel) return true;
     }
     return false;
 }
 
-UiLayout layoutUi(const engine::World& world, driving::MobileControlMode mode) {
+void layoutUi(engine::World& world, driving::MobileControlMode mode, UiLayout& out) {
+    out.clear();
+    const bool cues = cuesOn(world);
+    for (const auto& root : world.roots()) visit(*root, designPlace(), mode, cues, out);
+}
+
+UiLayout layoutUi(engine::World& world, driving::MobileControlMode mode) {
     UiLayout layout;
-    const Rect design{0.0f, 0.0f, engine::kDesignWidth, engine::kDesignHeight};
-    for (const auto& root : world.roots()) visit(*root, -1, design, mode, layout.elements);
+    layoutUi(world, mode, layout);
     return layout;
 }
 
 driving::MobileControlMode drivingMode(engine::World& world) {
     const auto* input = world.services().find<driving::DrivingInput>();
     return input ? input->mode() : driving::MobileControlMode::TouchPedals;
+}
+
+bool cuesOn(engine::World& world) {
+    const auto* settings = world.services().find<platform::Settings>();
+    return settings && settings->colourBlindCues();
 }
 
 }  // namespace convoy::desktop

@@ -5,15 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include <fmt/format.h>
-
-#include "driving/driving_button.hpp"
-#include "driving/driving_wheel.hpp"
-#include "engine/cues.hpp"
-#include "engine/ui.hpp"
-#include "engine/world.hpp"
 #include "frontend/canvas.hpp"
-#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -23,49 +15,53 @@ const engine::Colour kFocusColour{1.0f, 0.85f, 0.2f, 1.0f};
 const engine::Colour kGlyphColour{1.0f, 1.0f, 1.0f, 0.9f};
 const engine::Colour kWheelColour{0.25f, 0.25f, 0.28f, 0.9f};
 
-void drawArrow(Canvas& canvas, const Rect& r, const std::string& action, const engine::Colour& colour) {
+void drawArrow(Canvas& canvas, const Rect& r, DriveAction action, const engine::Colour& colour) {
     const glm::vec2 c = r.centre();
     const float s = std::min(r.w, r.h) * 0.28f;
     glm::vec2 tip, a, b;
-    if (action == "gas") {
-        tip = {c.x, c.y - s}, a = {c.x - s, c.y + s}, b = {c.x + s, c.y + s};
-    } else if (action == "brake") {
-        tip = {c.x, c.y + s}, a = {c.x + s, c.y - s}, b = {c.x - s, c.y - s};
-    } else if (action == "left") {
-        tip = {c.x - s, c.y}, a = {c.x + s, c.y + s}, b = {c.x + s, c.y - s};
-    } else if (action == "right") {
-        tip = {c.x + s, c.y}, a = {c.x - s, c.y - s}, b = {c.x - s, c.y + s};
-    } else {
-        return;
+    switch (action) {
+        case DriveAction::Gas:
+            tip = {c.x, c.y - s}, a = {c.x - s, c.y + s}, b = {c.x + s, c.y + s};
+            break;
+        case DriveAction::Brake:
+            tip = {c.x, c.y + s}, a = {c.x + s, c.y - s}, b = {c.x - s, c.y - s};
+            break;
+        case DriveAction::Left:
+            tip = {c.x - s, c.y}, a = {c.x + s, c.y + s}, b = {c.x + s, c.y - s};
+            break;
+        case DriveAction::Right:
+            tip = {c.x + s, c.y}, a = {c.x - s, c.y - s}, b = {c.x - s, c.y + s};
+            break;
+        case DriveAction::None:
+            return;
     }
     const glm::vec2 corners[3] = {tip, a, b};
     canvas.fillPolygon(corners, colour);
 }
 
-void drawWheel(Canvas& canvas, const Rect& r, const driving::SteeringWheel& wheel,
-               const engine::Colour& base) {
+void drawWheel(Canvas& canvas, const Rect& r, float angle, const engine::Colour& base) {
     const glm::vec2 c = r.centre();
     const float radius = std::min(r.w, r.h) * 0.5f;
     const engine::Colour colour = base.a > 0.0f ? base : kWheelColour;
     canvas.ring(c, radius, radius * 0.18f, colour);
     // Three spokes at 90, 210 and 330 degrees from the top, turned with the wheel (clockwise positive).
     for (float spoke : {180.0f, 300.0f, 60.0f}) {
-        const float a = (spoke + wheel.angle()) * std::numbers::pi_v<float> / 180.0f;
+        const float a = (spoke + angle) * std::numbers::pi_v<float> / 180.0f;
         const glm::vec2 d{std::sin(a), -std::cos(a)};
         canvas.line(c, c + d * (radius * 0.85f), radius * 0.12f, colour);
     }
     canvas.fillCircle(c, radius * 0.2f, shade(colour, 1.3f));
     // A mark at the top of the rim shows the turn even when the spokes look alike.
-    const float a = wheel.angle() * std::numbers::pi_v<float> / 180.0f;
+    const float a = angle * std::numbers::pi_v<float> / 180.0f;
     canvas.fillCircle(c + glm::vec2(std::sin(a), -std::cos(a)) * (radius * 0.91f), radius * 0.09f,
                       kFocusColour);
 }
 
 // Filled from the left over the rect's own colour, with a thin rim so an empty bar still shows.
-void drawMeter(Canvas& canvas, const Rect& r, const engine::Meter& meter, float scale) {
-    const float share = std::clamp(meter.value, 0.0f, 1.0f);
-    if (share > 0.0f) canvas.fillRect(Rect{r.x, r.y, r.w * share, r.h}, meter.fill);
-    canvas.outlineRect(r, fade(meter.fill, 0.6f), 1.5f * scale);
+void drawMeter(Canvas& canvas, const Rect& r, float value, const engine::Colour& fill, float scale) {
+    const float share = std::clamp(value, 0.0f, 1.0f);
+    if (share > 0.0f) canvas.fillRect(Rect{r.x, r.y, r.w * share, r.h}, fill);
+    canvas.outlineRect(r, fade(fill, 0.6f), 1.5f * scale);
 }
 
 // Five points as ten triangles about the centre: the canvas fills only convex shapes.
@@ -85,15 +81,15 @@ void drawStar(Canvas& canvas, glm::vec2 c, float outer, const engine::Colour& co
 
 // Earned stars are solid; the others are hollow (a dark star inside a thin one), so the
 // count reads without telling colours apart.
-void drawStars(Canvas& canvas, const Rect& r, const engine::StarRow& row) {
-    const int count = std::clamp(row.count, 1, 10);
+void drawStars(Canvas& canvas, const Rect& r, int stars, int starCount, const engine::Colour& colour) {
+    const int count = std::clamp(starCount, 1, 10);
     const float cell = std::min(r.w / static_cast<float>(count), r.h);
     const float outer = cell * 0.46f;
     const float left = r.centre().x - cell * static_cast<float>(count) * 0.5f;
     for (int i = 0; i < count; ++i) {
         const glm::vec2 c{left + cell * (static_cast<float>(i) + 0.5f), r.centre().y + outer * 0.08f};
-        drawStar(canvas, c, outer, row.colour);
-        if (i >= row.stars) drawStar(canvas, c, outer * 0.62f, engine::Colour{0.08f, 0.08f, 0.08f, 0.95f});
+        drawStar(canvas, c, outer, colour);
+        if (i >= stars) drawStar(canvas, c, outer * 0.62f, engine::Colour{0.08f, 0.08f, 0.08f, 0.95f});
     }
 }
 
@@ -112,55 +108,44 @@ void drawLock(Canvas& canvas, const Rect& r, const engine::Colour& colour) {
                     engine::Colour{0.1f, 0.1f, 0.1f, 1.0f});
 }
 
-// The one place a label's text is looked up before it is drawn: the player's
-// language, and with colour-blind-safe cues on, the icon of the label's role.
-std::string labelText(const engine::TextLabel& label) {
-    std::string text(label.displayText());
-    if (label.cue.empty()) return text;
-    const auto* settings = label.world().services().find<platform::Settings>();
-    const engine::Cue* c = settings && settings->colourBlindCues() ? engine::findCue(label.cue) : nullptr;
-    return c ? fmt::format("{} {}", c->icon, text) : text;
-}
-
 }  // namespace
 
-void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state) {
-    std::vector<bool> dimmed(layout.elements.size(), false);
+void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state,
+            std::vector<bool>& dimmed) {
+    dimmed.assign(layout.elements.size(), false);
     for (std::size_t i = 0; i < layout.elements.size(); ++i) {
         const UiElement& e = layout.elements[i];
-        const bool locked = e.button && !e.button->pressable();
+        const bool locked = e.role == UiRole::Button && !e.pressable;
         dimmed[i] = locked || (e.parent >= 0 && dimmed[static_cast<std::size_t>(e.parent)]);
 
         const Rect r = letterbox.toWindow(e.bounds);
-        engine::Colour colour = e.rect ? e.rect->colour : engine::Colour{0, 0, 0, 0};
+        engine::Colour colour = e.colour;
         const bool pressed =
             std::find(state.pressed.begin(), state.pressed.end(), e.object) != state.pressed.end() ||
-            (e.drive && e.drive->held());
+            (e.role == UiRole::Drive && e.held);
         if (pressed) colour = shade(colour, 1.35f);
         if (dimmed[i]) colour = fade(shade(colour, kDimShade), kDimFade);
 
-        if (e.wheel) {
-            drawWheel(canvas, r, *e.wheel, colour);
+        if (e.role == UiRole::Wheel) {
+            drawWheel(canvas, r, e.wheelAngle, colour);
         } else {
             canvas.fillRect(r, colour);
-            if (e.button || e.drive) {
+            if (e.role == UiRole::Button || e.role == UiRole::Drive) {
                 canvas.outlineRect(r, fade(shade(colour, 1.6f), 0.9f), 2.0f * letterbox.scale());
             }
-            if (e.meter) drawMeter(canvas, r, *e.meter, letterbox.scale());
-            if (e.stars) drawStars(canvas, r, *e.stars);
-            if (e.icon && e.icon->shape == "lock") {
-                drawLock(canvas, r, dimmed[i] ? fade(e.icon->colour, kDimFade) : e.icon->colour);
-            }
-            if (e.drive && !e.label) {
-                drawArrow(canvas, r, e.drive->action, dimmed[i] ? fade(kGlyphColour, 0.4f) : kGlyphColour);
+            if (e.hasMeter) drawMeter(canvas, r, e.meterValue, e.meterFill, letterbox.scale());
+            if (e.stars >= 0) drawStars(canvas, r, e.stars, e.starCount, e.starColour);
+            if (e.lock) drawLock(canvas, r, dimmed[i] ? fade(e.lockColour, kDimFade) : e.lockColour);
+            if (e.role == UiRole::Drive && !e.hasLabel) {
+                drawArrow(canvas, r, e.action, dimmed[i] ? fade(kGlyphColour, 0.4f) : kGlyphColour);
             }
         }
-        if (e.label) {
-            engine::Colour text = e.label->colour;
+        if (e.hasLabel) {
+            engine::Colour text = e.textColour;
             if (dimmed[i]) text = fade(shade(text, 0.7f), kDimFade);
             const int px = std::max(
-                1, static_cast<int>(std::lround(static_cast<float>(e.label->fontSize) * letterbox.scale())));
-            canvas.text(labelText(*e.label), r.centre(), px, text);
+                1, static_cast<int>(std::lround(static_cast<float>(e.fontSize) * letterbox.scale())));
+            canvas.text(layout.textOf(e), r.centre(), px, text);
         }
         if (e.object == state.focused) canvas.outlineRect(r, kFocusColour, 4.0f * letterbox.scale());
     }

@@ -21,7 +21,13 @@ struct UiState {
     std::vector<const engine::Object*> pressed;  ///< buttons a pointer is down on
 };
 
-void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state);
+/// Draws `layout`; `dimmed` is scratch space kept by the caller so a frame allocates nothing.
+void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state,
+            std::vector<bool>& dimmed);
+inline void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, const UiState& state) {
+    std::vector<bool> dimmed;
+    drawUi(canvas, layout, letterbox, state, dimmed);
+}
 
 /// How much darker and more see-through a button that cannot be pressed is drawn.
 inline constexpr float kDimShade = 0.45f;

@@ -9,15 +9,8 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "driving/vehicle_controller.hpp"
-#include "engine/cues.hpp"
-#include "engine/guide_drawer.hpp"
-#include "engine/physics_world.hpp"
-#include "engine/shape.hpp"
 #include "engine/ui.hpp"
-#include "engine/world.hpp"
 #include "frontend/canvas.hpp"
-#include "platform/settings.hpp"
 
 namespace convoy::desktop {
 
@@ -28,11 +21,6 @@ const engine::Colour kLabelColour{1.0f, 1.0f, 1.0f, 1.0f};
 const engine::Colour kLabelShadow{0.0f, 0.0f, 0.0f, 0.7f};
 const engine::Colour kCameraFrameColour{0.9f, 0.3f, 0.9f, 1.0f};
 
-struct Placed {
-    const engine::Shape* shape;
-    std::size_t order;
-};
-
 // Where a shape lies on the ground: the same placement the colliders use, so a
 // truck is drawn where it collides.
 struct GroundPose {
@@ -41,10 +29,8 @@ struct GroundPose {
     glm::vec2 scale;
 };
 
-GroundPose groundPose(const engine::Object& object) {
-    const glm::mat4 m = object.transform().worldMatrix();
-    return GroundPose{glm::vec2(m[3].x, m[3].z), engine::groundYaw(object.transform().rotation()),
-                      glm::vec2(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[2])))};
+GroundPose groundPose(const MapShape& shape) {
+    return GroundPose{shape.centre, shape.yaw, shape.scale};
 }
 
 // A point given in the object's own ground axes (x across, z ahead), on the ground.
@@ -65,27 +51,26 @@ void drawBox(Canvas& canvas, const GroundProjection& projection, const GroundPos
 
 // Where a shape's label goes: just right of the shape on screen, so the label
 // names it without covering it (a truck's name across the truck hides the truck).
-glm::vec2 labelSpot(const GroundProjection& projection, const engine::Shape& shape) {
-    const GroundPose pose = groundPose(shape.object());
+glm::vec2 labelSpot(const GroundProjection& projection, const MapShape& shape) {
+    const GroundPose pose = groundPose(shape);
     const glm::vec2 c = projection.toWindow(pose.centre);
     float right = c.x;
-    if (shape.kind == "circle") {
+    if (shape.circle) {
         right +=
             std::abs(shape.size.x) * 0.5f * std::max(pose.scale.x, pose.scale.y) * projection.pixelsPerUnit();
     } else {
-        const glm::vec2 h{shape.size.x * 0.5f, shape.size.z * 0.5f};
+        const glm::vec2 h{shape.size.x * 0.5f, shape.size.y * 0.5f};
         for (const glm::vec2 corner : {glm::vec2{-h.x, -h.y}, glm::vec2{h.x, -h.y}, h, glm::vec2{-h.x, h.y}})
             right = std::max(right, projection.toWindow(onGround(pose, corner)).x);
     }
     return {right + 4.0f, c.y};
 }
 
-void drawShape(Canvas& canvas, const GroundProjection& projection, const engine::Shape& shape,
-               const engine::Colour& colour) {
-    const engine::Object& object = shape.object();
-    const GroundPose pose = groundPose(object);
+void drawShape(Canvas& canvas, const GroundProjection& projection, const MapShape& shape) {
+    const engine::Colour& colour = shape.colour;
+    const GroundPose pose = groundPose(shape);
     const float ppu = projection.pixelsPerUnit();
-    if (shape.kind == "circle") {
+    if (shape.circle) {
         const glm::vec2 c = projection.toWindow(pose.centre);
         const float r = std::abs(shape.size.x) * 0.5f * std::max(pose.scale.x, pose.scale.y) * ppu;
         canvas.fillCircle(c, r, colour);
@@ -95,34 +80,14 @@ void drawShape(Canvas& canvas, const GroundProjection& projection, const engine:
         }
         return;
     }
-    const glm::vec2 half(std::abs(shape.size.x) * 0.5f, std::abs(shape.size.z) * 0.5f);
+    const glm::vec2 half(std::abs(shape.size.x) * 0.5f, std::abs(shape.size.y) * 0.5f);
     drawBox(canvas, projection, pose, -half, half, colour);
-    if (object.getComponent<driving::VehicleController>()) {
+    if (shape.vehicle) {
         // The windscreen: a dark band across the front, so the heading reads at a glance.
         drawBox(canvas, projection, pose, {-half.x * 0.8f, half.y * 0.45f}, {half.x * 0.8f, half.y * 0.8f},
                 shade(colour, 0.35f));
     }
 }
-
-class ProjectedGuides final : public engine::GuideDrawer {
-public:
-    ProjectedGuides(Canvas& canvas, const GroundProjection& projection)
-        : canvas_(canvas), projection_(projection) {}
-    void setColour(const engine::Colour& colour) override { colour_ = colour; }
-    void line(const glm::vec3& from, const glm::vec3& to) override {
-        canvas_.line(projection_.toWindow({from.x, from.z}), projection_.toWindow({to.x, to.z}), 2.0f,
-                     colour_);
-    }
-    void wireSphere(const glm::vec3& centre, float radius) override {
-        canvas_.ring(projection_.toWindow({centre.x, centre.z}), radius * projection_.pixelsPerUnit(), 2.0f,
-                     colour_);
-    }
-
-private:
-    Canvas& canvas_;
-    const GroundProjection& projection_;
-    engine::Colour colour_{1, 1, 1, 1};
-};
 
 }  // namespace
 
@@ -150,13 +115,18 @@ void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewP
 
 namespace {
 
-void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& projection) {
-    ProjectedGuides guides(canvas, projection);
-    world.forEachActiveObject([&](engine::Object& o) {
-        for (const auto& c : o.components()) {
-            world.guarded([&] { c->drawGuides(guides); });
-            if (const auto* cam = dynamic_cast<const engine::Camera*>(c.get())) {
-                const ViewFrame f = cameraFrame(*cam);
+void drawGuides(Canvas& canvas, const FlatMap& map, const GroundProjection& projection) {
+    for (const MapGuide& g : map.guides) {
+        switch (g.kind) {
+            case MapGuide::Kind::Line:
+                canvas.line(projection.toWindow(g.from), projection.toWindow(g.to), 2.0f, g.colour);
+                break;
+            case MapGuide::Kind::Ring:
+                canvas.ring(projection.toWindow(g.from), g.radius * projection.pixelsPerUnit(), 2.0f,
+                            g.colour);
+                break;
+            case MapGuide::Kind::Camera: {
+                const ViewFrame& f = g.frame;
                 const glm::vec2 half(f.height * engine::kDesignWidth / engine::kDesignHeight * 0.5f,
                                      f.height * 0.5f);
                 const glm::vec2 a = projection.toWindow(f.centre - half),
@@ -164,10 +134,11 @@ void drawGuides(Canvas& canvas, engine::World& world, const GroundProjection& pr
                 canvas.outlineRect(
                     Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
                     kCameraFrameColour, 2.0f);
-                drawFrustum(canvas, projection, cameraPose(*cam), fade(kCameraFrameColour, 0.8f));
+                drawFrustum(canvas, projection, g.pose, fade(kCameraFrameColour, 0.8f));
+                break;
             }
         }
-    });
+    }
 }
 
 }  // namespace
@@ -199,41 +170,41 @@ glm::vec2 GroundProjection::toGround(glm::vec2 window) const {
     return {viewCentre_.x + across * cos_ + along * sin_, viewCentre_.y - across * sin_ + along * cos_};
 }
 
-void drawWorld(Canvas& canvas, engine::World& world, const GroundProjection& projection, float uiScale,
-               bool debugDraw, bool labels) {
-    std::vector<Placed> shapes;
-    world.forEachActiveObject([&](engine::Object& o) {
-        for (const auto& c : o.components()) {
-            if (const auto* s = dynamic_cast<const engine::Shape*>(c.get()))
-                shapes.push_back({s, shapes.size()});
-        }
-    });
-    std::stable_sort(shapes.begin(), shapes.end(),
-                     [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; });
-    // Colour-blind-safe cues: the role's palette colour, and its icon by the label.
-    const auto* settings = world.services().find<platform::Settings>();
-    const bool cues = settings && settings->colourBlindCues();
-    auto cueOf = [&](const engine::Shape& s) { return cues ? engine::findCue(s.cue) : nullptr; };
-    for (const Placed& p : shapes) {
-        engine::Colour colour = p.shape->colour;
-        if (const engine::Cue* c = cueOf(*p.shape))
-            colour = {c->colour.r, c->colour.g, c->colour.b, colour.a};
-        drawShape(canvas, projection, *p.shape, colour);
-    }
+float MapShape::reach() const {
+    const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
+    if (circle) return std::abs(size.x) * 0.5f * grow;
+    return glm::length(size) * 0.5f * grow;
+}
 
-    // Labels after every shape, so a road drawn later never hides a truck's name.
-    const int px = std::max(1, static_cast<int>(std::lround(kLabelPixels * uiScale)));
-    for (const Placed& p : shapes) {
-        if (!labels) continue;
-        const engine::Cue* c = cueOf(*p.shape);
-        if (p.shape->label.empty() && !c) continue;
-        std::string text(p.shape->displayLabel());
-        if (c) text = text.empty() ? std::string(c->icon) : fmt::format("{} {}", c->icon, text);
-        const glm::vec2 at = labelSpot(projection, *p.shape);
-        canvas.text(text, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow, TextAlign::Left);
-        canvas.text(text, at, px, kLabelColour, TextAlign::Left);
+void sortMap(FlatMap& map) {
+    std::sort(map.shapes.begin(), map.shapes.end(), [](const MapShape& a, const MapShape& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+}
+
+void drawWorld(Canvas& canvas, const FlatMap& map, const GroundProjection& projection, const Rect& clip,
+               float uiScale, bool labels) {
+    // A shape wholly outside the clip draws no pixel: most of a level lies off the mini-map.
+    const auto seen = [&](const MapShape& s) {
+        const glm::vec2 c = projection.toWindow(s.centre);
+        const float r = s.reach() * projection.pixelsPerUnit() * 1.1f + 4.0f;
+        return c.x + r >= clip.x && c.x - r <= clip.right() && c.y + r >= clip.y && c.y - r <= clip.bottom();
+    };
+    for (const MapShape& s : map.shapes) {
+        if (seen(s)) drawShape(canvas, projection, s);
     }
-    if (debugDraw) drawGuides(canvas, world, projection);
+    // Labels after every shape, so a road drawn later never hides a truck's name.
+    if (labels) {
+        const int px = std::max(1, static_cast<int>(std::lround(kLabelPixels * uiScale)));
+        for (const MapShape& s : map.shapes) {
+            if (s.labelSize == 0) continue;
+            const std::string_view text = map.labelOf(s);
+            const glm::vec2 at = labelSpot(projection, s);
+            canvas.text(text, at + glm::vec2(1.0f, 1.0f), px, kLabelShadow, TextAlign::Left);
+            canvas.text(text, at, px, kLabelColour, TextAlign::Left);
+        }
+    }
+    drawGuides(canvas, map, projection);
 }
 
 }  // namespace convoy::desktop

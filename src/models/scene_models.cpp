@@ -9,12 +9,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "driving/vehicle_controller.hpp"
 #include "engine/animator.hpp"
 #include "engine/cues.hpp"
 #include "engine/model.hpp"
 #include "engine/object.hpp"
-#include "engine/physics_body.hpp"
 #include "engine/shape.hpp"
 #include "engine/world.hpp"
 #include "models/cue_emblems.hpp"
@@ -76,8 +74,7 @@ glm::mat4 localMatrix(const glm::vec3& position, const glm::quat& rotation, cons
 
 }  // namespace
 
-const SceneModels::Made& SceneModels::made(engine::World& world, const engine::Model& model,
-                                           const glm::vec4& colour) {
+const SceneModels::Made& SceneModels::made(const engine::Model& model, const glm::vec4& colour) {
     // Most frames see the same components as the last: compare, rather than build a key.
     if (const auto seen = seen_.find(&model); seen != seen_.end()) {
         const Seen& s = seen->second;
@@ -95,8 +92,7 @@ const SceneModels::Made& SceneModels::made(engine::World& world, const engine::M
     Made result;
     if (!isModelKind(model.kind)) {
         // Shown as a block of its size so the object is still seen, and said once.
-        if (reported_.insert(model.kind).second)
-            world.log().error(fmt::format("Model: no model of kind '{}' (shown as a block)", model.kind));
+        if (reported_.insert(model.kind).second) unknown_.push_back(model.kind);
         result.known = false;
     } else {
         ModelForm form = buildModel({model.kind, model.size, colour, model.variant});
@@ -112,9 +108,9 @@ const SceneModels::Made& SceneModels::made(engine::World& world, const engine::M
     return remember(made_.emplace(key, std::move(result)).first->second);
 }
 
-void SceneModels::drawModel(engine::World& world, engine::Object& object, const engine::Model& model,
-                            const glm::vec4& colour, DrawList& out) {
-    const Made& m = made(world, model, colour);
+void SceneModels::drawModel(engine::Object& object, const engine::Model& model, const glm::vec4& colour,
+                            const VehicleLook* vehicle, DrawList& out) {
+    const Made& m = made(model, colour);
     engine::Transform& transform = object.transform();
     glm::mat4 placed = transform.worldMatrix();
     if (!m.known) {
@@ -125,7 +121,9 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
     }
 
     // Motion since the last frame this object was drawn in.
-    const glm::vec3 position = transform.position();
+    // The world matrix's last column is the world position: walking the parents again for it
+    // would make every object's matrices twice.
+    const glm::vec3 position(placed[3]);
     auto [entry, first] = poses_.try_emplace(&object);
     Pose& pose = entry->second;
     glm::vec3 moved = first || pose.seen + 1 != frame_ ? glm::vec3(0.0f) : position - pose.last;
@@ -142,18 +140,17 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
     }
     float steer = 0.0f;
     bool braking = false, reversing = false;
-    if (const auto* vehicle = object.getComponent<driving::VehicleController>(); vehicle != nullptr) {
-        steer = vehicle->steering();
-        braking = vehicle->braking();
-        reversing = vehicle->reversing();
+    if (vehicle != nullptr) {
+        steer = vehicle->steer;
+        braking = vehicle->braking;
+        reversing = vehicle->reversing;
         // The lean comes from the body's motion; in a frame with no time (paused) it holds still.
-        const double dt = world.time().deltaTime();
-        const auto* body = object.getComponent<engine::PhysicsBody>();
-        if (body != nullptr && dt > 0.0 && !vehicle->frozen()) {
-            const float forward = vehicle->forwardSpeed();
+        const double dt = deltaTime_;
+        if (vehicle->leans && dt > 0.0) {
+            const float forward = vehicle->forwardSpeed;
             const float along = pose.moving ? (forward - pose.lastForward) / static_cast<float>(dt) : 0.0f;
             // Turning on a circle pushes the body outward by speed times turn rate.
-            const float across = forward * body->angularVelocity();
+            const float across = forward * vehicle->turnRate;
             pose.lastForward = forward;
             pose.moving = true;
             const float pitch = std::clamp(-along * kPitchPerAccel, -kMostPitch, kMostPitch);
@@ -220,8 +217,12 @@ void SceneModels::drawModel(engine::World& world, engine::Object& object, const 
         if (part.motion == Motion::ReversingLamp && !reversing)
             tint = glm::vec4(glm::vec3(kReversingLampOff), 1.0f);
         const bool wheel = part.motion == Motion::Wheel || part.motion == Motion::SteeredWheel;
+        const glm::mat4& base = wheel ? placed : body;
+        // Most parts do not move on their own: a product with the identity is a frame's worth
+        // of multiplications for nothing.
+        const bool still = motion == glm::mat4(1.0f);
         for (const glm::mat4& pin : part.pins)
-            out.push_back({part.mesh, (wheel ? placed : body) * pin * motion, tint, part.material});
+            out.push_back({part.mesh, still ? base * pin : base * pin * motion, tint, part.material});
     }
 }
 
@@ -245,53 +246,73 @@ void SceneModels::drawEmblem(const engine::Object& object, std::string_view shap
     }
 }
 
-void SceneModels::collect(engine::World& world, DrawList& out) {
-    MeshLibrary& library = library_;
-    out.clear();
+void SceneModels::begin(double time, double deltaTime) {
     ++frame_;
+    deltaTime_ = deltaTime;
     // Components come and go with scenes; forget what was seen once it could be stale in bulk.
     if (seen_.size() > 20000) seen_.clear();
     // Game time, so that a paused game's emblems hold still with everything else.
-    const float turn = static_cast<float>(std::fmod(world.time().time(), kEmblemTurnSeconds) /
-                                          kEmblemTurnSeconds * 2.0 * std::numbers::pi);
-    world.forEachActiveObject([&](engine::Object& object) {
-        const auto* model = object.getComponent<engine::Model>();
-        // A model's object is looked at for a cue only when there can be one to show.
-        const auto* shape = model == nullptr || cues_ ? object.getComponent<engine::Shape>() : nullptr;
-        const engine::Cue* cue = cues_ && shape != nullptr ? engine::findCue(shape->cue) : nullptr;
-        const float span = shape == nullptr          ? 0.0f
-                           : shape->kind == "circle" ? shape->size.x
-                                                     : std::max(shape->size.x, shape->size.z);
-        if (model != nullptr) {
-            drawModel(world, object, *model, cue ? cueColour(*cue, model->colour.a) : toVec4(model->colour),
-                      out);
-            if (cue) {
-                const float top =
-                    (isModelKind(model->kind)
-                         ? modelBounds({model->kind, model->size, glm::vec4(1.0f), model->variant}).high.y
-                         : model->size.y) +
-                    model->elevation;
-                drawEmblem(object, cue->shape, top, span, turn, cueColour(*cue, 1.0f), out);
-            }
-            return;
+    turn_ =
+        static_cast<float>(std::fmod(time, kEmblemTurnSeconds) / kEmblemTurnSeconds * 2.0 * std::numbers::pi);
+}
+
+void SceneModels::add(engine::Object& object, const engine::Model* model, const engine::Shape* shape,
+                      const VehicleLook* vehicle, DrawList& out) {
+    MeshLibrary& library = library_;
+    const float turn = turn_;
+    // A model's object is looked at for a cue only when there can be one to show.
+    if (model != nullptr && !cues_) shape = nullptr;
+    const engine::Cue* cue = cues_ && shape != nullptr ? engine::findCue(shape->cue) : nullptr;
+    const float span = shape == nullptr          ? 0.0f
+                       : shape->kind == "circle" ? shape->size.x
+                                                 : std::max(shape->size.x, shape->size.z);
+    if (model != nullptr) {
+        drawModel(object, *model, cue ? cueColour(*cue, model->colour.a) : toVec4(model->colour), vehicle,
+                  out);
+        if (cue) {
+            const float top =
+                (isModelKind(model->kind)
+                     ? modelBounds({model->kind, model->size, glm::vec4(1.0f), model->variant}).high.y
+                     : model->size.y) +
+                model->elevation;
+            drawEmblem(object, cue->shape, top, span, turn, cueColour(*cue, 1.0f), out);
         }
+        return;
+    }
+    if (shape != nullptr) {
         const glm::mat4 placed = object.transform().worldMatrix();
-        if (shape != nullptr) {
-            const bool disc = shape->kind == "circle";
-            const float height = disc ? 0.05f : 0.1f * static_cast<float>(shape->layer + 1);
-            const glm::vec3 size = disc ? glm::vec3{shape->size.x, height, shape->size.x}
-                                        : glm::vec3{shape->size.x, height, shape->size.z};
-            const glm::mat4 world = glm::scale(glm::translate(placed, {0.0f, height * 0.5f, 0.0f}), size);
-            const bool see_through = shape->colour.a < 1.0f;
-            out.push_back(
-                {disc ? unitDisc(library) : unitBox(library), world,
-                 cue ? cueColour(*cue, shape->colour.a) : toVec4(shape->colour),
-                 see_through ? Material::Glow : (shape->layer <= 1 ? Material::Ground : Material::Solid)});
-            if (cue) drawEmblem(object, cue->shape, height, span, turn, cueColour(*cue, 1.0f), out);
-        }
-    });
+        const bool disc = shape->kind == "circle";
+        const float height = disc ? 0.05f : 0.1f * static_cast<float>(shape->layer + 1);
+        const glm::vec3 size = disc ? glm::vec3{shape->size.x, height, shape->size.x}
+                                    : glm::vec3{shape->size.x, height, shape->size.z};
+        const glm::mat4 world = glm::scale(glm::translate(placed, {0.0f, height * 0.5f, 0.0f}), size);
+        const bool see_through = shape->colour.a < 1.0f;
+        out.push_back(
+            {disc ? unitDisc(library) : unitBox(library), world,
+             cue ? cueColour(*cue, shape->colour.a) : toVec4(shape->colour),
+             see_through ? Material::Glow : (shape->layer <= 1 ? Material::Ground : Material::Solid)});
+        if (cue) drawEmblem(object, cue->shape, height, span, turn, cueColour(*cue, 1.0f), out);
+    }
+}
+
+void SceneModels::end() {
     // Objects not drawn this frame start afresh when they come back.
     std::erase_if(poses_, [&](const auto& entry) { return entry.second.seen != frame_; });
+}
+
+void SceneModels::collect(engine::World& world, DrawList& out, const VehicleLookUp& vehicles) {
+    out.clear();
+    begin(world.time().time(), world.time().deltaTime());
+    VehicleLook look;
+    world.forEachActiveObject([&](engine::Object& object) {
+        const auto* model = object.getComponent<engine::Model>();
+        const auto* shape = object.getComponent<engine::Shape>();
+        const bool vehicle = vehicles && vehicles(object, look);
+        add(object, model, shape, vehicle ? &look : nullptr, out);
+    });
+    end();
+    for (const std::string& kind : takeUnknownKinds())
+        world.log().error(fmt::format("Model: no model of kind '{}' (shown as a block)", kind));
 }
 
 }  // namespace convoy::models

@@ -5,9 +5,9 @@
 // One per view of a world: it keeps the meshes made so far and whatever
 // posing needs from one frame to the next (how far each wheel has turned).
 //
-// Posing reads only what the engine and the driving code already keep: a
-// vehicle's wheels roll by the distance its object moved along its heading
-// since the last frame and steer with the inputs its controller applied; a
+// Posing reads only what the engine keeps and what the caller says of each
+// vehicle (`VehicleLook`): a vehicle's wheels roll by the distance its object
+// moved along its heading since the last frame and steer as it says; a
 // walker's legs swing while its object moves and hang still while it stands;
 // a vehicle's body dips, squats and leans with its acceleration along and across
 // its heading (its wheels stay on the ground: the physics knows nothing of it),
@@ -23,10 +23,12 @@
 // what it would be without cues at all.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -40,16 +42,40 @@ namespace convoy::engine {
 class World;
 class Object;
 class Model;
+class Shape;
 }  // namespace convoy::engine
 
 namespace convoy::models {
+
+/// What a vehicle does this frame, as its look shows it.
+struct VehicleLook {
+    float steer = 0.0f;  ///< the road wheels, -1 (full left) to 1
+    bool braking = false;
+    bool reversing = false;
+    bool leans = false;         ///< it has a body that moves and is not held still
+    float forwardSpeed = 0.0f;  ///< m/s along its heading
+    float turnRate = 0.0f;      ///< its body's angular velocity, radians a second
+};
+
+/// Says whether `object` is a vehicle, and if so what it does (fills the look).
+using VehicleLookUp = std::function<bool(const engine::Object& object, VehicleLook& look)>;
 
 class SceneModels {
 public:
     /// Clears `out` and fills it with what the world shows now; new meshes join `library()`.
     /// Objects come in scene order; a model gives one item per copy of each of its parts,
-    /// in the order `buildModel` lists them.
-    void collect(engine::World& world, DrawList& out);
+    /// in the order `buildModel` lists them. `vehicles` tells which objects are vehicles.
+    void collect(engine::World& world, DrawList& out, const VehicleLookUp& vehicles = {});
+
+    /// The same, one object at a time, for a caller that walks the world itself: `begin` at
+    /// game time `time` after a frame of `deltaTime` seconds, `add` for each active object in
+    /// scene order with its first Model and first Shape (either may be null), `end` once done.
+    void begin(double time, double deltaTime);
+    void add(engine::Object& object, const engine::Model* model, const engine::Shape* shape,
+             const VehicleLook* vehicle, DrawList& out);
+    void end();
+    /// Model kinds met that have no model, each said once; `collect` logs them itself.
+    std::vector<std::string> takeUnknownKinds() { return std::exchange(unknown_, {}); }
 
     /// Whether `collect` shows the colour-blind-safe cues; the player's setting, which this
     /// library cannot read itself.
@@ -85,9 +111,9 @@ private:
     };
 
     /// The parts of `model`, its body in `colour` (its own, or its cue's).
-    const Made& made(engine::World& world, const engine::Model& model, const glm::vec4& colour);
-    void drawModel(engine::World& world, engine::Object& object, const engine::Model& model,
-                   const glm::vec4& colour, DrawList& out);
+    const Made& made(const engine::Model& model, const glm::vec4& colour);
+    void drawModel(engine::Object& object, const engine::Model& model, const glm::vec4& colour,
+                   const VehicleLook* vehicle, DrawList& out);
     /// The emblem of a cue `shape` above an object whose marker reaches `top` and spans `span`,
     /// turned `turn` radians about the upright.
     void drawEmblem(const engine::Object& object, std::string_view shape, float top, float span, float turn,
@@ -107,7 +133,10 @@ private:
     std::unordered_map<const engine::Model*, Seen> seen_;
     std::unordered_map<const engine::Object*, Pose> poses_;
     std::set<std::string> reported_;
+    std::vector<std::string> unknown_;
     std::uint64_t frame_ = 0;
+    double deltaTime_ = 0.0;
+    float turn_ = 0.0f;  // the emblems' turn this frame
     bool cues_ = false;
 };
 

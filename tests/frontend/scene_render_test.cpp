@@ -375,6 +375,22 @@ TEST_F(SceneRendererTest, AnOpaqueGlowHidesWhatIsBehindItWhateverTheOrder) {
     EXPECT_LT(at(draw({far, wall}), {0, 2, 6}).brightness(), at(draw({far}), {0, 2, 6}).brightness() - 60);
 }
 
+TEST_F(SceneRendererTest, SeeThroughThingsAreLaidFarToNearWhateverTheListsOrder) {
+    // Two see-through panes, a red one near and a blue one far, overlapping: with the far one laid
+    // last it would be over the near one, and blue would win where they overlap.
+    pose = ViewPose::lookingAt({0, 2, -10}, {0, 2, 0}, 55.0f);
+    const models::DrawItem nearRed =
+        block({0, 2, 0}, {3, 3, 0.2f}, {0.9f, 0.05f, 0.05f, 0.6f}, models::Material::Glow);
+    const models::DrawItem farBlue =
+        block({0, 2, 6}, {8, 8, 0.2f}, {0.05f, 0.05f, 0.9f, 0.6f}, models::Material::Glow);
+    for (const models::DrawList& list :
+         {models::DrawList{nearRed, farBlue}, models::DrawList{farBlue, nearRed}}) {
+        const Rgb overlap = at(draw(list), {0, 2, 0});
+        EXPECT_GT(overlap.r, overlap.b + 40) << "the near pane is over the far one";
+    }
+    EXPECT_EQ(draw({nearRed, farBlue}).rgba, draw({farBlue, nearRed}).rgba);
+}
+
 // --- The whole frame through the scene's cameras ---------------------------------------------------
 
 class WorldFrameTest : public ::testing::Test {

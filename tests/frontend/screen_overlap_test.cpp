@@ -107,11 +107,13 @@ std::vector<std::string> overlaps(engine::World& world, TextExtents& extents, bo
         Seen s{i, {}, e.bounds};
         if (e.isControl()) {
             s.what = fmt::format("control {}", e.object->path());
-        } else if (e.label && !e.label->displayText().empty()) {
-            std::string text(e.label->displayText());
-            if (const engine::Cue* c = cues ? engine::findCue(e.label->cue) : nullptr)
+        } else if (const engine::TextLabel* label =
+                       e.hasLabel ? e.object->getComponent<engine::TextLabel>() : nullptr;
+                   label && !label->displayText().empty()) {
+            std::string text(label->displayText());
+            if (const engine::Cue* c = cues ? engine::findCue(label->cue) : nullptr)
                 text = fmt::format("{} {}", c->icon, text);
-            const auto [w, h] = extents.of(text, e.label->fontSize);
+            const auto [w, h] = extents.of(text, label->fontSize);
             EXPECT_GE(w, 0) << "cannot measure text with " << kDefaultFontPath;
             const glm::vec2 c = e.bounds.centre();
             s.box = Rect{c.x - static_cast<float>(w) * 0.5f, c.y - static_cast<float>(h) * 0.5f,

@@ -225,8 +225,8 @@ TEST(TouchTargetMeasure, ASquareIsAControlsOwnOnlyUpToTheMiddleOfTheGapToItsNeig
     auto add = [&](Rect r) {
         UiElement e;
         e.bounds = r;
-        static engine::Button buttons[3];
-        e.button = &buttons[ui.elements.size()];
+        e.hasRect = true;
+        e.role = UiRole::Button;
         ui.elements.push_back(e);
     };
     add({100, 100, 200, 120});  // alone: a 9 mm square of 110 fits inside

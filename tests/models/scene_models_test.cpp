@@ -105,9 +105,21 @@ protected:
         return o;
     }
 
+    // What the frontend tells the models of each vehicle: its controller's steer and lamps, and
+    // whether its body moves.
+    static bool controllerLook(const engine::Object& o, VehicleLook& look) {
+        const auto* v = o.getComponent<driving::VehicleController>();
+        if (!v) return false;
+        const auto* body = o.getComponent<engine::PhysicsBody>();
+        look = {v->steering(),     v->braking(),
+                v->reversing(),    body != nullptr && !v->frozen(),
+                v->forwardSpeed(), body ? body->angularVelocity() : 0.0f};
+        return true;
+    }
+
     DrawList draw() {
         DrawList list;
-        models.collect(world, list);
+        models.collect(world, list, controllerLook);
         return list;
     }
 
