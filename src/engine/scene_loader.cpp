@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -134,6 +136,31 @@ struct ChildEntry {
 };
 
 // ---------------------------------------------------------------------------
+// The parsed text of the last few files. A session loads the same three scenes again at each
+// return to the menu or start of a level, and a run of scenario files boots a new world for
+// each file: parsing the gameplay scene was the largest part of such a load. The text is the
+// key, whole (comparing it costs a small part of parsing it), so an edited file is parsed
+// anew. Only text that parsed is kept, one set for each thread.
+std::shared_ptr<const JsonDocument> parsedDocument(std::string_view text) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const JsonDocument> document;
+    };
+    constexpr std::size_t kKept = 3;  // the startup, menu and gameplay scenes
+    thread_local std::array<Parsed, kKept> kept;
+    thread_local std::size_t oldest = 0;
+    for (const Parsed& p : kept) {
+        if (p.document && p.text == text) return p.document;
+    }
+    auto document = std::make_shared<const JsonDocument>(JsonDocument::parse(text));
+    Parsed& slot = kept[oldest];
+    oldest = (oldest + 1) % kKept;
+    slot.text.assign(text);
+    slot.document = document;
+    return document;
+}
+
+// ---------------------------------------------------------------------------
 // The loader of one file
 
 class Loader {
@@ -143,9 +170,9 @@ public:
     }
 
     SceneFile load(std::string_view text) {
-        std::optional<JsonDocument> doc;
+        std::shared_ptr<const JsonDocument> doc;
         try {
-            doc.emplace(JsonDocument::parse(text));
+            doc = parsedDocument(text);
         } catch (const JsonSyntaxError& e) {
             error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
             throw SceneLoadError(std::move(errors_));
