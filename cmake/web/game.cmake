@@ -4,7 +4,7 @@
 add_executable(convoy-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/desktop_game.cpp)
 set_target_properties(convoy-web PROPERTIES OUTPUT_NAME convoy SUFFIX .html
                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(convoy-web PRIVATE convoy_app convoy_frontend convoy_web CLI11::CLI11)
+target_link_libraries(convoy-web PRIVATE convoy_app convoy_frontend convoy_web)
 convoy_target_warnings(convoy-web)
 
 set(web_dir ${CMAKE_SOURCE_DIR}/src/app/web)
