@@ -4,7 +4,6 @@
 convoy_program(convoy-web src/app SOURCES web_main.cpp DEPENDS convoy_app convoy_desktop_game convoy_web)
 set_target_properties(convoy-web PROPERTIES OUTPUT_NAME convoy SUFFIX .html
                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(convoy-web PRIVATE CLI11::CLI11)
 
 set(web_dir ${CMAKE_SOURCE_DIR}/src/app/web)
 set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)

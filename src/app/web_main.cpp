@@ -17,11 +17,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <fmt/format.h>
-#include <CLI/CLI.hpp>
 
 #include <SDL.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -125,6 +125,68 @@ EM_JS(double, convoy_tilt_degrees, (), { return Module.convoyTilt.degrees; });
 
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreFile = "/data/preferences.sqlite3";
+
+// What the page's script (pre.js) passes from the address. The page has no command line of
+// its own, so these few are read here rather than with a parser library, which was a
+// twentieth of the page's code.
+struct PageArguments {
+    std::string scenario;         // a scenario file to play headless
+    bool keep = false;            // with a scenario: play on the page's store and keep what it writes
+    std::optional<int> memoryMB;  // the device memory the game is told
+    bool fresh = false;           // start from an empty store
+    std::string version;          // the build's version, as the page was stamped
+};
+
+// The arguments, or a message naming the one that is wrong.
+std::optional<PageArguments> readPageArguments(int argc, char** argv, std::string& problem) {
+    PageArguments out;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const bool flag = name == "--keep" || name == "--fresh";
+        if (flag) {
+            if (value) {
+                problem = fmt::format("{} takes no value", name);
+                return std::nullopt;
+            }
+            (name == "--keep" ? out.keep : out.fresh) = true;
+            continue;
+        }
+        if (name != "--scenario" && name != "--memory" && name != "--build-version") {
+            problem = fmt::format(
+                "unknown argument '{}' (the page passes --scenario, --keep, "
+                "--memory, --fresh and --build-version)",
+                argv[i]);
+            return std::nullopt;
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                problem = fmt::format("{} needs a value", name);
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (name == "--scenario") {
+            out.scenario = *value;
+        } else if (name == "--build-version") {
+            out.version = *value;
+        } else {
+            int mb = 0;
+            const char* end = value->data() + value->size();
+            const auto [at, error] = std::from_chars(value->data(), end, mb);
+            if (error != std::errc() || at != end || mb <= 0) {
+                problem = fmt::format("--memory needs a positive whole number of MB, not '{}'", *value);
+                return std::nullopt;
+            }
+            out.memoryMB = mb;
+        }
+    }
+    return out;
+}
 
 struct WebGame {
     explicit WebGame(convoy::app::SessionOptions options)
@@ -387,24 +449,17 @@ EMSCRIPTEN_KEEPALIVE double convoy_speed() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Convoy in the browser"};
-    std::string scenario;
-    std::optional<int> memoryMB;
-    bool fresh = false;
-    bool keep = false;
-    cli.add_option("--scenario", scenario, "a scenario file to play headless");
-    cli.add_flag("--keep", keep, "with --scenario: play on the page's store and keep what it writes");
-    cli.add_option("--memory", memoryMB, "the device memory the game is told, in MB")
-        ->check(CLI::PositiveNumber);
-    cli.add_flag("--fresh", fresh, "start from an empty store");
-    std::string version;
-    cli.add_option("--build-version", version, "the build's version, as the page was stamped");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "convoy: " << e.what() << "\n";
+    std::string problem;
+    const std::optional<PageArguments> arguments = readPageArguments(argc, argv, problem);
+    if (!arguments) {
+        std::cerr << "convoy: " << problem << "\n";
         return 2;
     }
+    const std::string& scenario = arguments->scenario;
+    const std::optional<int> memoryMB = arguments->memoryMB;
+    const bool fresh = arguments->fresh;
+    const bool keep = arguments->keep;
+    const std::string& version = arguments->version;
 
     if (::chdir("/") != 0) std::cerr << "convoy: cannot start in the page's root folder\n";
     convoy::app::SessionOptions options;

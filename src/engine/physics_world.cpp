@@ -16,6 +16,18 @@
 #include "engine/physics_body.hpp"
 #include "engine/world.hpp"
 
+#if defined(__linux__)
+// Box2D times each part of every step with gettimeofday for a profile (b2World::GetProfile)
+// that nothing here reads: on the desktop that was a tenth of a headless campaign. These
+// definitions take the place of its own, which the shared library calls through the symbol
+// table. (Elsewhere its timer is already a no-op that reads no clock.)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+#endif
+
 namespace convoy::engine {
 
 namespace {
@@ -153,6 +165,32 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactLis
     std::vector<PhysicsBody*> nextBodies;  // reused by sync, so a step allocates nothing
     std::vector<Collider*> nextColliders;
 
+    // What a collider with no body under it was last matched from: its fields and every local
+    // pose up its chain of parents. The shape is a function of these alone, so while they
+    // hold, matching it again would find it as it is; a marker stands still for a whole level
+    // and was matched twice a step, its world pose multiplied out each time. Kept beside
+    // `colliders`, position for position; each names its collider, so a list that changed
+    // only misses.
+    struct MatchedFrom {
+        static constexpr std::size_t kDepth = 8;
+        const Collider* collider = nullptr;
+        const b2Fixture* fixture = nullptr;
+        const BoxCollider* box = nullptr;
+        const CircleCollider* circle = nullptr;
+        glm::vec3 extent{0.0f};
+        glm::vec3 center{0.0f};
+        bool trigger = false;
+        std::int32_t layer = 0;
+        std::size_t depth = 0;
+        std::array<const Object*, kDepth> chain{};
+        std::array<glm::vec3, kDepth> position{};
+        std::array<glm::quat, kDepth> rotation{};
+        std::array<glm::vec3, kDepth> scale{};
+    };
+    std::vector<MatchedFrom> matchedFrom;
+    static bool unchanged(const MatchedFrom& m, const Collider& c);
+    static void remember(MatchedFrom& m, const Collider& c);
+
     // The overlap set: (trigger, other) in the order found, and by unordered key.
     struct Pair {
         Collider* trigger;
@@ -173,6 +211,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactLis
     std::vector<Event> events;
     std::vector<Event> delivering;  // the events being dispatched; their buffers trade places each step
     std::vector<b2Fixture*> found;  // query results
+    std::vector<b2Fixture*> bodyFixtures;  // the shapes on bodies, this step
 
     bool meet(int a, int b) const {
         if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
@@ -194,7 +233,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2QueryCallback, b2ContactLis
     void syncBody(PhysicsBody& body);
     void createBody(PhysicsBody& body);
     void destroyBody(PhysicsBody& body);
-    void syncCollider(Collider& collider);
+    void syncCollider(Collider& collider, MatchedFrom* memo = nullptr);
     void destroyShape(Collider& collider);
     void removeCollider(Collider& collider);
     void dropPairs(const Collider& collider);
@@ -310,7 +349,8 @@ void PhysicsWorld::Impl::sync() {
         if (c->syncMark_ != mark) removeCollider(*c);
     }
     colliders.swap(nextColliders);
-    for (Collider* c : colliders) syncCollider(*c);
+    if (matchedFrom.size() < colliders.size()) matchedFrom.resize(colliders.size());
+    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i], &matchedFrom[i]);
 
     if (fixedVersion != version) {
         fixedVersion = version;
@@ -433,10 +473,72 @@ void PhysicsWorld::Impl::destroyShape(Collider& collider) {
     collider.owner_ = nullptr;
 }
 
-void PhysicsWorld::Impl::syncCollider(Collider& collider) {
+bool PhysicsWorld::Impl::unchanged(const MatchedFrom& m, const Collider& c) {
+    if (m.collider != &c || !c.fixture_ || c.fixture_ != m.fixture || c.trigger != m.trigger ||
+        c.layer != m.layer || c.center != m.center)
+        return false;
+    if (m.box ? m.box->size != m.extent : m.circle->radius != m.extent.x) return false;
+    const Object* o = &c.object();
+    for (std::size_t i = 0; i < m.depth; ++i, o = o->parent()) {
+        if (o != m.chain[i]) return false;
+        const Transform& t = o->transform();
+        if (t.localPosition != m.position[i] || t.localRotation != m.rotation[i] ||
+            t.localScale != m.scale[i])
+            return false;
+    }
+    return o == nullptr;
+}
+
+void PhysicsWorld::Impl::remember(MatchedFrom& m, const Collider& c) {
+    m.collider = nullptr;
+    if (m.box == nullptr && m.circle == nullptr) {
+        m.box = dynamic_cast<const BoxCollider*>(&c);
+        m.circle = m.box ? nullptr : dynamic_cast<const CircleCollider*>(&c);
+    }
+    if (!m.box && !m.circle) return;  // a kind of collider this does not know: matched every time
+    std::size_t depth = 0;
+    for (const Object* o = &c.object(); o; o = o->parent(), ++depth) {
+        if (depth == MatchedFrom::kDepth) return;  // deeper than kept: matched every time
+        const Transform& t = o->transform();
+        m.chain[depth] = o;
+        m.position[depth] = t.localPosition;
+        m.rotation[depth] = t.localRotation;
+        m.scale[depth] = t.localScale;
+    }
+    m.depth = depth;
+    m.extent = m.box ? m.box->size : glm::vec3(m.circle->radius, 0.0f, 0.0f);
+    m.center = c.center;
+    m.trigger = c.trigger;
+    m.layer = c.layer;
+    m.fixture = c.fixture_;
+    m.collider = &c;
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider& collider, MatchedFrom* memo) {
     if (collider.stationary && collider.fixture_) return;
     PhysicsBody* owner = collider.walkedBody_;
     if (owner && !owner->body_) owner = nullptr;  // not simulated (yet): the shape stands alone for now
+    // Only a shape standing alone is remembered: one on a body is placed in the body's frame,
+    // from the body's pose as well, which moves every step.
+    if (memo && memo->collider != &collider) {
+        memo->collider = nullptr;
+        memo->box = nullptr;
+        memo->circle = nullptr;
+    }
+    if (memo && !owner && unchanged(*memo, collider)) return;
+    struct Remember {
+        MatchedFrom* memo;
+        const Collider& collider;
+        const bool alone;
+        ~Remember() {
+            if (!memo) return;
+            if (alone && collider.fixture_ && !collider.owner_) {
+                remember(*memo, collider);
+            } else {
+                memo->collider = nullptr;
+            }
+        }
+    } rememberOnReturn{memo, collider, owner == nullptr};
     const Footprint f = collider.footprint();
 
     Collider::Built want;
@@ -573,6 +675,11 @@ void PhysicsWorld::Impl::writeBack() {
 void PhysicsWorld::Impl::trackOverlaps() {
     std::vector<Pair>& next = nextPairs;
     next.clear();
+    bodyFixtures.clear();
+    for (const PhysicsBody* body : bodies) {
+        if (!body->body_->IsEnabled()) continue;  // out of the tree, as the solver has it
+        for (b2Fixture* f = body->body_->GetFixtureList(); f; f = f->GetNext()) bodyFixtures.push_back(f);
+    }
     for (Collider* t : triggerOrder()) {
         if (!t->fixture_ || !t->built_.trigger) continue;
         const b2Fixture& tf = *t->fixture_;
@@ -580,11 +687,20 @@ void PhysicsWorld::Impl::trackOverlaps() {
         b2AABB box;
         tf.GetShape()->ComputeAABB(&box, tx, 0);
         found.clear();
-        solver.QueryAABB(this, box);
-        // A trigger with no body meets only shapes on bodies: the level's static props,
-        // however many lie under a long marker, are no candidates.
-        if (!t->owner_) {
-            std::erase_if(found, [](const b2Fixture* f) { return f->GetBody()->GetType() == b2_staticBody; });
+        if (t->owner_) {
+            solver.QueryAABB(this, box);
+        } else {
+            // A trigger with no body meets only shapes on bodies: the level's static props,
+            // however many lie under a long marker, are no candidates, and the few shapes on
+            // bodies are looked at directly rather than through the tree that holds all of them.
+            // Each is taken where its box, grown by the tree's own margin, meets the trigger's,
+            // so the candidates are the ones the tree gives (and the exact test below decides).
+            for (b2Fixture* of : bodyFixtures) {
+                b2AABB near = of->GetAABB(0);
+                near.lowerBound -= b2Vec2(b2_aabbExtension, b2_aabbExtension);
+                near.upperBound += b2Vec2(b2_aabbExtension, b2_aabbExtension);
+                if (b2TestOverlap(near, box)) found.push_back(of);
+            }
         }
         // The tree's order depends on its history; the scene's does not.
         std::sort(found.begin(), found.end(), [](const b2Fixture* a, const b2Fixture* b) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -105,8 +106,15 @@ JsonDocument JsonDocument::parse(std::string_view text) {
         throw JsonSyntaxError(0, "the file is too large");
     }
     JsonDocumentBuilder builder(text);
-    const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    // The parser itself, not json::sax_parse: that one also instantiates the binary formats'
+    // readers for the builder, which nothing here reads (a sizeable part of the browser's code).
+    auto input = nlohmann::detail::input_adapter(text.begin(), text.end());
+    const bool ok = nlohmann::detail::parser<nlohmann::json, decltype(input)>(std::move(input))
+                        .sax_parse(&builder, /*strict=*/true);
     if (!ok) throw JsonSyntaxError(builder.errorByte, builder.errorMessage);
+    // The guess above is about twice what a scene file needs, and the loader keeps the
+    // documents of the files it read last.
+    builder.doc.nodes_.shrink_to_fit();
     return std::move(builder.doc);
 }
 

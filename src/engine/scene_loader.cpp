@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -134,6 +136,31 @@ struct ChildEntry {
 };
 
 // ---------------------------------------------------------------------------
+// The parsed text of the last few files. A session loads the same three scenes again at each
+// return to the menu or start of a level, and a run of scenario files boots a new world for
+// each file: parsing the gameplay scene was the largest part of such a load. The text is the
+// key, whole (comparing it costs a small part of parsing it), so an edited file is parsed
+// anew. Only text that parsed is kept, one set for each thread.
+std::shared_ptr<const JsonDocument> parsedDocument(std::string_view text) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const JsonDocument> document;
+    };
+    constexpr std::size_t kKept = 3;  // the startup, menu and gameplay scenes
+    thread_local std::array<Parsed, kKept> kept;
+    thread_local std::size_t oldest = 0;
+    for (const Parsed& p : kept) {
+        if (p.document && p.text == text) return p.document;
+    }
+    auto document = std::make_shared<const JsonDocument>(JsonDocument::parse(text));
+    Parsed& slot = kept[oldest];
+    oldest = (oldest + 1) % kKept;
+    slot.text.assign(text);
+    slot.document = document;
+    return document;
+}
+
+// ---------------------------------------------------------------------------
 // The loader of one file
 
 class Loader {
@@ -142,8 +169,16 @@ public:
         scene_.file = std::move(file);
     }
 
-    SceneFile load(std::string text) {
-        begin(std::move(text));
+    /// The load in one go, as headless runs and tests make it: the whole file parsed, or its parse
+    /// of an earlier load taken again.
+    SceneFile load(std::string_view text) {
+        try {
+            doc_ = parsedDocument(text);
+        } catch (const JsonSyntaxError& e) {
+            error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
+            throw SceneLoadError(std::move(errors_));
+        }
+        startReading();
         while (readNextRoot()) {
         }
         return finish();
@@ -159,7 +194,7 @@ public:
             std::string top(text.substr(0, cut->open + 1));
             top.append(text.substr(cut->close));
             try {
-                doc_.emplace(JsonDocument::parse(top));
+                doc_ = std::make_shared<const JsonDocument>(JsonDocument::parse(top));
                 text_ = std::move(text);
                 roots_ = cut->roots;
                 topBytes_ = top.size();
@@ -169,12 +204,15 @@ public:
         }
         if (!doc_) {
             try {
-                doc_.emplace(JsonDocument::parse(text));
+                doc_ = std::make_shared<const JsonDocument>(JsonDocument::parse(text));
             } catch (const JsonSyntaxError& e) {
                 error(Where(), malformedJsonMessage(text, e.byte(), e.what()));
                 throw SceneLoadError(std::move(errors_));
             }
         }
+        startReading();
+    }
+    void startReading() {
         objects_ = readTop(doc_->root());
         if (objects_) nextRoot_ = objects_.begin();
         // The document's values to be built, and the file's values in all.
@@ -984,8 +1022,10 @@ private:
 
     World& world_;
     const ComponentRegistry& registry_;
-    std::optional<JsonDocument> doc_;  ///< the file's top, or the whole file where it cannot be cut
-    std::string text_;                 ///< the whole file, where it is cut at its root objects
+    /// The file's top, or the whole file where it cannot be cut or is loaded in one go (then perhaps
+    /// shared with the parse kept from an earlier load).
+    std::shared_ptr<const JsonDocument> doc_;
+    std::string text_;  ///< the whole file, where it is cut at its root objects
     std::vector<std::pair<std::size_t, std::size_t>> roots_;
     std::vector<std::unique_ptr<JsonDocument>> rootDocs_;  // the names of what they built point into them
     std::size_t topBytes_ = 0, builtBytes_ = 0;
@@ -1099,7 +1139,7 @@ SceneFile loadSceneFile(World& world, const std::filesystem::path& path) {
 }
 
 SceneFile loadSceneText(World& world, std::string_view text, std::string file) {
-    return Loader(world, std::move(file)).load(std::string(text));
+    return Loader(world, std::move(file)).load(text);
 }
 
 void applyLayerMatrix(World& world, const SceneFile& scene) {

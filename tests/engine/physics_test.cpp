@@ -328,6 +328,68 @@ TEST_F(PhysicsTest, ScriptsMovingKinematicAndStaticObjectsAreSeenAtTheNextStep) 
     EXPECT_EQ(late.listener->entries(rig.collider), 1);
 }
 
+// A marker with no body is matched against the scene again only when something that places
+// or shapes it changed: each of these changes, on the marker or on any object above it, must
+// reach the simulation at the next step (here, by bringing it onto a standing body).
+struct MarkerChangeCase {
+    const char* name;
+    glm::vec3 rigAt;
+    std::function<void(Object& base, Object& holder, BoxCollider& box)> change;
+};
+
+class MarkerChangeTest : public PhysicsTest, public ::testing::WithParamInterface<MarkerChangeCase> {};
+
+TEST_P(MarkerChangeTest, WhatPlacesAMarkerIsSeenAtTheNextStep) {
+    const MarkerChangeCase& c = GetParam();
+    // The marker covers x 0..2 and z -1..1 at first (1 to the right of its holder, 2 wide),
+    // in layer 1, which meets the rig's layer 2 only once the test says so.
+    Object& base = world.createObject("Base");
+    Object& holder = world.createObject("Holder", &base);
+    Thing marker = this->marker("Marker", glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(2.0f), true, &holder);
+    auto& box = static_cast<BoxCollider&>(*marker.collider);
+    box.layer = 1;
+    world.physics().setLayersMeet(1, 2, c.name != std::string("Layer"));
+    if (c.name == std::string("IsTrigger")) box.trigger = false;
+    Thing rig = truck("Rig", c.rigAt);
+    rig.body->setKinematic(true);
+    rig.collider->layer = 2;
+    run(3.0 / 60.0);
+    ASSERT_EQ(marker.listener->entries(), 0);
+
+    c.change(base, holder, box);
+    run(2.0 / 60.0);
+    EXPECT_EQ(marker.listener->entries(rig.collider), 1);
+    EXPECT_EQ(rig.listener->entries(marker.collider), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MarkerChangeTest,
+    ::testing::Values(
+        MarkerChangeCase{"HolderMoved",
+                         {3.2f, 0.0f, 0.0f},
+                         [](Object&, Object& h, BoxCollider&) { h.transform().localPosition.x = 1.5f; }},
+        MarkerChangeCase{"BaseMoved",
+                         {3.2f, 0.0f, 0.0f},
+                         [](Object& b, Object&, BoxCollider&) { b.transform().localPosition.x = 1.5f; }},
+        MarkerChangeCase{"HolderTurned",
+                         {-2.2f, 0.0f, 0.0f},
+                         [](Object&, Object& h, BoxCollider&) {
+                             h.transform().localRotation = glm::angleAxis(kPi, glm::vec3(0.0f, 1.0f, 0.0f));
+                         }},
+        MarkerChangeCase{"BaseScaled",
+                         {3.2f, 0.0f, 0.0f},
+                         [](Object& b, Object&, BoxCollider&) { b.transform().localScale.x = 2.0f; }},
+        MarkerChangeCase{
+            "SizeGrown", {3.2f, 0.0f, 0.0f}, [](Object&, Object&, BoxCollider& box) { box.size.x = 5.0f; }},
+        MarkerChangeCase{"CentreMoved",
+                         {3.2f, 0.0f, 0.0f},
+                         [](Object&, Object&, BoxCollider& box) { box.center.x = 1.5f; }},
+        MarkerChangeCase{
+            "IsTrigger", {1.5f, 0.0f, 0.0f}, [](Object&, Object&, BoxCollider& box) { box.trigger = true; }},
+        MarkerChangeCase{
+            "Layer", {1.5f, 0.0f, 0.0f}, [](Object&, Object&, BoxCollider& box) { box.layer = 2; }}),
+    [](const ::testing::TestParamInfo<MarkerChangeCase>& info) { return std::string(info.param.name); });
+
 // --- Freeze and release --------------------------------------------------------
 
 TEST_F(PhysicsTest, FrozenBodyStaysPutUnderForceAndKeepsItsOverlaps) {

@@ -431,6 +431,43 @@ TEST_F(SceneFileTest, NestingHasALimitAndDeeperFilesFailWithoutExhaustingTheStac
     EXPECT_EQ(errors[0].pointer, "/objects/1/components/0/fields/words/0");
 }
 
+// The loader keeps the parsed text of the files it read last: what it builds must follow the
+// file's text, never its name or a load before it, and a text that failed fails each time.
+TEST_F(SceneFileTest, AFileReadAgainIsBuiltFromWhatItHoldsNow) {
+    const auto scene = [](int count, const char* label) {
+        return fmt::format(R"({{"objects": [{{"name": "A", "components": [{{"type": "Probe",
+                           "fields": {{"count": {}, "label": "{}"}}}}]}}]}})",
+                           count, label);
+    };
+    const auto probeOf = [](const SceneFile& file) { return file.roots.at(0)->getComponent<Probe>(); };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SceneFile first = load(scene(1, "one"), "same.json");
+        const SceneFile again = load(scene(1, "one"), "same.json");
+        const SceneFile edited = load(scene(2, "two"), "same.json");
+        // Three other texts in between push the first out of what is kept.
+        for (int other = 10; other < 13; ++other) load(scene(other, "other"), "other.json");
+        const SceneFile back = load(scene(1, "one"), "same.json");
+        ASSERT_NE(probeOf(first), nullptr);
+        EXPECT_EQ(probeOf(first)->label, "one");
+        ASSERT_NE(probeOf(again), nullptr);
+        EXPECT_NE(probeOf(again), probeOf(first));  // a scene of its own each time
+        EXPECT_EQ(probeOf(again)->count, 1);
+        ASSERT_NE(probeOf(edited), nullptr);
+        EXPECT_EQ(probeOf(edited)->count, 2);
+        EXPECT_EQ(probeOf(edited)->label, "two");
+        ASSERT_NE(probeOf(back), nullptr);
+        EXPECT_EQ(probeOf(back)->label, "one");
+    }
+    const std::string broken = "{\"objects\": [{\"name\": \"A\",}]}";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const auto errors = loadErrors(broken);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0].problem, HasSubstr("malformed JSON"));
+    }
+}
+
 TEST_F(SceneFileTest, AFileThatCannotBeReadSaysWhy) {
     const fs::path missing = dir.path() / "missing.json";
     try {

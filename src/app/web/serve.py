@@ -5,7 +5,8 @@ downloads only then), and nothing is cached, so a rebuild shows on reload.
 A browser that takes gzip gets the page's files gzipped: the wasm and the
 data are a third of their size that way. Each file is compressed once per
 version of it on disk (its size and time), the big ones before the address
-is printed, so the first visit does not wait for it.
+is printed, so the first visit does not wait for it; at the highest level,
+since that is paid once and every download gains.
 """
 import functools
 import gzip
@@ -33,7 +34,7 @@ def gzipped(path):
         return hit[1]
     try:
         with open(path, "rb") as f:
-            body = gzip.compress(f.read(), compresslevel=6, mtime=0)
+            body = gzip.compress(f.read(), compresslevel=9, mtime=0)
     except OSError:
         return None
     with _cache_lock:
