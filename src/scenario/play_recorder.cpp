@@ -74,10 +74,20 @@ void PlayRecorder::start() {
     // What the window's session has that a scenario's does not, so the replay starts where the play did.
     if (const int mb = session_.applicationServices().systemMemoryMB(); mb > 0)
         line(fmt::format("memory {}", mb));
-    // The window asks a new player for consent; a scenario asks only when told to.
-    if (session_.consent().consentStatus() == platform::ConsentStatus::Obtained) {
-        line("adnet consent stored");
-    } else if (session_.consent().asksAtStart()) {
+    // The window asks a new player for consent; a scenario asks only when told to. Its
+    // consent SDK starts as this launch's does: what an earlier run stored, whether
+    // consent is required, and whether start-up asks (not a player who refused once;
+    // again, with --consent required, one who accepted).
+    const sim::SimulatedConsent& consent = session_.consent();
+    const bool required = consent.requirement() == sim::SimulatedConsent::Requirement::Required;
+    const bool stored = consent.consentStatus() == platform::ConsentStatus::Obtained;
+    if (stored) line("adnet consent stored");
+    if (!required && stored) line("adnet consent not-required");
+    if (required && consent.refusedEarlier()) {
+        line("adnet consent refused-earlier");
+    } else if (required && consent.asksAgain()) {
+        line("adnet consent ask-again");
+    } else if (required && !stored) {
         line("adnet consent required");
     }
     line("adnet answer player");
@@ -89,6 +99,12 @@ void PlayRecorder::start() {
 
 void PlayRecorder::action(std::vector<std::string> words) {
     actions_.push_back(joined(words));
+}
+
+void PlayRecorder::background(bool away) {
+    if (finished_ || away == background_) return;
+    background_ = away;
+    actions_.emplace_back(away ? "background" : "foreground");
 }
 
 void PlayRecorder::writePendingFrame() {
@@ -111,8 +127,8 @@ void PlayRecorder::beforeTick(double step, bool background, bool held) {
     if (finished_) return;
     writePendingFrame();
     auto frame = std::make_unique<Frame>();
-    // Within a frame the window reports only where it ended up: coming back comes before
-    // what the player then did, going away after it.
+    // A window that does not report each change as it happens (background()) is known only
+    // by where it ended up: coming back comes before what the player then did, going away after it.
     if (background != background_ && !background) frame->lines.emplace_back("foreground");
     frame->lines.insert(frame->lines.end(), actions_.begin(), actions_.end());
     if (background != background_ && background) frame->lines.emplace_back("background");

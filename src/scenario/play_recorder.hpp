@@ -10,7 +10,9 @@
 //   - `press WORD` for every button press that reached its commands, by a word
 //     `press` finds that same button by at that moment;
 //   - `ad close` and `consent accept|refuse` for the overlays' answers;
-//   - `background` / `foreground` when the window lost or regained the player;
+//   - `background` / `foreground` when the window lost or regained the player,
+//     each time, in order with the presses (a quick switch away and back within
+//     one frame still sent the game to the background and brought it back);
 //   - `levels T B S` whenever what the vehicles read of the driving input
 //     changed: keys, pads, pedals and wheel come down to that one value.
 //
@@ -46,6 +48,8 @@ public:
     void start();
     /// A player's action other than a press, as scenario words ("ad", "close").
     void action(std::vector<std::string> words);
+    /// The window lost (`away`) or regained the player, as it happened.
+    void background(bool away);
     /// Once a frame, just before the world's tick; `held`: the window leaves the world standing this frame.
     void beforeTick(double step, bool background, bool held = false);
     /// Writes the last frame; "" or what went wrong writing the file. Also run by the destructor.
