@@ -27,12 +27,31 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
+// The settings' key for a refusal on the desktop's consent form.
+constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
+
 // The shortest text that reads back as the same double: a replay takes exactly the window's steps.
 std::string exact(double v) {
     return fmt::format("{}", v);
 }
 
 }  // namespace
+
+std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std::string_view text) {
+    if (!text.starts_with(kRecordingHeader)) return std::nullopt;
+    const ScenarioCommand* refused = nullptr;
+    for (const ScenarioCommand& c : script.commands) {
+        if (c.word(0) == "adnet" && c.word(1) == "consent") return std::nullopt;
+        if (c.word(0) == "prefs" && c.word(1) == kConsentRefusedKey && c.word(2) != "0") refused = &c;
+    }
+    if (!refused) return std::nullopt;
+    // The window that made it did not ask this player and showed no ads; nothing in the file says
+    // whether --consent not-required overrode that, so no replay can be sure to match it.
+    return ScenarioError{script.file, refused->line,
+                         "a recording made before recordings said how consent stood at launch, of a player "
+                         "who had refused consent in an earlier run: it cannot be replayed as it was played "
+                         "(its replay would ask nothing and show ads); record the play again"};
+}
 
 std::unique_ptr<PlayRecorder> PlayRecorder::open(GameSession& session, const std::filesystem::path& file,
                                                  std::string& error) {
@@ -69,7 +88,7 @@ void PlayRecorder::line(const std::string& text) {
 }
 
 void PlayRecorder::start() {
-    line("# A play in the window, recorded by convoy --record: convoy-scenario plays it again.");
+    line(std::string(kRecordingHeader) + ": convoy-scenario plays it again.");
     line("# One `frame` line per frame, with the player's input of that frame before it.");
     // What the window's session has that a scenario's does not, so the replay starts where the play did.
     if (const int mb = session_.applicationServices().systemMemoryMB(); mb > 0)
@@ -81,13 +100,15 @@ void PlayRecorder::start() {
     const sim::SimulatedConsent& consent = session_.consent();
     const bool required = consent.requirement() == sim::SimulatedConsent::Requirement::Required;
     const bool stored = consent.consentStatus() == platform::ConsentStatus::Obtained;
+    // Always at least one line, so a recording made before they were written is known.
     if (stored) line("adnet consent stored");
-    if (!required && stored) line("adnet consent not-required");
-    if (required && consent.refusedEarlier()) {
+    if (!required) {
+        line("adnet consent not-required");
+    } else if (consent.refusedEarlier()) {
         line("adnet consent refused-earlier");
-    } else if (required && consent.asksAgain()) {
+    } else if (consent.asksAgain()) {
         line("adnet consent ask-again");
-    } else if (required && !stored) {
+    } else if (!stored) {
         line("adnet consent required");
     }
     line("adnet answer player");

@@ -26,7 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driving/driving_input.hpp"
@@ -34,6 +36,15 @@
 namespace convoy::app {
 
 class GameSession;
+struct ScenarioScript;
+struct ScenarioError;
+
+/// The first words of every recording.
+inline constexpr std::string_view kRecordingHeader = "# A play in the window, recorded by convoy --record";
+
+/// A recording that cannot replay as it was played: one made before recordings wrote the
+/// launch's consent, of a player who had refused it earlier. None for any other script.
+std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std::string_view text);
 
 class PlayRecorder {
 public:
