@@ -280,8 +280,10 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
 }
 
 // Many plays at random timings: presses at any moment of an ad's loading, ads
-// closed after a random look, the window leaving and coming back, stalls. Each
-// recording replays to the timeline it was played with.
+// closed after a random look, the window leaving and coming back (now and then
+// within one frame), stalls, and launches as the window's: a new player asked
+// for consent, one who accepted or refused it in an earlier run. Each recording
+// replays to the timeline it was played with.
 TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -296,8 +298,21 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
         SCOPED_TRACE("play " + std::to_string(play));
         const auto file = dir.path() / ("play" + std::to_string(play) + ".scn");
         std::vector<std::string> played;
+        app::SessionOptions options = realScenes();
+        const auto launch = rng() % 4;
+        SCOPED_TRACE(launch == 0   ? "a scenario's consent"
+                     : launch == 1 ? "a new player"
+                     : launch == 2 ? "accepted earlier"
+                                   : "refused earlier");
+        if (launch > 0) {
+            options.dataDir = dir.path() / ("data" + std::to_string(play));
+            options.consent = app::ConsentAsking::AskOnce;
+            GameSession earlier(options);
+            if (launch == 2) earlier.consent().storeConsent();
+            if (launch == 3) earlier.settings().setConsentRefused(true);
+        }
         {
-            WindowPlay w(file);
+            WindowPlay w(file, options);
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             const auto randomStep = [&] {
                 const double r = unit(rng);
@@ -314,6 +329,9 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
                     if (w.session.adNetwork().showingKind() && unit(rng) < 0.05 &&
                         w.overlays.model().closeFullScreen)
                         w.overlays.model().closeFullScreen();
+                    if (w.session.consentFormShowing() && unit(rng) < 0.05)
+                        (unit(rng) < 0.5 ? w.overlays.model().acceptConsent
+                                         : w.overlays.model().refuseConsent)();
                 }
             };
             wait(4.0 + 8.0 * unit(rng));
@@ -321,6 +339,9 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
                 const double r = unit(rng);
                 if (r < 0.1) {
                     away = !away;
+                    pushFocus(!away);
+                } else if (r < 0.15) {
+                    pushFocus(away);
                     pushFocus(!away);
                 } else if (engine::Button* b = app::findPressableButton(
                                w.session.world(),
