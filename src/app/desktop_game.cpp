@@ -154,7 +154,10 @@ int runDesktopGame(GameSession& session, bool debugDraw, const std::string& reco
     auto tilt = std::make_shared<driving::TiltSensor>();
     tilt->setAccess(driving::TiltSensor::Access::None);
     session.world().services().provide<driving::TiltSensor>(tilt);
-    if (recorder) recorder->start();
+    if (recorder) {
+        loop.setBackgroundObserver([&](bool away) { recorder->background(away); });
+        recorder->start();
+    }
     if (!session.loadScene(0)) return 1;
     overlays.refresh();
     loop.run([&](double seconds) {

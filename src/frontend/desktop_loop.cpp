@@ -116,7 +116,10 @@ bool DesktopLoop::step(double seconds, const Advance& advance, bool draw) {
             renderer_) {
             renderer_->setDebugDraw(!renderer_->debugDraw());
         }
+        const bool wasInBackground = input_.inBackground();
         input_.handle(event);
+        if (backgroundObserver_ && input_.inBackground() != wasInBackground)
+            backgroundObserver_(input_.inBackground());
     }
     if (shouldEnd()) return false;
     int w = 0, h = 0;

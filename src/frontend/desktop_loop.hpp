@@ -81,6 +81,11 @@ public:
     bool present(double seconds);
     /// Replaces the real clock (tests step it by hand).
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    /// Told each time the window loses (true) or regains the player, as the event is handled:
+    /// a switch away and back within one frame is two calls.
+    void setBackgroundObserver(std::function<void(bool away)> observer) {
+        backgroundObserver_ = std::move(observer);
+    }
 
     SDL_Window* window() const { return window_; }
     InputRouter& input() { return input_; }
@@ -106,6 +111,7 @@ private:
     OverlayScreen overlays_;
     InputRouter input_;
     Clock clock_;
+    std::function<void(bool)> backgroundObserver_;
     bool wasAway_ = false;
     bool heldLast_ = false;  // this frame leaves the world standing (away, or behind the resume cover)
     SDL_Window* window_ = nullptr;

@@ -27,12 +27,31 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
+// The settings' key for a refusal on the desktop's consent form.
+constexpr std::string_view kConsentRefusedKey = "settings.consent.refused";
+
 // The shortest text that reads back as the same double: a replay takes exactly the window's steps.
 std::string exact(double v) {
     return fmt::format("{}", v);
 }
 
 }  // namespace
+
+std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std::string_view text) {
+    if (!text.starts_with(kRecordingHeader)) return std::nullopt;
+    const ScenarioCommand* refused = nullptr;
+    for (const ScenarioCommand& c : script.commands) {
+        if (c.word(0) == "adnet" && c.word(1) == "consent") return std::nullopt;
+        if (c.word(0) == "prefs" && c.word(1) == kConsentRefusedKey && c.word(2) != "0") refused = &c;
+    }
+    if (!refused) return std::nullopt;
+    // The window that made it did not ask this player and showed no ads; nothing in the file says
+    // whether --consent not-required overrode that, so no replay can be sure to match it.
+    return ScenarioError{script.file, refused->line,
+                         "a recording made before recordings said how consent stood at launch, of a player "
+                         "who had refused consent in an earlier run: it cannot be replayed as it was played "
+                         "(its replay would ask nothing and show ads); record the play again"};
+}
 
 std::unique_ptr<PlayRecorder> PlayRecorder::open(GameSession& session, const std::filesystem::path& file,
                                                  std::string& error) {
@@ -69,15 +88,27 @@ void PlayRecorder::line(const std::string& text) {
 }
 
 void PlayRecorder::start() {
-    line("# A play in the window, recorded by convoy --record: convoy-scenario plays it again.");
+    line(std::string(kRecordingHeader) + ": convoy-scenario plays it again.");
     line("# One `frame` line per frame, with the player's input of that frame before it.");
     // What the window's session has that a scenario's does not, so the replay starts where the play did.
     if (const int mb = session_.applicationServices().systemMemoryMB(); mb > 0)
         line(fmt::format("memory {}", mb));
-    // The window asks a new player for consent; a scenario asks only when told to.
-    if (session_.consent().consentStatus() == platform::ConsentStatus::Obtained) {
-        line("adnet consent stored");
-    } else if (session_.consent().asksAtStart()) {
+    // The window asks a new player for consent; a scenario asks only when told to. Its
+    // consent SDK starts as this launch's does: what an earlier run stored, whether
+    // consent is required, and whether start-up asks (not a player who refused once;
+    // again, with --consent required, one who accepted).
+    const sim::SimulatedConsent& consent = session_.consent();
+    const bool required = consent.requirement() == sim::SimulatedConsent::Requirement::Required;
+    const bool stored = consent.consentStatus() == platform::ConsentStatus::Obtained;
+    // Always at least one line, so a recording made before they were written is known.
+    if (stored) line("adnet consent stored");
+    if (!required) {
+        line("adnet consent not-required");
+    } else if (consent.refusedEarlier()) {
+        line("adnet consent refused-earlier");
+    } else if (consent.asksAgain()) {
+        line("adnet consent ask-again");
+    } else if (!stored) {
         line("adnet consent required");
     }
     line("adnet answer player");
@@ -89,6 +120,12 @@ void PlayRecorder::start() {
 
 void PlayRecorder::action(std::vector<std::string> words) {
     actions_.push_back(joined(words));
+}
+
+void PlayRecorder::background(bool away) {
+    if (finished_ || away == background_) return;
+    background_ = away;
+    actions_.emplace_back(away ? "background" : "foreground");
 }
 
 void PlayRecorder::writePendingFrame() {
@@ -111,8 +148,8 @@ void PlayRecorder::beforeTick(double step, bool background, bool held) {
     if (finished_) return;
     writePendingFrame();
     auto frame = std::make_unique<Frame>();
-    // Within a frame the window reports only where it ended up: coming back comes before
-    // what the player then did, going away after it.
+    // A window that does not report each change as it happens (background()) is known only
+    // by where it ended up: coming back comes before what the player then did, going away after it.
     if (background != background_ && !background) frame->lines.emplace_back("foreground");
     frame->lines.insert(frame->lines.end(), actions_.begin(), actions_.end());
     if (background != background_ && background) frame->lines.emplace_back("background");

@@ -10,7 +10,9 @@
 //   - `press WORD` for every button press that reached its commands, by a word
 //     `press` finds that same button by at that moment;
 //   - `ad close` and `consent accept|refuse` for the overlays' answers;
-//   - `background` / `foreground` when the window lost or regained the player;
+//   - `background` / `foreground` when the window lost or regained the player,
+//     each time, in order with the presses (a quick switch away and back within
+//     one frame still sent the game to the background and brought it back);
 //   - `levels T B S` whenever what the vehicles read of the driving input
 //     changed: keys, pads, pedals and wheel come down to that one value.
 //
@@ -24,7 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driving/driving_input.hpp"
@@ -32,6 +36,15 @@
 namespace convoy::app {
 
 class GameSession;
+struct ScenarioScript;
+struct ScenarioError;
+
+/// The first words of every recording.
+inline constexpr std::string_view kRecordingHeader = "# A play in the window, recorded by convoy --record";
+
+/// A recording that cannot replay as it was played: one made before recordings wrote the
+/// launch's consent, of a player who had refused it earlier. None for any other script.
+std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std::string_view text);
 
 class PlayRecorder {
 public:
@@ -46,6 +59,8 @@ public:
     void start();
     /// A player's action other than a press, as scenario words ("ad", "close").
     void action(std::vector<std::string> words);
+    /// The window lost (`away`) or regained the player, as it happened.
+    void background(bool away);
     /// Once a frame, just before the world's tick; `held`: the window leaves the world standing this frame.
     void beforeTick(double step, bool background, bool held = false);
     /// Writes the last frame; "" or what went wrong writing the file. Also run by the destructor.

@@ -170,9 +170,13 @@ std::string checkAdnet(const ScenarioCommand& c) {
                    ? ""
                    : fmt::format("latency takes seconds (0 to {}), got '{}'", kMaxScenarioSeconds, v);
     if (key == "consent") {
-        return (v == "required" || v == "not-required" || v == "stored")
+        return (v == "required" || v == "not-required" || v == "stored" || v == "refused-earlier" ||
+                v == "ask-again")
                    ? ""
-                   : fmt::format("consent takes required, not-required or stored, got '{}'", v);
+                   : fmt::format(
+                         "consent takes required, not-required, stored, refused-earlier or ask-again, got "
+                         "'{}'",
+                         v);
     }
     if (key == "answer") {
         return (v == "accept" || v == "refuse" || v == "error" || v == "player")
@@ -338,9 +342,8 @@ struct ScenarioCommandTable {
              {{1, acceptOrRefuse}},
              nullptr,
              [](R& r, const C& c) {
-                 const auto answer = c.word(1) == "accept" ? sim::SimulatedConsent::Answer::Accept
-                                                           : sim::SimulatedConsent::Answer::Refuse;
-                 if (!r.session_.consent().answerForm(answer))
+                 // As the window answers it: a refusal is kept in the settings too.
+                 if (!r.session_.answerConsentForm(c.word(1) == "accept"))
                      r.abort(c, "no consent form waits for the player's answer");
              }},
             {"boot", "boot", 1, 1, false, {}, nullptr, [](R& r, const C& c) { r.boot(c); }},

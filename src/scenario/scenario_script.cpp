@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "scenario/play_recorder.hpp"
 #include "scenario/scenario_commands.hpp"
 
 namespace convoy::app {
@@ -136,6 +137,7 @@ ScenarioScript parseScenario(std::string file, std::string_view text, std::vecto
         if (end == std::string_view::npos) break;
         pos = end + 1;
     }
+    if (auto problem = recordingProblem(script, text)) errors.push_back(std::move(*problem));
     return script;
 }
 

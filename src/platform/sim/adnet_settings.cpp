@@ -44,8 +44,15 @@ std::optional<std::string> applyAdnetSetting(SimulatedAdNetwork& network, Simula
             consent.setRequirement(SimulatedConsent::Requirement::NotRequired);
         } else if (value == "stored") {
             consent.storeConsent();
+        } else if (value == "refused-earlier") {
+            // The window's start-up leaves a player who refused once alone, and keeps ads off.
+            consent.setRequirement(SimulatedConsent::Requirement::Required);
+            consent.setRefusedEarlier(true);
+        } else if (value == "ask-again") {
+            consent.setRequirement(SimulatedConsent::Requirement::Required);
+            consent.requireConsentAgain();
         } else {
-            return badValue(key, value, "required, not-required or stored");
+            return badValue(key, value, "required, not-required, stored, refused-earlier or ask-again");
         }
     } else if (key == "answer") {
         if (value == "accept") {

@@ -76,6 +76,11 @@ public:
     void setRefusedEarlier(bool refused) { refusedEarlier_ = refused; }
     /// Whether this launch asks a player with no stored answer (a recording says so for its replay).
     bool asksAtStart() const { return requirement_ == Requirement::Required && !refusedEarlier_; }
+    // What a recording writes down so that its replay starts from the same consent.
+    Requirement requirement() const { return requirement_; }
+    bool refusedEarlier() const { return refusedEarlier_; }
+    /// The next update drops an obtained consent (requireConsentAgain).
+    bool asksAgain() const { return askAgain_; }
     /// A person answers the form on screen (the window): it waits for answerForm
     /// instead of giving the preset answer after kAnswerDelay.
     void setPlayerAnswers(bool player) { playerAnswers_ = player; }
