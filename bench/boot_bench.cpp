@@ -27,7 +27,7 @@
 
 namespace {
 
-using convoy::app::GameSession;
+using convoy::session::GameSession;
 
 std::string gameplayText() {
     std::ifstream in(convoy::bench::kShippedScenes / "gameplay.json", std::ios::binary);
@@ -66,8 +66,8 @@ BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
 void BM_Boot(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        convoy::app::SessionOptions options;
-        options.assetsDir = convoy::app::defaultAssetsDir();
+        convoy::session::SessionOptions options;
+        options.assetsDir = convoy::session::defaultAssetsDir();
         options.echoLog = false;
         auto session = std::make_unique<GameSession>(options);
         session->prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);

@@ -34,7 +34,7 @@
 
 namespace {
 
-using convoy::app::GameSession;
+using convoy::session::GameSession;
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMeasured = 300;  // 5 s of the drive, after its first second
@@ -49,8 +49,8 @@ double threadSeconds() {
 void BM_FrontendFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const auto settleFrames = static_cast<int>(state.range(1));
-    convoy::app::SessionOptions options;
-    options.assetsDir = convoy::app::defaultAssetsDir();
+    convoy::session::SessionOptions options;
+    options.assetsDir = convoy::session::defaultAssetsDir();
     options.echoLog = false;
     GameSession session(options);
     session.prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);
@@ -62,7 +62,7 @@ void BM_FrontendFrame(benchmark::State& state) {
     }
     convoy::app::OverlayBridge overlays(session);
     overlays.refresh();
-    convoy::desktop::OffscreenFrame frame(overlays.model(), 1280, 720);
+    convoy::frontend::OffscreenFrame frame(overlays.model(), 1280, 720);
     const auto step = [&] {
         session.beforeWorldFrame(kStep);
         overlays.refresh();
@@ -70,9 +70,9 @@ void BM_FrontendFrame(benchmark::State& state) {
         frame.advance(session.world(), kStep);
     };
     // A second extract of the same frames, made apart from the drawing so it can be counted alone.
-    convoy::desktop::FrameExtractor extractor;
-    convoy::desktop::FrameExtract extract;
-    convoy::desktop::ExtractWants wants;
+    convoy::frontend::FrameExtractor extractor;
+    convoy::frontend::FrameExtract extract;
+    convoy::frontend::ExtractWants wants;
     wants.miniMap = true;
     for (int i = 0; i < settleFrames; ++i) {
         step();

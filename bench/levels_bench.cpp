@@ -26,7 +26,7 @@
 
 namespace {
 
-using convoy::app::GameSession;
+using convoy::session::GameSession;
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr double kLimitSeconds = 600.0;  // far beyond any level's drive
@@ -46,8 +46,8 @@ void BM_Level(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        convoy::app::SessionOptions options;
-        options.assetsDir = convoy::app::defaultAssetsDir();
+        convoy::session::SessionOptions options;
+        options.assetsDir = convoy::session::defaultAssetsDir();
         options.echoLog = false;
         auto session = std::make_unique<GameSession>(options);
         session->prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);

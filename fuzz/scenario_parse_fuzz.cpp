@@ -11,7 +11,7 @@
 
 #include "scenario/scenario_script.hpp"
 
-using namespace convoy::app;
+using namespace convoy::scenario;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

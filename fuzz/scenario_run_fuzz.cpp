@@ -18,20 +18,20 @@ namespace {
 
 constexpr double kPlayBudget = 60.0;
 
-bool withinBudget(const app::ScenarioScript& script) {
+bool withinBudget(const scenario::ScenarioScript& script) {
     double step = 1.0 / 60.0;
     double total = 0.0;
     for (const auto& c : script.commands) {
         const std::string& cmd = c.word(0);
         if (cmd == "step") {
-            step = *app::parseScenarioNumber(c.word(1));
+            step = *scenario::parseScenarioNumber(c.word(1));
             if (step < 1.0 / 240.0) return false;
         } else if (cmd == "run") {
-            total += *app::parseScenarioNumber(c.word(1));
+            total += *scenario::parseScenarioNumber(c.word(1));
         } else if (cmd == "frames") {
-            total += *app::parseScenarioInteger(c.word(1)) * step;
+            total += *scenario::parseScenarioInteger(c.word(1)) * step;
         } else if (cmd == "until") {
-            total += c.size() == 4 ? *app::parseScenarioNumber(c.word(3)) : 120.0;
+            total += c.size() == 4 ? *scenario::parseScenarioNumber(c.word(3)) : 120.0;
         } else if (cmd == "boot") {
             total += 10.0;
         }
@@ -44,13 +44,13 @@ bool withinBudget(const app::ScenarioScript& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<app::ScenarioError> errors;
-    const app::ScenarioScript script = app::parseScenario("fuzz.scn", text, errors);
+    std::vector<scenario::ScenarioError> errors;
+    const scenario::ScenarioScript script = scenario::parseScenario("fuzz.scn", text, errors);
     if (!errors.empty() || script.commands.size() > 200 || !withinBudget(script)) return 0;
-    app::SessionOptions options;
+    session::SessionOptions options;
     options.assetsDir = CONVOY_SOURCE_DIR "/assets";
     options.echoLog = false;
-    app::GameSession session(options);
-    (void)app::ScenarioRunner(script, session).run();
+    session::GameSession session(options);
+    (void)scenario::ScenarioRunner(script, session).run();
     return 0;
 }

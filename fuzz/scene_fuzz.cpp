@@ -22,7 +22,7 @@ struct Checker {
         engine::registerEngineComponents(world.registry());
         game::registerGameComponents(world.registry());
         engine::registerEngineSceneChecks(checks);
-        game::registerGameSceneChecks(checks);
+        checks::registerGameSceneChecks(checks);
     }
     engine::World world;
     engine::SceneChecks checks;

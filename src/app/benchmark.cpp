@@ -40,7 +40,7 @@ struct Samples {
 };
 
 void report(std::ostream& out, const BenchmarkOptions& options, const std::string& where,
-            const desktop::Renderer& renderer, const Samples& s) {
+            const frontend::Renderer& renderer, const Samples& s) {
     const double median = percentile(s.frame, 0.5) * 1000.0;
     out << fmt::format("benchmark: level {} at {}x{}, {}\n", options.level, options.width, options.height,
                        where);
@@ -65,7 +65,7 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ostream& out) {
+int runBenchmark(session::GameSession& session, const BenchmarkOptions& options, std::ostream& out) {
     // Every level open, so any of them can be chosen from the list as a player would.
     session.prefs().setInt(game::kLevelsUnlockedKey, 7);
     session.consent().setPlayerAnswers(true);
@@ -86,13 +86,13 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
     };
 
     if (options.window) {
-        desktop::DesktopOptions windowOptions;
+        frontend::DesktopOptions windowOptions;
         windowOptions.width = options.width;
         windowOptions.height = options.height;
         windowOptions.vsync = false;  // measure the frame, not the display's rate
         windowOptions.resizable = false;
         windowOptions.sound = false;
-        desktop::DesktopLoop loop(session.world(), overlays.model(), windowOptions);
+        frontend::DesktopLoop loop(session.world(), overlays.model(), windowOptions);
         std::string error;
         if (!loop.open(error)) {
             out << "convoy: cannot open a window: " << error << "\n";
@@ -102,7 +102,7 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         for (long long i = 0; i < frames; ++i) {
             if (!loop.frame(kStep, advance)) break;
             // The frame is done when the GL is, not when its calls are queued.
-            desktop::GlDevice::shared().finish();
+            frontend::GlDevice::shared().finish();
             const auto now = Clock::now();
             samples.frame.push_back(std::chrono::duration<double>(now - last).count());
             last = now;
@@ -111,12 +111,12 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
             samples.build.push_back(stats.buildSeconds);
             samples.drawCalls += stats.drawCalls;
         }
-        report(out, options, fmt::format("in a window ({})", desktop::GlDevice::shared().rendererName()),
+        report(out, options, fmt::format("in a window ({})", frontend::GlDevice::shared().rendererName()),
                *loop.renderer(), samples);
         return 0;
     }
 
-    desktop::OffscreenFrame frame(overlays.model(), options.width, options.height);
+    frontend::OffscreenFrame frame(overlays.model(), options.width, options.height);
     frame.advance(session.world(), 0.0);
     for (long long i = 0; i < frames; ++i) {
         const auto start = Clock::now();
@@ -124,14 +124,14 @@ int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ost
         session.world().tick(kStep);
         frame.advance(session.world(), kStep);
         frame.draw(session.world());
-        desktop::GlDevice::shared().finish();
+        frontend::GlDevice::shared().finish();
         samples.frame.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         const auto& stats = frame.renderer().lastFrame();
         samples.cpu.push_back(stats.buildSeconds + stats.submitSeconds);
         samples.build.push_back(stats.buildSeconds);
         samples.drawCalls += stats.drawCalls;
     }
-    report(out, options, fmt::format("headless ({})", desktop::HeadlessGl::shared().description()),
+    report(out, options, fmt::format("headless ({})", frontend::HeadlessGl::shared().description()),
            frame.renderer(), samples);
     return 0;
 }

@@ -7,9 +7,11 @@
 
 #include <iosfwd>
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::app {
 
 struct BenchmarkOptions {
     double seconds = 10.0;
@@ -20,6 +22,6 @@ struct BenchmarkOptions {
 };
 
 /// The exit status: 0 when the run was measured.
-int runBenchmark(GameSession& session, const BenchmarkOptions& options, std::ostream& out);
+int runBenchmark(session::GameSession& session, const BenchmarkOptions& options, std::ostream& out);
 
 }  // namespace convoy::app

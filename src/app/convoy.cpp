@@ -33,7 +33,7 @@
 
 namespace {
 
-int runScenarioFile(convoy::app::GameSession& session, const std::string& file, bool trace) {
+int runScenarioFile(convoy::session::GameSession& session, const std::string& file, bool trace) {
     std::ifstream in(file);
     if (!in) {
         std::cerr << file << ": cannot read the scenario file\n";
@@ -41,19 +41,19 @@ int runScenarioFile(convoy::app::GameSession& session, const std::string& file, 
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<convoy::app::ScenarioError> errors;
-    const auto script = convoy::app::parseScenario(file, text.str(), errors);
+    std::vector<convoy::scenario::ScenarioError> errors;
+    const auto script = convoy::scenario::parseScenario(file, text.str(), errors);
     if (!errors.empty()) {
-        convoy::app::printScenarioErrors(errors, std::cout);
+        convoy::scenario::printScenarioErrors(errors, std::cout);
         std::cout << "0 passed, 1 failed" << std::endl;
         return 1;
     }
-    std::optional<convoy::app::Trace> timeline;
+    std::optional<convoy::scenario::Trace> timeline;
     if (trace) {
         timeline.emplace(session, std::cout);
         session.setFrameObserver([&] { timeline->afterFrame(); });
     }
-    const auto result = convoy::app::ScenarioRunner(script, session).run();
+    const auto result = convoy::scenario::ScenarioRunner(script, session).run();
     session.setFrameObserver(nullptr);
     for (const auto& f : result.failures) std::cout << f << "\n";
     std::cout << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
@@ -85,9 +85,9 @@ std::string secondsProblem(const std::string& text) {
     if (!convoy::app::parseDecimal(text, value)) return fmt::format("'{}' is not a number of seconds", text);
     if (value < 0.0) return fmt::format("{} is before the start: give 0 seconds or more", text);
     // Past a day of play the frame count would no longer fit: a time that large is a typo.
-    if (value > convoy::app::kMaxScenarioSeconds)
+    if (value > convoy::scenario::kMaxScenarioSeconds)
         return fmt::format("{} is past the longest play a frame can be taken at ({} seconds)", text,
-                           convoy::app::kMaxScenarioSeconds);
+                           convoy::scenario::kMaxScenarioSeconds);
     return {};
 }
 
@@ -96,9 +96,9 @@ std::string benchmarkProblem(const std::string& text) {
     double value = 0.0;
     if (!convoy::app::parseDecimal(text, value)) return fmt::format("'{}' is not a number of seconds", text);
     if (value <= 0.0) return fmt::format("{} measures nothing: give more than 0 seconds", text);
-    if (value > convoy::app::kMaxScenarioSeconds)
+    if (value > convoy::scenario::kMaxScenarioSeconds)
         return fmt::format("{} is past the longest play that can be measured ({} seconds)", text,
-                           convoy::app::kMaxScenarioSeconds);
+                           convoy::scenario::kMaxScenarioSeconds);
     return {};
 }
 
@@ -208,8 +208,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    convoy::app::SessionOptions options;
-    options.assetsDir = assets.empty() ? convoy::app::defaultAssetsDir() : std::filesystem::path(assets);
+    convoy::session::SessionOptions options;
+    options.assetsDir = assets.empty() ? convoy::session::defaultAssetsDir() : std::filesystem::path(assets);
     if (auto problem = assetsProblem(options.assetsDir); !problem.empty()) {
         std::cerr << "convoy: " << problem << "\n";
         return 2;
@@ -245,15 +245,15 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) {
         options.dataDir = dataDir;
     } else if (window && !memoryStore && !scripted) {
-        options.dataDir = convoy::app::defaultDataDir();
+        options.dataDir = convoy::session::defaultDataDir();
     }
     if (consent == "required") {
-        options.consent = convoy::app::ConsentAsking::Required;
+        options.consent = convoy::session::ConsentAsking::Required;
     } else if (consent == "not-required") {
-        options.consent = convoy::app::ConsentAsking::NotRequired;
+        options.consent = convoy::session::ConsentAsking::NotRequired;
     } else if (window) {
         // With --memory-store nothing is kept, so every launch is a first one and asks.
-        options.consent = convoy::app::ConsentAsking::AskOnce;
+        options.consent = convoy::session::ConsentAsking::AskOnce;
     }
     options.language = language;
     // Headless, the account or the timeline tells each log line; stderr would tell it twice.
@@ -264,8 +264,8 @@ int main(int argc, char** argv) {
         options.echoLog = false;
         options.dataDir.reset();
         // A measured play asks nobody: the window would wait on the consent form for ever.
-        if (consent.empty()) options.consent = convoy::app::ConsentAsking::Simulated;
-        convoy::app::GameSession session(options);
+        if (consent.empty()) options.consent = convoy::session::ConsentAsking::Simulated;
+        convoy::session::GameSession session(options);
         convoy::app::BenchmarkOptions run;
         run.seconds = benchmark;
         run.level = level;
@@ -276,18 +276,18 @@ int main(int argc, char** argv) {
         // The scenario's expectations hold as in a headless run: the same services (its own
         // consent knobs among them), only drawn.
         options.echoLog = false;
-        if (consent.empty()) options.consent = convoy::app::ConsentAsking::Simulated;
-        convoy::app::GameSession session(options);
+        if (consent.empty()) options.consent = convoy::session::ConsentAsking::Simulated;
+        convoy::session::GameSession session(options);
         return convoy::app::runScenarioInWindow(session, scenario, std::cout);
     }
     if (!screenshot.empty()) {
         options.echoLog = false;
-        convoy::app::GameSession session(options);
+        convoy::session::GameSession session(options);
         return convoy::app::renderScreenshot(session, screenshot, at, scenario, debugDraw);
     }
     if (window) {
         options.desktopServices = true;
-        convoy::app::GameSession session(options);
+        convoy::session::GameSession session(options);
         return convoy::app::runDesktopGame(session, debugDraw, record);
     }
     if (!record.empty()) {
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
     if (!headless && !displayAvailable()) {
         std::cerr << "convoy: no display found; playing the headless demo (pass --headless to say so)\n";
     }
-    convoy::app::GameSession session(options);
+    convoy::session::GameSession session(options);
     if (!scenario.empty()) return runScenarioFile(session, scenario, trace && !quiet);
     convoy::app::DemoOptions demo;
     demo.level = level;

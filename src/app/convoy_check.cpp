@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     game::registerGameComponents(world.registry());
     engine::SceneChecks checks;
     engine::registerEngineSceneChecks(checks);
-    game::registerGameSceneChecks(checks);
+    checks::registerGameSceneChecks(checks);
 
     std::size_t problems = 0;
     std::size_t badFiles = 0;

@@ -32,7 +32,7 @@
 
 namespace {
 
-using convoy::app::GameSession;
+using convoy::session::GameSession;
 
 // What a run checks beyond its expectations, and how it holds the game.
 struct Checks {
@@ -44,9 +44,9 @@ struct Checks {
 // The eye of the view as the window shows it: with the desktop frontend, its own
 // view (the chase view behind a driven truck, the blends between cameras);
 // without, the view camera's position.
-convoy::app::WorldCheck::EyeFinder viewEye() {
+convoy::scenario::WorldCheck::EyeFinder viewEye() {
 #if CONVOY_HAS_DESKTOP
-    auto view = std::make_shared<convoy::desktop::CameraView>();
+    auto view = std::make_shared<convoy::frontend::CameraView>();
     return [view](convoy::engine::World& world) -> std::optional<glm::vec3> {
         if (!convoy::engine::viewCamera(world)) return std::nullopt;
         view->update(world, world.time().unscaledDeltaTime());
@@ -74,35 +74,36 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<convoy::app::ScenarioError> errors;
-    const auto script = convoy::app::parseScenario(file, text.str(), errors);
+    std::vector<convoy::scenario::ScenarioError> errors;
+    const auto script = convoy::scenario::parseScenario(file, text.str(), errors);
     if (!errors.empty()) {
-        convoy::app::printScenarioErrors(errors, out);
+        convoy::scenario::printScenarioErrors(errors, out);
         return false;
     }
-    convoy::app::SessionOptions options;
+    convoy::session::SessionOptions options;
     options.assetsDir = assets;
     options.echoLog = false;
     GameSession session(options);
     session.setHoldUnderAds(checks.holdUnderAds);
-    convoy::app::ScenarioRunner runner(script, session);
-    std::optional<convoy::app::Trace> timeline;
-    convoy::app::WorldCheck world(viewEye());
+    convoy::scenario::ScenarioRunner runner(script, session);
+    std::optional<convoy::scenario::Trace> timeline;
+    convoy::scenario::WorldCheck world(viewEye());
     if (trace) {
         out << "== " << file << "\n";
         timeline.emplace(session, out);
-        runner.setCommandObserver(
-            [&](const convoy::app::ScenarioCommand& c) { timeline->command(script.file, c.line, c.text()); });
+        runner.setCommandObserver([&](const convoy::scenario::ScenarioCommand& c) {
+            timeline->command(script.file, c.line, c.text());
+        });
     }
     if (trace || checks.world) {
         session.setFrameObserver([&] {
             if (timeline) timeline->afterFrame();
-            if (checks.world) world.afterFrame(session.world(), convoy::app::playerTruck(session));
+            if (checks.world) world.afterFrame(session.world(), convoy::scenario::playerTruck(session));
         });
     }
-    convoy::app::AdOverlapCheck overlaps;
+    convoy::scenario::AdOverlapCheck overlaps;
     if (checks.adOverlap || checks.world) {
-        runner.setStepCheck([&](const convoy::app::ScenarioCommand& c) {
+        runner.setStepCheck([&](const convoy::scenario::ScenarioCommand& c) {
             std::vector<std::string> lines;
             if (checks.world) {
                 for (auto& line : world.take()) lines.push_back("world check: " + line);
@@ -110,7 +111,7 @@ bool runFile(const std::string& file, const std::filesystem::path& assets, bool 
             // A developer's load leaves the new scene before its first frame,
             // which no window ever draws: its first frame settles the banners.
             if (!checks.adOverlap || c.word(0) == "load") return lines;
-            std::vector<convoy::app::ShownBanner> shown;
+            std::vector<convoy::scenario::ShownBanner> shown;
             for (const auto& b : session.adNetwork().banners())
                 if (b.onScreen) shown.push_back({b.size, b.position});
             for (auto& line : overlaps.check(session.world(), shown)) lines.push_back("ad overlap: " + line);
@@ -173,14 +174,14 @@ int main(int argc, char** argv) {
     }
 
     const std::filesystem::path assetsDir =
-        assets.empty() ? convoy::app::defaultAssetsDir() : std::filesystem::path(assets);
+        assets.empty() ? convoy::session::defaultAssetsDir() : std::filesystem::path(assets);
     if (*monkeyOption) {
-        convoy::app::MonkeyOptions options;
+        convoy::scenario::MonkeyOptions options;
         options.seed = monkeySeed;
         options.steps = monkeySteps;
         options.assetsDir = assetsDir;
         options.reproFolder = std::filesystem::current_path();
-        const auto result = convoy::app::runMonkey(options);
+        const auto result = convoy::scenario::runMonkey(options);
         std::cout << result.summary() << std::endl;
         return result.passed ? 0 : 1;
     }

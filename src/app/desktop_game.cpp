@@ -36,40 +36,40 @@ constexpr std::string_view kWindowClosed = "the window was closed";
 
 namespace {
 
-desktop::BannerPosition positionOf(platform::AdPosition p) {
+frontend::BannerPosition positionOf(platform::AdPosition p) {
     switch (p) {
         case platform::AdPosition::Top:
-            return desktop::BannerPosition::Top;
+            return frontend::BannerPosition::Top;
         case platform::AdPosition::Bottom:
-            return desktop::BannerPosition::Bottom;
+            return frontend::BannerPosition::Bottom;
         case platform::AdPosition::TopLeft:
-            return desktop::BannerPosition::TopLeft;
+            return frontend::BannerPosition::TopLeft;
         case platform::AdPosition::TopRight:
-            return desktop::BannerPosition::TopRight;
+            return frontend::BannerPosition::TopRight;
         case platform::AdPosition::BottomLeft:
-            return desktop::BannerPosition::BottomLeft;
+            return frontend::BannerPosition::BottomLeft;
         case platform::AdPosition::BottomRight:
-            return desktop::BannerPosition::BottomRight;
+            return frontend::BannerPosition::BottomRight;
     }
-    return desktop::BannerPosition::Bottom;
+    return frontend::BannerPosition::Bottom;
 }
 
-desktop::FullScreenKind kindOf(sim::AdKind k) {
+frontend::FullScreenKind kindOf(sim::AdKind k) {
     switch (k) {
         case sim::AdKind::Rewarded:
-            return desktop::FullScreenKind::Rewarded;
+            return frontend::FullScreenKind::Rewarded;
         case sim::AdKind::RewardedInterstitial:
-            return desktop::FullScreenKind::RewardedInterstitial;
+            return frontend::FullScreenKind::RewardedInterstitial;
         case sim::AdKind::AppOpen:
-            return desktop::FullScreenKind::AppOpen;
+            return frontend::FullScreenKind::AppOpen;
         default:
-            return desktop::FullScreenKind::Interstitial;
+            return frontend::FullScreenKind::Interstitial;
     }
 }
 
 }  // namespace
 
-OverlayBridge::OverlayBridge(GameSession& session) : session_(session) {
+OverlayBridge::OverlayBridge(session::GameSession& session) : session_(session) {
     model_.closeFullScreen = [this] {
         if (session_.closeAd() && actionObserver_) actionObserver_({"ad", "close"});
     };
@@ -93,7 +93,7 @@ void OverlayBridge::refresh() {
     model_.banners.clear();
     for (const auto& b : session_.adNetwork().banners()) {
         if (!b.loaded) continue;
-        desktop::BannerOverlay overlay;
+        frontend::BannerOverlay overlay;
         overlay.position = positionOf(b.position);
         overlay.widthDp = b.size.width;
         overlay.heightDp = b.size.height;
@@ -106,7 +106,7 @@ void OverlayBridge::refresh() {
     if (showing && !fullScreenWasUp_) ++shows_;  // a new ad: its close countdown starts again
     fullScreenWasUp_ = showing.has_value();
     if (showing) {
-        model_.fullScreen = desktop::FullScreenOverlay::of(kindOf(*showing), shows_);
+        model_.fullScreen = frontend::FullScreenOverlay::of(kindOf(*showing), shows_);
         model_.fullScreen->caption = session_.adNetwork().showingAdUnit().value_or("");
     } else {
         model_.fullScreen.reset();
@@ -125,14 +125,14 @@ void OverlayBridge::refresh() {
     }
 }
 
-int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile) {
+int runDesktopGame(session::GameSession& session, bool debugDraw, const std::string& recordFile) {
     // A person answers the consent form on screen.
     session.consent().setPlayerAnswers(true);
     OverlayBridge overlays(session);
-    std::unique_ptr<PlayRecorder> recorder;
+    std::unique_ptr<scenario::PlayRecorder> recorder;
     if (!recordFile.empty()) {
         std::string error;
-        recorder = PlayRecorder::open(session, recordFile, error);
+        recorder = scenario::PlayRecorder::open(session, recordFile, error);
         if (!recorder) {
             std::cerr << "convoy: " << error << "\n";
             return 2;
@@ -140,16 +140,16 @@ int runDesktopGame(GameSession& session, bool debugDraw, const std::string& reco
         overlays.setActionObserver(
             [&](std::vector<std::string> words) { recorder->action(std::move(words)); });
     }
-    desktop::DesktopOptions options;
+    frontend::DesktopOptions options;
     options.render.debugDraw = debugDraw;
-    desktop::DesktopLoop loop(session.world(), overlays.model(), options);
+    frontend::DesktopLoop loop(session.world(), overlays.model(), options);
     std::string error;
     if (!loop.open(error)) {
         std::cerr << "convoy: cannot open a window: " << error << "\n";
         return 1;
     }
     session.world().services().provide<platform::DeviceServices>(
-        std::make_shared<desktop::DesktopDeviceServices>());
+        std::make_shared<frontend::DesktopDeviceServices>());
     // A computer has no tilt to read: tilt mode says so, and the keys still steer.
     auto tilt = std::make_shared<driving::TiltSensor>();
     tilt->setAccess(driving::TiltSensor::Access::None);
@@ -180,7 +180,7 @@ int runDesktopGame(GameSession& session, bool debugDraw, const std::string& reco
     return 0;
 }
 
-int runScenarioInWindow(GameSession& session, const std::string& scenario, std::ostream& out) {
+int runScenarioInWindow(session::GameSession& session, const std::string& scenario, std::ostream& out) {
     std::ifstream in(scenario);
     if (!in) {
         out << scenario << ": cannot read the scenario file\n";
@@ -188,18 +188,18 @@ int runScenarioInWindow(GameSession& session, const std::string& scenario, std::
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<ScenarioError> errors;
-    const auto script = parseScenario(scenario, text.str(), errors);
+    std::vector<scenario::ScenarioError> errors;
+    const auto script = scenario::parseScenario(scenario, text.str(), errors);
     for (const auto& e : errors) out << e.text() << "\n";
     if (!errors.empty()) {
         out << "0 passed, 1 failed" << std::endl;
         return 1;
     }
     OverlayBridge overlays(session);
-    desktop::DesktopOptions options;
+    frontend::DesktopOptions options;
     options.vsync = false;  // the scenario sets the pace, not the display
     options.sound = false;
-    desktop::DesktopLoop loop(session.world(), overlays.model(), options);
+    frontend::DesktopLoop loop(session.world(), overlays.model(), options);
     std::string error;
     if (!loop.open(error)) {
         out << "convoy: cannot open a window: " << error << "\n";
@@ -227,7 +227,7 @@ int runScenarioInWindow(GameSession& session, const std::string& scenario, std::
             throw std::runtime_error(std::string(kWindowClosed));
         }
     });
-    auto result = ScenarioRunner(script, session).run();
+    auto result = scenario::ScenarioRunner(script, session).run();
     session.setFrameObserver(nullptr);
     if (closed) {
         std::erase_if(result.failures,
@@ -253,21 +253,21 @@ int runScenarioInWindow(GameSession& session, const std::string& scenario, std::
     return result.passed() && shown > 0 ? 0 : 1;
 }
 
-int renderScreenshot(GameSession& session, const std::string& path, double seconds,
+int renderScreenshot(session::GameSession& session, const std::string& path, double seconds,
                      const std::string& scenario, bool debugDraw) {
     OverlayBridge overlays(session);
-    desktop::CaptureRun run;
+    frontend::CaptureRun run;
     run.options.debugDraw = debugDraw;
     try {
         if (!scenario.empty()) {
             std::ifstream in(scenario);
             std::stringstream text;
             text << in.rdbuf();
-            std::vector<ScenarioError> errors;
-            const auto script = parseScenario(scenario, text.str(), errors);
-            printScenarioErrors(errors, std::cerr);
+            std::vector<scenario::ScenarioError> errors;
+            const auto script = scenario::parseScenario(scenario, text.str(), errors);
+            scenario::printScenarioErrors(errors, std::cerr);
             if (!errors.empty()) return 1;
-            const auto result = ScenarioRunner(script, session).run();
+            const auto result = scenario::ScenarioRunner(script, session).run();
             for (const auto& f : result.failures) std::cerr << f << "\n";
         } else if (!session.loadScene(0)) {
             return 1;
@@ -278,7 +278,7 @@ int renderScreenshot(GameSession& session, const std::string& path, double secon
             session.beforeWorldFrame(step);
             overlays.refresh();
         };
-        desktop::playAndCapture(session.world(), overlays.model(), path, run);
+        frontend::playAndCapture(session.world(), overlays.model(), path, run);
     } catch (const std::exception& e) {
         std::cerr << "convoy: " << e.what() << "\n";
         return 1;

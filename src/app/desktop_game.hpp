@@ -13,25 +13,27 @@
 
 #include "frontend/overlay_model.hpp"
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::app {
 
 class OverlayBridge {
 public:
-    explicit OverlayBridge(GameSession& session);
+    explicit OverlayBridge(session::GameSession& session);
     /// Brings the model up to what the simulated SDKs have on screen now.
     void refresh();
-    const desktop::OverlayModel& model() const { return model_; }
+    const frontend::OverlayModel& model() const { return model_; }
     /// Told of each answer the player gives on an overlay, as scenario words ("ad close").
     void setActionObserver(std::function<void(std::vector<std::string>)> observer) {
         actionObserver_ = std::move(observer);
     }
 
 private:
-    GameSession& session_;
+    session::GameSession& session_;
     std::function<void(std::vector<std::string>)> actionObserver_;
-    desktop::OverlayModel model_;
+    frontend::OverlayModel model_;
     bool fullScreenWasUp_ = false;
     std::uint64_t shows_ = 0;
     /// Until when (unscaled seconds) the line that the store cannot save stays; negative: not shown yet.
@@ -40,15 +42,15 @@ private:
 
 /// Plays in a window until the player quits; the process's exit status. With
 /// `recordFile`, the play is written there as a scenario file (see PlayRecorder).
-int runDesktopGame(GameSession& session, bool debugDraw, const std::string& recordFile = {});
+int runDesktopGame(session::GameSession& session, bool debugDraw, const std::string& recordFile = {});
 
 /// Plays a scenario file in a window, each of its frames drawn as it happens; the exit status as
 /// for a headless run ("N passed, N failed" on `out`).
-int runScenarioInWindow(GameSession& session, const std::string& scenario, std::ostream& out);
+int runScenarioInWindow(session::GameSession& session, const std::string& scenario, std::ostream& out);
 
 /// Plays `seconds` headless (the scenario's commands first, when one is given,
 /// advancing time as they say) and writes the frame to `path`; the exit status.
-int renderScreenshot(GameSession& session, const std::string& path, double seconds,
+int renderScreenshot(session::GameSession& session, const std::string& path, double seconds,
                      const std::string& scenario, bool debugDraw);
 
 }  // namespace convoy::app

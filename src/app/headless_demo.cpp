@@ -28,7 +28,8 @@ constexpr double kAdPatience = 2.0;  // seconds a demo player looks at a full-sc
 // the ads, the errors. The timeline (--trace) tells everything instead.
 class Account {
 public:
-    Account(GameSession& session, std::ostream& out, bool on) : session_(session), out_(out), on_(on) {
+    Account(session::GameSession& session, std::ostream& out, bool on)
+        : session_(session), out_(out), on_(on) {
         if (!on_) return;
         // What went wrong before the demo began (a damaged store or consent file moved aside).
         for (const auto& line : session_.logLines()) {
@@ -74,7 +75,7 @@ public:
     }
 
 private:
-    GameSession& session_;
+    session::GameSession& session_;
     std::ostream& out_;
     bool on_;
     engine::Log::SinkId sink_ = 0;
@@ -86,7 +87,7 @@ private:
 
 class DemoPlayer {
 public:
-    DemoPlayer(GameSession& session, std::ostream& out, Account& account)
+    DemoPlayer(session::GameSession& session, std::ostream& out, Account& account)
         : session_(session), out_(out), account_(account) {}
 
     void frame() {
@@ -116,14 +117,16 @@ public:
     }
 
     bool active(std::string_view path) {
-        auto r = resolveObjectPath(session_.world(), path);
+        auto r = scenario::resolveObjectPath(session_.world(), path);
         return r && r.value->activeInHierarchy();
     }
 
     /// Presses the active, pressable button for `word` once one is there.
     bool press(std::string_view word, std::string_view what, double patience = 10.0) {
         engine::Button* button = nullptr;
-        auto find = [&] { return (button = findPressableButton(session_.world(), word)) != nullptr; };
+        auto find = [&] {
+            return (button = scenario::findPressableButton(session_.world(), word)) != nullptr;
+        };
         if (!waitFor(find, patience)) {
             out_ << fmt::format("demo: no button '{}' to press\n", word);
             return false;
@@ -137,7 +140,7 @@ public:
     double elapsed() const { return elapsed_; }
 
 private:
-    GameSession& session_;
+    session::GameSession& session_;
     std::ostream& out_;
     Account& account_;
     double adSeconds_ = 0.0;
@@ -146,7 +149,7 @@ private:
 
 }  // namespace
 
-bool enterLevelOnAutopilot(GameSession& session, int level, std::ostream& out) {
+bool enterLevelOnAutopilot(session::GameSession& session, int level, std::ostream& out) {
     Account silent(session, out, false);
     DemoPlayer player(session, out, silent);
     if (!session.loadScene(0)) return false;
@@ -169,8 +172,8 @@ bool enterLevelOnAutopilot(GameSession& session, int level, std::ostream& out) {
     return true;
 }
 
-int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostream& out) {
-    std::optional<Trace> trace;
+int runHeadlessDemo(session::GameSession& session, const DemoOptions& options, std::ostream& out) {
+    std::optional<scenario::Trace> trace;
     if (options.trace && !options.quiet) {
         trace.emplace(session, out);
         session.setFrameObserver([&] { trace->afterFrame(); });

@@ -8,9 +8,11 @@
 
 #include <iosfwd>
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::app {
 
 struct DemoOptions {
     int level = 0;              ///< the level index to play
@@ -22,9 +24,9 @@ struct DemoOptions {
 /// Boots to the menu, chooses `level` from the level list (it must be open) and starts the autopilot
 /// on it, a frame of `step` seconds at a time through `frame`; false, with why on `out`, when it
 /// cannot.
-bool enterLevelOnAutopilot(GameSession& session, int level, std::ostream& out);
+bool enterLevelOnAutopilot(session::GameSession& session, int level, std::ostream& out);
 
 /// Plays the demo; 0 when the level was won, 1 otherwise.
-int runHeadlessDemo(GameSession& session, const DemoOptions& options, std::ostream& out);
+int runHeadlessDemo(session::GameSession& session, const DemoOptions& options, std::ostream& out);
 
 }  // namespace convoy::app

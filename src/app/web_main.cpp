@@ -189,23 +189,23 @@ std::optional<PageArguments> readPageArguments(int argc, char** argv, std::strin
 }
 
 struct WebGame {
-    explicit WebGame(convoy::app::SessionOptions options)
+    explicit WebGame(convoy::session::SessionOptions options)
         : session(std::move(options)),
           overlays(session),
           loop(session.world(), overlays.model(), pageOptions()) {}
 
     // A phone's page is smaller than the desktop's smallest window (640x360 CSS pixels on a
     // 5-inch phone): the game draws at the page's own size, not at a window scaled down.
-    static convoy::desktop::DesktopOptions pageOptions() {
-        convoy::desktop::DesktopOptions o;
+    static convoy::frontend::DesktopOptions pageOptions() {
+        convoy::frontend::DesktopOptions o;
         o.minimumWidth = 320;
         o.minimumHeight = 180;
         return o;
     }
 
-    convoy::app::GameSession session;
+    convoy::session::GameSession session;
     convoy::app::OverlayBridge overlays;
-    convoy::desktop::DesktopLoop loop;
+    convoy::frontend::DesktopLoop loop;
     double last = 0;
     bool firstFrameShown = false;
     std::optional<std::uint64_t> languageSeen;  ///< the settings' version the page's language was told at
@@ -217,16 +217,16 @@ struct WebGame {
 };
 
 // What the page offers, for the game and for a scenario played in the page.
-std::shared_ptr<convoy::platform::WebDeviceServices> webDevice(std::string version) {
-    convoy::platform::WebDeviceServices::Page page;
+std::shared_ptr<convoy::web::WebDeviceServices> webDevice(std::string version) {
+    convoy::web::WebDeviceServices::Page page;
     page.vibrate = [](const std::string& pattern) { convoy_vibrate(pattern.c_str()); };
     page.showCode = [](const std::string& code) { return convoy_show_code(code.c_str()) != 0; };
     page.askCode = [] { return convoy_ask_code() != 0; };
     page.storage = [] { return convoy_storage_state(); };
-    return std::make_shared<convoy::platform::WebDeviceServices>(std::move(version), std::move(page));
+    return std::make_shared<convoy::web::WebDeviceServices>(std::move(version), std::move(page));
 }
 
-std::shared_ptr<convoy::platform::WebDeviceServices> device;
+std::shared_ptr<convoy::web::WebDeviceServices> device;
 std::shared_ptr<convoy::driving::TiltSensor> tilt = std::make_shared<convoy::driving::TiltSensor>();
 
 // The page's tilt listener into the game's sensor, once tilt mode wants it.
@@ -273,7 +273,7 @@ void frame() {
     syncTilt(*game);
     // A finger's reach in CSS pixels; SDL's window counts the screen's own pixels.
     game->loop.input().setFingerReach(
-        static_cast<float>(convoy::desktop::kFingerCssPixels * convoy_pixel_ratio()));
+        static_cast<float>(convoy::frontend::kFingerCssPixels * convoy_pixel_ratio()));
     const bool goOn = game->loop.frame(step, [](double seconds) {
         game->session.beforeWorldFrame(seconds);
         game->overlays.refresh();
@@ -315,7 +315,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-int runScenario(convoy::app::GameSession& session, const std::string& file) {
+int runScenario(convoy::session::GameSession& session, const std::string& file) {
     std::ifstream in(file);
     if (!in) {
         std::cout << file << ": cannot read the scenario file\n0 passed, 1 failed" << std::endl;
@@ -323,14 +323,14 @@ int runScenario(convoy::app::GameSession& session, const std::string& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<convoy::app::ScenarioError> errors;
-    const auto script = convoy::app::parseScenario(file, text.str(), errors);
+    std::vector<convoy::scenario::ScenarioError> errors;
+    const auto script = convoy::scenario::parseScenario(file, text.str(), errors);
     for (const auto& e : errors) std::cout << e.text() << "\n";
     if (!errors.empty()) {
         std::cout << "0 passed, 1 failed" << std::endl;
         return 1;
     }
-    const auto result = convoy::app::ScenarioRunner(script, session).run();
+    const auto result = convoy::scenario::ScenarioRunner(script, session).run();
     for (const auto& f : result.failures) std::cout << f << "\n";
     std::cout << (result.passed() ? "1 passed, 0 failed" : "0 passed, 1 failed") << std::endl;
     return result.passed() ? 0 : 1;
@@ -364,13 +364,13 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_where(const char* word) {
     // A scene path (TYPE.FIELD, /A/B, @NAME) names any control, the driving ones too.
     const convoy::engine::Object* object = nullptr;
     if (const std::string_view w(word); w.find_first_of("./@") != std::string_view::npos) {
-        object = convoy::app::resolveObjectPath(world, w).value;
-    } else if (const convoy::engine::Button* button = convoy::app::findPressableButton(world, w)) {
+        object = convoy::scenario::resolveObjectPath(world, w).value;
+    } else if (const convoy::engine::Button* button = convoy::scenario::findPressableButton(world, w)) {
         object = &button->object();
     }
     if (!object) return answer.c_str();
-    const auto layout = convoy::desktop::layoutUi(world, convoy::desktop::drivingMode(world));
-    const convoy::desktop::UiElement* element = layout.find(object);
+    const auto layout = convoy::frontend::layoutUi(world, convoy::frontend::drivingMode(world));
+    const convoy::frontend::UiElement* element = layout.find(object);
     if (!element) return answer.c_str();
     const auto& b = element->bounds;
     const glm::vec2 centre = letterbox.toWindow(glm::vec2{b.x + b.w / 2, b.y + b.h / 2});
@@ -393,7 +393,8 @@ EMSCRIPTEN_KEEPALIVE const char* convoy_text(const char* path) {
     static std::string answer;
     answer.clear();
     if (!game) return answer.c_str();
-    const convoy::engine::Object* object = convoy::app::resolveObjectPath(game->session.world(), path).value;
+    const convoy::engine::Object* object =
+        convoy::scenario::resolveObjectPath(game->session.world(), path).value;
     if (const auto* label = object ? object->getComponent<convoy::engine::TextLabel>() : nullptr)
         answer = label->getText();
     return answer.c_str();
@@ -462,7 +463,7 @@ int main(int argc, char** argv) {
     const std::string& version = arguments->version;
 
     if (::chdir("/") != 0) std::cerr << "convoy: cannot start in the page's root folder\n";
-    convoy::app::SessionOptions options;
+    convoy::session::SessionOptions options;
     options.assetsDir = "/assets";
     options.echoLog = scenario.empty();
     const bool pageStore = scenario.empty() || keep;
@@ -471,16 +472,15 @@ int main(int argc, char** argv) {
     if (pageStore)
         options.makeStore =
             [fresh](convoy::engine::Log& log) -> std::unique_ptr<convoy::platform::PreferenceStore> {
-            auto store = std::make_unique<convoy::platform::FlushingPreferenceStore>(
+            auto store = std::make_unique<convoy::web::FlushingPreferenceStore>(
                 std::make_unique<convoy::platform::SqlitePreferenceStore>(log, kStoreFile),
                 convoy_flush_store);
             if (fresh) store->clear();
             return store;
         };
-    const int memory =
-        convoy::platform::WebApplicationServices::memoryMB(memoryMB, convoy_device_memory_gb());
+    const int memory = convoy::web::WebApplicationServices::memoryMB(memoryMB, convoy_device_memory_gb());
     options.makeApplicationServices = [memory](convoy::engine::Log& log) {
-        return std::make_unique<convoy::platform::WebApplicationServices>(
+        return std::make_unique<convoy::web::WebApplicationServices>(
             log, memory, [](const std::string& address) { return convoy_open_tab(address.c_str()) != 0; });
     };
 
@@ -488,7 +488,7 @@ int main(int argc, char** argv) {
     if (!scenario.empty()) {
         int status = 0;
         {
-            convoy::app::GameSession session(options);
+            convoy::session::GameSession session(options);
             session.world().services().provide<convoy::platform::DeviceServices>(device);
             status = runScenario(session, scenario);
         }

@@ -10,7 +10,7 @@
 #include "engine/world.hpp"
 #include "game/utilities/truck_placement.hpp"
 
-namespace convoy::app {
+namespace convoy::autopilot {
 
 game::TruckPlacement* Autopilot::activePlacement() {
     // The first in scene order on an object active in the hierarchy.
@@ -106,4 +106,4 @@ void Autopilot::step() {
     input_.setLevels({command.throttle, command.brake, command.steer});
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::autopilot

@@ -25,7 +25,7 @@ namespace convoy::game {
 class TruckPlacement;
 }
 
-namespace convoy::app {
+namespace convoy::autopilot {
 
 class Autopilot {
 public:
@@ -59,4 +59,4 @@ private:
     engine::ActiveComponents<driving::DriveButton> buttons_;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::autopilot

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace convoy::app {
+namespace convoy::autopilot {
 
 float angleToRight(glm::vec2 forward, glm::vec2 direction) {
     // With x right and z up, a positive cross product turns counter-clockwise: to the left.
@@ -52,4 +52,4 @@ DriveCommand RouteFollower::drive(glm::vec2 position, glm::vec2 forward, float s
     return command;
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::autopilot

@@ -11,7 +11,7 @@
 
 #include <glm/vec2.hpp>
 
-namespace convoy::app {
+namespace convoy::autopilot {
 
 struct DriveCommand {
     float throttle = 0.0f;  ///< 0..1
@@ -56,4 +56,4 @@ private:
 /// seen from above (x right, z up): positive when `direction` lies to the right.
 float angleToRight(glm::vec2 forward, glm::vec2 direction);
 
-}  // namespace convoy::app
+}  // namespace convoy::autopilot

@@ -14,7 +14,7 @@
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
 
-namespace convoy::game {
+namespace convoy::checks {
 
 namespace {
 
@@ -261,4 +261,4 @@ void checkLevelMarkers(engine::SceneReport& report) {
     }
 }
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

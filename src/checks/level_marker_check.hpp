@@ -5,7 +5,7 @@ namespace convoy::engine {
 class SceneReport;
 }
 
-namespace convoy::game {
+namespace convoy::checks {
 
 /// For each level root of the gameplay controller: markers and the scripts that
 /// route them agree in tags and layers, completion markers are there, sensors
@@ -13,4 +13,4 @@ namespace convoy::game {
 /// starts with exactly one checkpoint and reaches all of them.
 void checkLevelMarkers(engine::SceneReport& report);
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

@@ -20,7 +20,7 @@
 #include "game/flow/menu_manager.hpp"
 #include "game/missions/animator_flag.hpp"
 
-namespace convoy::game {
+namespace convoy::checks {
 
 namespace {
 
@@ -123,26 +123,26 @@ struct FlagUse {
 
 const std::vector<FlagUse>& flagUses() {
     static const std::vector<FlagUse> uses = {
-        {"TRUCK_CONTROLER", "policerods", kPoliceRodFlag},
-        {"TRUCK_CONTROLER", "policerods2", kRod2Flag},
-        {"TRUCK_CONTROLER", "policerods3", kRod3Flag},
-        {"levelOne", "policerods", kPoliceRodFlag},
-        {"levelOne", "policerods2", kRod2Flag},
-        {"levelOne", "policerods3", kRod3Flag},
-        {"leveltwopresionor", "polrod1", kRod3Flag},
-        {"leveltwopresionor", "polrod2", kRod3Flag},
-        {"TANKERSUPLY", "policerods", kPoliceRodFlag},
-        {"TANKERSUPLY", "policerods2", kPoliceRodFlag},
+        {"TRUCK_CONTROLER", "policerods", game::kPoliceRodFlag},
+        {"TRUCK_CONTROLER", "policerods2", game::kRod2Flag},
+        {"TRUCK_CONTROLER", "policerods3", game::kRod3Flag},
+        {"levelOne", "policerods", game::kPoliceRodFlag},
+        {"levelOne", "policerods2", game::kRod2Flag},
+        {"levelOne", "policerods3", game::kRod3Flag},
+        {"leveltwopresionor", "polrod1", game::kRod3Flag},
+        {"leveltwopresionor", "polrod2", game::kRod3Flag},
+        {"TANKERSUPLY", "policerods", game::kPoliceRodFlag},
+        {"TANKERSUPLY", "policerods2", game::kPoliceRodFlag},
         {"TANKERSUPLY", "pipe", "pipe"},
-        {"l5", "policerods5", kRod3Flag},
-        {"l5", "policerods52", kRod3Flag},
-        {"L6", "policerods6", kRod3Flag},
-        {"L6", "policerods62", kRod3Flag},
-        {"l7", "policerods6", kRod3Flag},
-        {"l7", "policerods62", kRod3Flag},
+        {"l5", "policerods5", game::kRod3Flag},
+        {"l5", "policerods52", game::kRod3Flag},
+        {"L6", "policerods6", game::kRod3Flag},
+        {"L6", "policerods62", game::kRod3Flag},
+        {"l7", "policerods6", game::kRod3Flag},
+        {"l7", "policerods62", game::kRod3Flag},
         {"l7", "heli", "heli"},
-        {"doorrod", "policerods", kPoliceRodFlag},
-        {"ffr", "policerods4", kRod3Flag},
+        {"doorrod", "policerods", game::kPoliceRodFlag},
+        {"ffr", "policerods4", game::kRod3Flag},
     };
     return uses;
 }
@@ -193,7 +193,7 @@ void compareScenes(SceneReport& report, const SharedNotes& notes, const void* at
     if (!notes.menu || !notes.gameplay) return;
     const auto& menu = *notes.menu;
     const auto& play = *notes.gameplay;
-    const std::size_t n = static_cast<std::size_t>(MenuManager::kGarageTrucks);
+    const std::size_t n = static_cast<std::size_t>(game::MenuManager::kGarageTrucks);
     auto firstThree = [&](const std::vector<std::string>& v) {
         return std::vector<std::string>(v.begin(),
                                         v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
@@ -224,7 +224,7 @@ void checkMenu(SceneReport& report, SharedNotes& notes) {
     const auto managers = inspect::components(report.scene(), "MenuManager");
     if (managers.empty()) return;
     Component& menu = *managers.front();
-    const std::size_t need = static_cast<std::size_t>(MenuManager::kGarageTrucks);
+    const std::size_t need = static_cast<std::size_t>(game::MenuManager::kGarageTrucks);
     for (const char* list : {"ARMY_TRUCKS", "CARPRICE", "CARPRICENO"}) {
         if (inspect::listSize(menu, list) < need) {
             report.problem(&menu, fmt::format("MenuManager: the garage browses {} trucks but '{}' holds {}",
@@ -291,10 +291,10 @@ void checkGameplay(SceneReport& report, SharedNotes& notes) {
         levels = std::min(levels, n);
     }
     const std::size_t trucks = inspect::listSize(game, "ARMYTRUCKS");
-    if (trucks < static_cast<std::size_t>(MenuManager::kGarageTrucks)) {
+    if (trucks < static_cast<std::size_t>(game::MenuManager::kGarageTrucks)) {
         report.problem(&game,
                        fmt::format("GameManager: ARMYTRUCKS holds {} trucks; the garage can choose any of {}",
-                                   trucks, MenuManager::kGarageTrucks));
+                                   trucks, game::MenuManager::kGarageTrucks));
     }
     notes.gameplay =
         SharedNotes::Seen{report.scene().file, namesOf(inspect::objectRefs(game, "ARMYTRUCKS")), levels};
@@ -335,4 +335,4 @@ void registerGameSceneChecks(engine::SceneChecks& checks) {
     checks.add("driving camera", checkDrivingCameraOrder);
 }
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

@@ -26,9 +26,9 @@ namespace convoy::engine {
 class SceneChecks;
 }
 
-namespace convoy::game {
+namespace convoy::checks {
 
 /// Registers the game's scene checks; the checks registered by one call share their notes.
 void registerGameSceneChecks(engine::SceneChecks& checks);
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

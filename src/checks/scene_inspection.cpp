@@ -6,7 +6,7 @@
 #include "engine/ref.hpp"
 #include "engine/scene_loader.hpp"
 
-namespace convoy::game::inspect {
+namespace convoy::checks::inspect {
 
 engine::Component* component(const engine::Object& object, std::string_view type) {
     for (const auto& c : object.components()) {
@@ -99,4 +99,4 @@ std::unordered_map<const engine::Object*, std::size_t> sceneOrder(const engine::
     return order;
 }
 
-}  // namespace convoy::game::inspect
+}  // namespace convoy::checks::inspect

@@ -17,7 +17,7 @@ struct FieldInfo;
 class Collider;
 }  // namespace convoy::engine
 
-namespace convoy::game::inspect {
+namespace convoy::checks::inspect {
 
 /// The first component of the registered type `type` on `object`, or null.
 engine::Component* component(const engine::Object& object, std::string_view type);
@@ -45,4 +45,4 @@ bool layersMeet(const engine::SceneFile& scene, int a, int b);
 /// Depth-first position of every object of the scene (the order first frames run in).
 std::unordered_map<const engine::Object*, std::size_t> sceneOrder(const engine::SceneFile& scene);
 
-}  // namespace convoy::game::inspect
+}  // namespace convoy::checks::inspect

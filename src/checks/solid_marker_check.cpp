@@ -16,7 +16,7 @@
 #include "engine/scene_checks.hpp"
 #include "engine/scene_loader.hpp"
 
-namespace convoy::game {
+namespace convoy::checks {
 
 namespace {
 
@@ -121,4 +121,4 @@ void checkSolidMarkers(engine::SceneReport& report) {
     }
 }
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

@@ -5,11 +5,11 @@ namespace convoy::engine {
 class SceneReport;
 }
 
-namespace convoy::game {
+namespace convoy::checks {
 
 /// For each level root of the gameplay controller: no marker the level's trucks drive into
 /// (a trigger on a layer their solid colliders meet) is overlapped by a solid thing (a static
 /// solid collider of the level), which would keep the truck from reaching all of it.
 void checkSolidMarkers(engine::SceneReport& report);
 
-}  // namespace convoy::game
+}  // namespace convoy::checks

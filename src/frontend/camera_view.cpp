@@ -12,7 +12,7 @@
 #include "engine/physics_world.hpp"
 #include "engine/world.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -251,4 +251,4 @@ void CameraView::update(engine::World& world, double seconds) {
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -27,7 +27,7 @@ class Object;
 class PhysicsWorld;
 }  // namespace convoy::engine
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 /// Where the 3D view looks from: a camera looks along its +z, with its +y up and +x to the right
 /// of the screen, as a scene object does (so from the south looking north, east is on the right, as
@@ -153,4 +153,4 @@ ViewPose cameraPose(const engine::Camera& camera);
 /// The frame a camera shows by itself: its object's ground position and its view height.
 ViewFrame cameraFrame(const engine::Camera& camera);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

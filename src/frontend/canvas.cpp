@@ -7,7 +7,7 @@
 
 #include "frontend/glyph_atlas.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -248,4 +248,4 @@ void Canvas::text(std::string_view text, glm::vec2 at, int pixelSize, const engi
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

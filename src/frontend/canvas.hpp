@@ -21,7 +21,7 @@
 #include "frontend/gl/gl_device.hpp"
 #include "frontend/rect.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class GlyphAtlas;
 
@@ -94,4 +94,4 @@ engine::Colour shade(const engine::Colour& colour, float factor);
 /// A colour with its alpha scaled by `factor`.
 engine::Colour fade(const engine::Colour& colour, float factor);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -5,7 +5,7 @@
 #include <functional>
 #include <numbers>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, 
     return {};
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

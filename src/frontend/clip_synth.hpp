@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 // "failed" is the name the gameplay scene's fail sound asks for; "chime" rings when a checkpoint pays.
 // "win" and "rod" are the win sting and a barrier rod's swing.
@@ -19,4 +19,4 @@ inline constexpr std::array<std::string_view, 8> kClipNames = {"click", "horn", 
 /// The clip's samples at `sampleRate` for `channels` channels; empty for a name it does not know.
 std::vector<std::int16_t> synthesiseClip(std::string_view name, int sampleRate, int channels);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 DesktopDeviceServices::Rumble DesktopDeviceServices::rumbleFor(platform::Buzz buzz) {
     switch (buzz) {
@@ -51,4 +51,4 @@ std::optional<std::string> DesktopDeviceServices::takeSaveCode() {
     return code;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -10,7 +10,7 @@
 
 #include "platform/device_services.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class DesktopDeviceServices final : public platform::DeviceServices {
 public:
@@ -30,4 +30,4 @@ private:
     std::optional<std::string> pending_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

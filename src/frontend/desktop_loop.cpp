@@ -12,7 +12,7 @@
 #include "platform/application_services.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 double performanceSeconds() {
@@ -228,4 +228,4 @@ void DesktopLoop::run(const Advance& advance) {
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -32,7 +32,7 @@ class World;
 class AudioBackend;
 }  // namespace convoy::engine
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct OverlayModel;
 
@@ -124,4 +124,4 @@ private:
     bool inputSinceDrawn_ = false;  ///< an event came since the last drawn frame (steps not drawn too)
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

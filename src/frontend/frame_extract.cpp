@@ -19,7 +19,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -195,4 +195,4 @@ void FrameExtractor::extract(engine::World& world, const CameraView& camera, dou
     out.miniMap = wants.miniMap && miniMapView(world, out.miniMapView);
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -22,7 +22,7 @@ class Object;
 class Shape;
 }  // namespace convoy::engine
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct FrameExtract {
     models::DrawList items;  ///< the 3D world, in scene order
@@ -70,4 +70,4 @@ void addMapGuides(engine::World& world, engine::Object& object, FlatMap& map);
 /// What a vehicle's controller says of its look this frame.
 models::VehicleLook vehicleLook(const engine::Object& object);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

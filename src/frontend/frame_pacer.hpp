@@ -7,7 +7,7 @@
 // An input event ends the wait at once (the loop waits on the event queue), so
 // the first frame after a touch is never late.
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class FramePacer {
 public:
@@ -43,4 +43,4 @@ private:
     bool background_ = false;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

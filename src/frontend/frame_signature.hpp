@@ -10,7 +10,7 @@
 #include <cstring>
 #include <span>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class FrameSignature {
 public:
@@ -47,4 +47,4 @@ private:
     std::uint64_t state_ = 0x84222325CBF29CE4ull;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 /// A sphere around a mesh or an instance of it.
 struct Bounds {
@@ -70,4 +70,4 @@ inline Bounds transformed(const Bounds& local, const glm::mat4& world) {
     return {glm::vec3(world * glm::vec4(local.centre, 1.0f)), local.radius * scale};
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -1,6 +1,6 @@
 #include "frontend/gl_program.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 GlProgram::GlProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
                      ShaderDialect dialect)
@@ -14,4 +14,4 @@ GLint GlProgram::uniform(const char* name) const {
     return device_ ? device_->uniformLocation(program_, name) : -1;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

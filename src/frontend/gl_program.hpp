@@ -9,7 +9,7 @@
 #include "frontend/gl/gl.hpp"
 #include "frontend/gl/gl_device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class GlProgram {
 public:
@@ -30,4 +30,4 @@ private:
     GpuProgram program_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

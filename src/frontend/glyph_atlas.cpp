@@ -8,7 +8,7 @@
 
 #include "frontend/gl/gl_device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 constexpr int kMinPixelSize = 4;
@@ -180,4 +180,4 @@ std::vector<PlacedGlyph> GlyphAtlas::setLine(std::string_view line, int pixelSiz
     return out;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -20,7 +20,7 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -89,4 +89,4 @@ private:
 /// The next code point of UTF-8 `text` from `at` (moved past it); U+FFFD for a broken sequence.
 std::uint32_t nextCodepoint(std::string_view text, std::size_t& at);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

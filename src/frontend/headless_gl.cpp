@@ -10,7 +10,7 @@
 
 #include "frontend/gl/gl_device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 #ifdef __EMSCRIPTEN__
 
@@ -114,4 +114,4 @@ void HeadlessGl::makeCurrent() {
 
 #endif
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

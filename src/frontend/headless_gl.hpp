@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 enum class GlApi { Desktop, Es };
 
@@ -30,4 +30,4 @@ private:
     std::string description_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

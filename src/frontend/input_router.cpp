@@ -12,7 +12,7 @@
 #include "frontend/overlay_screen.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -536,4 +536,4 @@ void InputRouter::handle(const SDL_Event& event) {
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -53,7 +53,7 @@ class DriveButton;
 class SteeringWheel;
 }  // namespace convoy::driving
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class OverlayScreen;
 
@@ -150,4 +150,4 @@ private:
     mutable UiLayout ui_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -4,7 +4,7 @@
 
 #include "engine/ui.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 Letterbox::Letterbox(int windowWidth, int windowHeight)
     : windowWidth_(std::max(windowWidth, 1)), windowHeight_(std::max(windowHeight, 1)) {
@@ -29,4 +29,4 @@ glm::vec2 Letterbox::toDesign(glm::vec2 window) const {
     return {(window.x - area_.x) / scale_, (window.y - area_.y) / scale_};
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -8,7 +8,7 @@
 
 #include "frontend/rect.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Letterbox {
 public:
@@ -32,4 +32,4 @@ private:
     Rect area_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -155,4 +155,4 @@ void LoopVoices::mixInto(std::int16_t* samples, int count) {
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -16,7 +16,7 @@
 
 #include "engine/audio.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct LoopVoices {
     enum Voice { kEngine, kBrake, kHeli, kWater, kMusic, kGround, kKerb, kVoiceCount };
@@ -61,4 +61,4 @@ private:
     std::size_t stingAt_ = 0;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

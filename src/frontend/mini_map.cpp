@@ -20,7 +20,7 @@
 #include "frontend/world_pass.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 const engine::Colour kBackground{0.05f, 0.07f, 0.06f, 0.85f};
@@ -184,4 +184,4 @@ void drawMiniMap(Canvas& canvas, const MiniMapView& view, const FlatMap& map, co
     canvas.outlineRect(r, kFrame, std::max(1.0f, 2.0f * unit));
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

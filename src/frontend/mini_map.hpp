@@ -24,7 +24,7 @@ class World;
 class Object;
 }  // namespace convoy::engine
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Canvas;
 
@@ -69,4 +69,4 @@ struct FlatMap;
 void drawMiniMap(Canvas& canvas, const MiniMapView& view, const FlatMap& map, const Letterbox& letterbox,
                  const Rect& designArea);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -12,7 +12,7 @@
 #include "frontend/clip_synth.hpp"
 #include "frontend/loop_synth.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 constexpr int kSampleRate = 44100;
@@ -129,4 +129,4 @@ std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::Log& log) {
     return std::make_unique<engine::SilentAudioBackend>();
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

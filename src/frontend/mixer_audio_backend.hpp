@@ -14,7 +14,7 @@
 
 struct Mix_Chunk;
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 struct LoopVoices;
 }
 
@@ -22,7 +22,7 @@ namespace convoy::engine {
 class Log;
 }
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class MixerAudioBackend final : public engine::AudioBackend {
 public:
@@ -68,4 +68,4 @@ private:
 /// The mixer when the device opens, else the silent backend, with a line in the log saying why.
 std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::Log& log);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -7,7 +7,7 @@
 
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 int mixerLevel(float level) {
@@ -31,4 +31,4 @@ void MixerVolumes::follow(const platform::Settings& settings) {
                settings.effectsVolume() / 100.0f);
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

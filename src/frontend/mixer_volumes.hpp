@@ -9,7 +9,7 @@ namespace convoy::platform {
 class Settings;
 }
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class MixerVolumes final : public platform::AudioVolumes {
 public:
@@ -21,4 +21,4 @@ private:
     unsigned long long seen_ = 0;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

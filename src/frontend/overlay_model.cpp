@@ -1,6 +1,6 @@
 #include "frontend/overlay_model.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 std::string_view bannerPositionName(BannerPosition position) {
     switch (position) {
@@ -42,4 +42,4 @@ double defaultCloseDelay(FullScreenKind kind) {
                : 0.0;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

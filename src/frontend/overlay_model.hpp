@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 
@@ -74,4 +74,4 @@ struct OverlayModel {
     std::string_view text(std::string_view id) const { return translate ? translate(id) : id; }
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

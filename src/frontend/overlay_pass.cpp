@@ -10,7 +10,7 @@
 #include "frontend/canvas.hpp"
 #include "frontend/overlay_screen.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -141,4 +141,4 @@ void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

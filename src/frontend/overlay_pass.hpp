@@ -7,7 +7,7 @@
 #include "engine/colour.hpp"
 #include "frontend/letterbox.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Canvas;
 class OverlayScreen;
@@ -24,4 +24,4 @@ inline constexpr const char* kConsentRefuseText = "Do not consent";
 
 void drawOverlays(Canvas& canvas, const OverlayScreen& overlays, const Letterbox& letterbox);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

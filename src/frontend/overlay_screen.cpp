@@ -6,7 +6,7 @@
 #include "engine/ui.hpp"
 #include "platform/banner_geometry.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -188,4 +188,4 @@ bool OverlayScreen::moveFocus(int step) {
     return modal();
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

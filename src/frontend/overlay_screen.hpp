@@ -19,7 +19,7 @@
 #include "frontend/rect.hpp"
 #include "platform/banner_geometry.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct PlacedBanner {
     const BannerOverlay* banner;
@@ -99,4 +99,4 @@ private:
     bool resumeCover_ = false;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -10,7 +10,7 @@
 #include <png.h>
 #endif
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 #ifdef __EMSCRIPTEN__
 
@@ -74,4 +74,4 @@ void writePng(const std::string& path, int width, int height, std::span<const st
 
 #endif
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -3,7 +3,7 @@
 
 #include <glm/vec2.hpp>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct Rect {
     float x = 0.0f;
@@ -19,4 +19,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -4,7 +4,7 @@
 
 #include "frontend/gl/gl_device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 bool softwareRasteriser(std::string_view glRenderer) {
     // What the CPU rasterisers a game meets call themselves: Mesa's two, and the one browsers
@@ -62,4 +62,4 @@ void FrameRateWatch::frame(double seconds, bool still) {
     windowFrames_ = 0;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

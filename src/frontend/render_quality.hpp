@@ -17,7 +17,7 @@
 
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct RenderQuality {
     int samples = 4;           ///< multisampling of the 3D world (0 or 1: none), as far as the GL offers it
@@ -69,4 +69,4 @@ RenderQuality qualityFor(std::string_view glRenderer);
 /// "WebKit WebGL"; there the name behind it is asked for, where the browser tells it.
 std::string glRendererName();
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

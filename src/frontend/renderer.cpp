@@ -22,7 +22,7 @@
 #include "models/draw_list.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 const engine::Colour kBars{0.0f, 0.0f, 0.0f, 1.0f};
@@ -336,4 +336,4 @@ void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overl
     lastSignature_ = signature.value();
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -23,7 +23,7 @@ namespace convoy::engine {
 class World;
 }
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Canvas;
 class OverlayScreen;
@@ -137,4 +137,4 @@ private:
     bool depthChecked_ = false, frameHasDepth_ = false;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

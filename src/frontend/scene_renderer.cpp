@@ -10,7 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -598,4 +598,4 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     glDisable(GL_SCISSOR_TEST);
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

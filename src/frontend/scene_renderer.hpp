@@ -21,7 +21,7 @@
 #include "models/draw_list.hpp"
 #include "models/mesh_library.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 /// Where the frame is seen from.
 struct SceneView {
@@ -143,4 +143,4 @@ private:
     SceneStats stats_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

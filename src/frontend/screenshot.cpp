@@ -11,7 +11,7 @@
 #include "frontend/headless_gl.hpp"
 #include "frontend/png_writer.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -128,4 +128,4 @@ void playAndCapture(engine::World& world, const OverlayModel& overlay, const std
     });
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -15,7 +15,7 @@
 #include "frontend/overlay_screen.hpp"
 #include "frontend/renderer.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 struct OverlayModel;
 class HeadlessGl;
@@ -85,4 +85,4 @@ struct CaptureRun {
 void playAndCapture(engine::World& world, const OverlayModel& overlay, const std::string& path,
                     const CaptureRun& run);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

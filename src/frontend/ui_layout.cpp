@@ -11,7 +11,7 @@
 #include "engine/world.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -200,4 +200,4 @@ bool cuesOn(engine::World& world) {
     return settings && settings->colourBlindCues();
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

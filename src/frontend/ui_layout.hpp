@@ -44,7 +44,7 @@ class DriveButton;
 class SteeringWheel;
 }  // namespace convoy::driving
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 /// What a finger is given on a phone's page, in CSS pixels (times the page's pixel
 /// ratio in the window's): 9.3 mm on a 6-inch phone, 9.7 mm on a 5-inch one, whose
@@ -151,4 +151,4 @@ driving::MobileControlMode drivingMode(engine::World& world);
 /// Whether the player's colour-blind-safe cues are on (off in a world without settings).
 bool cuesOn(engine::World& world);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -7,7 +7,7 @@
 
 #include "frontend/canvas.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -151,4 +151,4 @@ void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& letterbox, 
     }
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -11,7 +11,7 @@
 #include "frontend/letterbox.hpp"
 #include "frontend/ui_layout.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Canvas;
 
@@ -33,4 +33,4 @@ inline void drawUi(Canvas& canvas, const UiLayout& layout, const Letterbox& lett
 inline constexpr float kDimShade = 0.45f;
 inline constexpr float kDimFade = 0.75f;
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -12,7 +12,7 @@
 #include "engine/ui.hpp"
 #include "frontend/canvas.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -207,4 +207,4 @@ void drawWorld(Canvas& canvas, const FlatMap& map, const GroundProjection& proje
     drawGuides(canvas, map, projection);
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

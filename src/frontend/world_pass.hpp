@@ -18,7 +18,7 @@
 #include "frontend/camera_view.hpp"
 #include "frontend/letterbox.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class Canvas;
 
@@ -100,4 +100,4 @@ void drawFrustum(Canvas& canvas, const GroundProjection& projection, const ViewP
 void drawWorld(Canvas& canvas, const FlatMap& map, const GroundProjection& projection, const Rect& clip,
                float uiScale, bool labels = true);
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -8,7 +8,7 @@
 #include "engine/world.hpp"
 #include "platform/banner_geometry.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::vector<std::string> AdOverlapCheck::check(engine::World& world,
     return fresh;
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -22,7 +22,7 @@ namespace convoy::engine {
 class World;
 }
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 struct ShownBanner {
     platform::AdSize size;
@@ -51,4 +51,4 @@ private:
     std::set<std::string> reported_;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -22,7 +22,7 @@
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 
@@ -69,7 +69,7 @@ int adManagers(engine::World& world) {
 class Monkey {
 public:
     explicit Monkey(const MonkeyOptions& options) : options_(options), rng_(options.seed) {
-        SessionOptions session;
+        session::SessionOptions session;
         session.assetsDir = options.assetsDir;
         session.echoLog = false;
         session_.emplace(session);
@@ -226,7 +226,7 @@ private:
     MonkeyOptions options_;
     std::mt19937_64 rng_;
     ScenarioScript script_;
-    std::optional<GameSession> session_;
+    std::optional<session::GameSession> session_;
     std::optional<ScenarioRunner> runner_;
     std::vector<std::string> played_;
     std::string failure_;
@@ -259,4 +259,4 @@ MonkeyResult runMonkey(const MonkeyOptions& options) {
     return Monkey(options).run();
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

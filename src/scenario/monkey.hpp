@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 struct MonkeyOptions {
     std::uint64_t seed = 1;
@@ -44,4 +44,4 @@ struct MonkeyResult {
 
 MonkeyResult runMonkey(const MonkeyOptions& options);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

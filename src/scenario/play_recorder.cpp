@@ -14,7 +14,7 @@
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 
@@ -53,8 +53,8 @@ std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std:
                          "(its replay would ask nothing and show ads); record the play again"};
 }
 
-std::unique_ptr<PlayRecorder> PlayRecorder::open(GameSession& session, const std::filesystem::path& file,
-                                                 std::string& error) {
+std::unique_ptr<PlayRecorder> PlayRecorder::open(session::GameSession& session,
+                                                 const std::filesystem::path& file, std::string& error) {
     std::unique_ptr<PlayRecorder> recorder(new PlayRecorder(session, file));
     if (!recorder->out_) {
         error = fmt::format("{}: cannot write the recording: {}", file.string(), std::strerror(errno));
@@ -64,7 +64,7 @@ std::unique_ptr<PlayRecorder> PlayRecorder::open(GameSession& session, const std
     return recorder;
 }
 
-PlayRecorder::PlayRecorder(GameSession& session, std::filesystem::path file)
+PlayRecorder::PlayRecorder(session::GameSession& session, std::filesystem::path file)
     : session_(session), file_(std::move(file)), out_(file_, std::ios::binary | std::ios::trunc) {
     session_.world().setPressObserver([this](engine::Button& button) {
         const std::string word = pressWordFor(session_.world(), button);
@@ -176,4 +176,4 @@ std::string PlayRecorder::finish() {
     return {};
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -33,9 +33,12 @@
 
 #include "driving/driving_input.hpp"
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::scenario {
+
 struct ScenarioScript;
 struct ScenarioError;
 
@@ -49,8 +52,8 @@ std::optional<ScenarioError> recordingProblem(const ScenarioScript& script, std:
 class PlayRecorder {
 public:
     /// Opens `file` for writing; null, with what went wrong and where in `error`, when it cannot.
-    static std::unique_ptr<PlayRecorder> open(GameSession& session, const std::filesystem::path& file,
-                                              std::string& error);
+    static std::unique_ptr<PlayRecorder> open(session::GameSession& session,
+                                              const std::filesystem::path& file, std::string& error);
     ~PlayRecorder();
     PlayRecorder(const PlayRecorder&) = delete;
     PlayRecorder& operator=(const PlayRecorder&) = delete;
@@ -72,11 +75,11 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    PlayRecorder(GameSession& session, std::filesystem::path file);
+    PlayRecorder(session::GameSession& session, std::filesystem::path file);
     void line(const std::string& text);
     void writePendingFrame();
 
-    GameSession& session_;
+    session::GameSession& session_;
     std::filesystem::path file_;
     std::ofstream out_;
     std::vector<std::string> actions_;  // this frame's, so far
@@ -94,4 +97,4 @@ private:
     int unnamedPresses_ = 0;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

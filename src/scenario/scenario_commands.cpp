@@ -23,7 +23,7 @@
 #include "scenario/session_probes.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 
@@ -154,7 +154,7 @@ std::string bannerLook(const std::string& s) {
 }
 
 std::string checkWire(const ScenarioCommand& c) {
-    return checkAdWiring(c.word(1), c.word(2));
+    return session::checkAdWiring(c.word(1), c.word(2));
 }
 
 std::string checkAdnet(const ScenarioCommand& c) {
@@ -805,4 +805,4 @@ std::string checkScenarioCommand(const ScenarioCommand& c, bool launched) {
     return spec->check ? spec->check(c) : std::string();
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

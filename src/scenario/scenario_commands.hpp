@@ -13,7 +13,7 @@
 
 #include "scenario/scenario_script.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 class ScenarioRunner;
 
@@ -52,4 +52,4 @@ const ScenarioCommandSpec* findScenarioCommand(const ScenarioCommand& c);
 /// a boot or a load came before it.
 std::string checkScenarioCommand(const ScenarioCommand& c, bool launched);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 void printScenarioErrors(const std::vector<ScenarioError>& errors, std::ostream& out, std::size_t shown) {
     for (std::size_t i = 0; i < errors.size() && i < shown; ++i) out << errors[i].text() << "\n";
@@ -14,4 +14,4 @@ void printScenarioErrors(const std::vector<ScenarioError>& errors, std::ostream&
                        errors.front().file, shown, more, errors.size());
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -9,7 +9,7 @@
 
 #include "scenario/scenario_script.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 inline constexpr std::size_t kScenarioErrorsShown = 5;
 
@@ -17,4 +17,4 @@ inline constexpr std::size_t kScenarioErrorsShown = 5;
 void printScenarioErrors(const std::vector<ScenarioError>& errors, std::ostream& out,
                          std::size_t shown = kScenarioErrorsShown);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -20,7 +20,7 @@
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 using engine::Component;
 using engine::FieldKind;
@@ -86,7 +86,7 @@ std::string lastError(const std::vector<engine::LogCapture::Line>& lines, std::s
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(const ScenarioScript& script, GameSession& session)
+ScenarioRunner::ScenarioRunner(const ScenarioScript& script, session::GameSession& session)
     : script_(script), session_(session) {}
 
 ScenarioResult ScenarioRunner::run() {
@@ -454,4 +454,4 @@ void ScenarioRunner::expectAdCalls(const ScenarioCommand& c) {
                         got.empty() ? std::string("none") : fmt::format("{}", fmt::join(got, " "))));
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -30,9 +30,11 @@ namespace convoy::engine {
 class Object;
 }
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::scenario {
 
 struct ScenarioResult {
     std::vector<std::string> failures;  ///< "FILE:LINE: expected ..., got ..." and why a run ended
@@ -42,7 +44,7 @@ struct ScenarioResult {
 
 class ScenarioRunner {
 public:
-    ScenarioRunner(const ScenarioScript& script, GameSession& session);
+    ScenarioRunner(const ScenarioScript& script, session::GameSession& session);
     ScenarioResult run();
 
     /// Always in quotes, as a scenario writes a text.
@@ -89,7 +91,7 @@ private:
     void expectAdCalls(const ScenarioCommand& c);
 
     const ScenarioScript& script_;
-    GameSession& session_;
+    session::GameSession& session_;
     ScenarioResult result_;
     std::function<void(const ScenarioCommand&)> commandObserver_;
     std::function<std::vector<std::string>(const ScenarioCommand&)> stepCheck_;
@@ -98,4 +100,4 @@ private:
     std::size_t adCallMark_ = 0;  // facade calls already accounted for by expect adcalls
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

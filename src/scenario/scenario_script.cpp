@@ -7,7 +7,7 @@
 #include "scenario/play_recorder.hpp"
 #include "scenario/scenario_commands.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 std::string ScenarioError::text() const {
     return fmt::format("{}:{}: {}", file, line, message);
@@ -141,4 +141,4 @@ ScenarioScript parseScenario(std::string file, std::string_view text, std::vecto
     return script;
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

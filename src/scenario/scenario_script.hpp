@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 /// The longest time a `run`, an `until` timeout or a latency may take: a day of
 /// play. Past it a time is a typo, and frame counts would no longer fit.
@@ -62,4 +62,4 @@ std::optional<std::int32_t> parseScenarioInteger(std::string_view text);
 /// "true" or "false".
 std::optional<bool> parseScenarioBool(std::string_view text);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -8,7 +8,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 using engine::Component;
 using engine::FieldKind;
@@ -264,4 +264,4 @@ std::string pressWordFor(engine::World& world, const engine::Button& button) {
     return {};
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -24,7 +24,7 @@ class Component;
 class Button;
 }  // namespace convoy::engine
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 /// A path as written, split into its parts; `problem` says why it is malformed.
 struct ScenePath {
@@ -75,4 +75,4 @@ engine::Button* findPressableButton(engine::World& world, std::string_view word)
 /// command strings); "" when another button comes first for every one of them.
 std::string pressWordFor(engine::World& world, const engine::Button& button);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -19,25 +19,25 @@
 #include "platform/sim/simulated_ad_network.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
-int adRequests(GameSession& session, std::string_view kind) {
+int adRequests(session::GameSession& session, std::string_view kind) {
     auto k = sim::adKindFromName(kind);
     return k ? session.adNetwork().requestCount(*k) : 0;
 }
 
-std::vector<std::string> adUnits(GameSession& session, std::string_view kind) {
+std::vector<std::string> adUnits(session::GameSession& session, std::string_view kind) {
     auto k = sim::adKindFromName(kind);
     return k ? session.adNetwork().units(*k) : std::vector<std::string>{};
 }
 
-bool adShowing(GameSession& session, std::string_view kind) {
+bool adShowing(session::GameSession& session, std::string_view kind) {
     auto k = sim::adKindFromName(kind);
     auto showing = session.adNetwork().showingKind();
     return k && showing && *showing == *k;
 }
 
-std::string bannerState(GameSession& session, std::string_view placement) {
+std::string bannerState(session::GameSession& session, std::string_view placement) {
     auto p = ads::bannerPlacementFromName(placement);
     const ads::AdsManager* manager = session.runState().instance.tryGet();
     if (!p || !manager) return "none";
@@ -47,11 +47,11 @@ std::string bannerState(GameSession& session, std::string_view placement) {
     return state && state->onScreen ? "shown" : "hidden";
 }
 
-bool failAd(GameSession& session) {
+bool failAd(session::GameSession& session) {
     return session.adNetwork().failShowingAd();
 }
 
-engine::Object* playerTruck(GameSession& session) {
+engine::Object* playerTruck(session::GameSession& session) {
     // A level being played names its truck; elsewhere (a test's scene), the player-controlled vehicle.
     if (const driving::PlayState& play = session.playState(); play.live) return play.truck.tryGet();
     engine::Object* truck = nullptr;
@@ -65,7 +65,7 @@ engine::Object* playerTruck(GameSession& session) {
     return truck;
 }
 
-std::string touch(GameSession& session, std::string_view tag, double step) {
+std::string touch(session::GameSession& session, std::string_view tag, double step) {
     engine::World& world = session.world();
     engine::Object* truck = playerTruck(session);
     if (!truck) return "no player truck is active";
@@ -100,16 +100,16 @@ std::string touch(GameSession& session, std::string_view tag, double step) {
     return {};
 }
 
-std::string objectiveTag(GameSession& session) {
+std::string objectiveTag(session::GameSession& session) {
     const driving::PlayState& play = session.playState();
     return play.live && play.objective ? play.objective->tag : std::string("none");
 }
 
-float steerLevel(GameSession& session) {
+float steerLevel(session::GameSession& session) {
     return session.drivingInput().read(session.world().time().frameCount()).steer;
 }
 
-std::string turnWheel(GameSession& session, std::optional<float> fraction) {
+std::string turnWheel(session::GameSession& session, std::optional<float> fraction) {
     driving::SteeringWheel* wheel = nullptr;
     bool hidden = false;
     session.world().forEachActiveObject([&](engine::Object& o) {
@@ -135,4 +135,4 @@ std::string turnWheel(GameSession& session, std::optional<float> fraction) {
     return {};
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -13,31 +13,33 @@ namespace convoy::engine {
 class Object;
 }
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
 
-int adRequests(GameSession& session, std::string_view kind);
-std::vector<std::string> adUnits(GameSession& session, std::string_view kind);
-bool adShowing(GameSession& session, std::string_view kind);
+namespace convoy::scenario {
+
+int adRequests(session::GameSession& session, std::string_view kind);
+std::vector<std::string> adUnits(session::GameSession& session, std::string_view kind);
+bool adShowing(session::GameSession& session, std::string_view kind);
 /// "shown", "hidden" or "none" for a placement name such as "bottom-right".
-std::string bannerState(GameSession& session, std::string_view placement);
+std::string bannerState(session::GameSession& session, std::string_view placement);
 /// Fails the full-screen ad on screen; false when none is.
-bool failAd(GameSession& session);
+bool failAd(session::GameSession& session);
 
 /// The truck the player drives now, or null.
-engine::Object* playerTruck(GameSession& session);
+engine::Object* playerTruck(session::GameSession& session);
 /// Moves the player's truck onto the nearest active marker tagged `tag` and runs
 /// frames of `step` unscaled seconds until a physics step has reported the
 /// overlap; "" or the problem.
-std::string touch(GameSession& session, std::string_view tag, double step = 1.0 / 60.0);
+std::string touch(session::GameSession& session, std::string_view tag, double step = 1.0 / 60.0);
 
 /// The tag of the marker the current objective points at, or "none".
-std::string objectiveTag(GameSession& session);
+std::string objectiveTag(session::GameSession& session);
 /// The steer the player's vehicles read from the driving input now, -1..1.
-float steerLevel(GameSession& session);
+float steerLevel(session::GameSession& session);
 /// Turns the on-screen steering wheel as a finger holding it does, to `fraction`
 /// of its full lock (-1..1), or lets go of it (nullopt); "" or why it cannot.
-std::string turnWheel(GameSession& session, std::optional<float> fraction);
+std::string turnWheel(session::GameSession& session, std::optional<float> fraction);
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -6,7 +6,7 @@
 #include "platform/sim/simulated_ad_network.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 const char* timerWord(engine::TimerEvent event) {
@@ -26,7 +26,7 @@ const char* timerWord(engine::TimerEvent event) {
 }
 }  // namespace
 
-Trace::Trace(GameSession& session, std::ostream& out) : session_(session), out_(out) {
+Trace::Trace(session::GameSession& session, std::ostream& out) : session_(session), out_(out) {
     engine::World& world = session_.world();
     world.setActivationObserver(
         [this](engine::Object& o, bool active) { line(active ? "on" : "off", o.path()); });
@@ -79,4 +79,4 @@ void Trace::line(const char* kind, const std::string& text) {
     out_ << fmt::format("[{:9.3f} #{:<6}] {:<15} {}\n", time.time(), time.frameCount(), kind, text);
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

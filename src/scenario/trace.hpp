@@ -11,13 +11,15 @@
 #include <string>
 #include <string_view>
 
-namespace convoy::app {
-
+namespace convoy::session {
 class GameSession;
+}
+
+namespace convoy::scenario {
 
 class Trace {
 public:
-    Trace(GameSession& session, std::ostream& out);
+    Trace(session::GameSession& session, std::ostream& out);
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -30,7 +32,7 @@ public:
 private:
     void line(const char* kind, const std::string& text);
 
-    GameSession& session_;
+    session::GameSession& session_;
     std::ostream& out_;
     std::uint32_t logSink_ = 0;
     std::size_t adCalls_ = 0;
@@ -38,4 +40,4 @@ private:
     std::uint64_t sceneLoads_ = 0;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -12,7 +12,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::vector<std::string> WorldCheck::take() {
     return out;
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

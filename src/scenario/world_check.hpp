@@ -19,7 +19,7 @@ class World;
 class Object;
 }  // namespace convoy::engine
 
-namespace convoy::app {
+namespace convoy::scenario {
 
 class WorldCheck {
 public:
@@ -49,4 +49,4 @@ private:
     std::vector<std::string> fresh_;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -23,7 +23,7 @@
 #include "platform/sim/simulated_consent.hpp"
 #include "platform/sqlite_preference_store.hpp"
 
-namespace convoy::app {
+namespace convoy::session {
 
 namespace {
 
@@ -212,7 +212,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
     // Writing the store out costs a frame nothing at a scene load.
     world_.scenes().onLoaded([this](int) { prefs_->checkpoint(); });
 
-    autopilot_ = std::make_unique<Autopilot>(world_, input_);
+    autopilot_ = std::make_unique<autopilot::Autopilot>(world_, input_);
 }
 
 GameSession::~GameSession() {
@@ -326,4 +326,4 @@ std::string GameSession::startAutopilot() {
     return autopilot_->engage();
 }
 
-}  // namespace convoy::app
+}  // namespace convoy::session

@@ -36,9 +36,11 @@ class SimulatedAdNetwork;
 class SimulatedConsent;
 }  // namespace convoy::sim
 
-namespace convoy::app {
-
+namespace convoy::autopilot {
 class Autopilot;
+}
+
+namespace convoy::session {
 
 /// Who the consent SDK asks, and when.
 enum class ConsentAsking {
@@ -92,7 +94,7 @@ public:
     const platform::Catalogue& catalogue() const { return *catalogue_; }
     /// The player's answer on the consent form on screen (the window); false when none waits.
     bool answerConsentForm(bool accept);
-    Autopilot& autopilot() { return *autopilot_; }
+    autopilot::Autopilot& autopilot() { return *autopilot_; }
     /// The level index, controller and ads state this run carries across scenes.
     game::RunState& runState() { return runState_; }
     const std::vector<engine::LogCapture::Line>& logLines() const { return log_.lines(); }
@@ -161,8 +163,8 @@ private:
     std::map<std::string, std::string, std::less<>> wiring_;
     engine::SteppedSceneBuilder fileBuilder_;
     std::function<void()> frameObserver_;
-    std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<autopilot::Autopilot> autopilot_;
     bool holdUnderAds_ = false;
 };
 
-}  // namespace convoy::app
+}  // namespace convoy::session

@@ -22,13 +22,13 @@ class DesktopConsent : public ::testing::Test {
 protected:
     /// One launch up to the menu (or 20 s); answers the form, if one is shown, with `accept`.
     /// Returns whether the form was shown.
-    bool launch(std::optional<bool> accept, ConsentAsking asking = ConsentAsking::AskOnce) {
-        SessionOptions options;
+    bool launch(std::optional<bool> accept, session::ConsentAsking asking = session::ConsentAsking::AskOnce) {
+        session::SessionOptions options;
         options.assetsDir = CONVOY_SOURCE_DIR "/assets";
         options.dataDir = dir.path();
         options.echoLog = false;
         options.consent = asking;
-        GameSession session(options);
+        session::GameSession session(options);
         session.consent().setPlayerAnswers(true);
         EXPECT_TRUE(session.loadScene(0));
         bool shown = false;
@@ -41,7 +41,7 @@ protected:
             }
             session.frame(1.0 / 60.0);
         }
-        requests = adRequests(session, "banner") + adRequests(session, "interstitial");
+        requests = scenario::adRequests(session, "banner") + scenario::adRequests(session, "interstitial");
         return shown;
     }
 
@@ -66,8 +66,8 @@ TEST_F(DesktopConsent, ARefusalIsKeptTooAndAdsStayOff) {
 
 TEST_F(DesktopConsent, TheCommandLineOverridesWhatIsKept) {
     EXPECT_TRUE(launch(true));
-    EXPECT_TRUE(launch(true, ConsentAsking::Required)) << "--consent required asks again";
-    EXPECT_FALSE(launch(std::nullopt, ConsentAsking::NotRequired));
+    EXPECT_TRUE(launch(true, session::ConsentAsking::Required)) << "--consent required asks again";
+    EXPECT_FALSE(launch(std::nullopt, session::ConsentAsking::NotRequired));
     EXPECT_GT(requests, 0);
 }
 
@@ -82,19 +82,19 @@ TEST_F(DesktopConsent, AnOldConsentJsonIsTakenOverUnderItsNewName) {
 // "Ad privacy choices" changes the answer within the run: a consent given there
 // starts the ads at once, one withdrawn there stops every request.
 TEST_F(DesktopConsent, ThePrivacyChoicesChangeTheAnswerWithinTheRun) {
-    SessionOptions options;
+    session::SessionOptions options;
     options.assetsDir = CONVOY_SOURCE_DIR "/assets";
     options.dataDir = dir.path();
     options.echoLog = false;
-    options.consent = ConsentAsking::AskOnce;
-    GameSession session(options);
+    options.consent = session::ConsentAsking::AskOnce;
+    session::GameSession session(options);
     session.consent().setPlayerAnswers(true);
     auto run = [&](double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60.0) session.frame(1.0 / 60.0);
     };
     auto requests = [&] {
-        return adRequests(session, "banner") + adRequests(session, "interstitial") +
-               adRequests(session, "rewarded");
+        return scenario::adRequests(session, "banner") + scenario::adRequests(session, "interstitial") +
+               scenario::adRequests(session, "rewarded");
     };
     auto privacyChoices = [&](bool accept) {
         game::SettingsMenu* menu = nullptr;

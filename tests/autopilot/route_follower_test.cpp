@@ -10,7 +10,7 @@
 
 #include "autopilot/route_follower.hpp"
 
-namespace convoy::app {
+namespace convoy::autopilot {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -144,4 +144,4 @@ TEST(RouteFollower, ATruckWithAWideTurningCircleStillGetsRoundASharpCorner) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::autopilot

@@ -74,10 +74,10 @@ TEST(ColourWords, AreFoundAsWholeWordsOnly) {
 class CueTexts : public ::testing::Test {
 protected:
     CueTexts() {
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = CONVOY_SOURCE_DIR "/assets";
         options.echoLog = false;
-        session = std::make_unique<app::GameSession>(options);
+        session = std::make_unique<session::GameSession>(options);
     }
 
     static void collect(engine::Object& o, std::vector<engine::TextLabel*>& out) {
@@ -92,7 +92,7 @@ protected:
         return labels;
     }
 
-    std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<session::GameSession> session;
 };
 
 TEST_F(CueTexts, WithTheCuesOnNoSceneTextNamesAColourInAnyLanguage) {

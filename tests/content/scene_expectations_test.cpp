@@ -68,7 +68,7 @@ std::vector<std::string> problems(const Scenes& scenes) {
     GameWorld game;
     engine::SceneChecks checks;
     engine::registerEngineSceneChecks(checks);
-    game::registerGameSceneChecks(checks);
+    checks::registerGameSceneChecks(checks);
     std::vector<std::string> out;
     const std::pair<const char*, const Json*> files[] = {
         {"startup.json", &scenes.startup}, {"menu.json", &scenes.menu}, {"gameplay.json", &scenes.gameplay}};

@@ -32,11 +32,11 @@ public:
 };
 
 struct Play {
-    app::GameSession session;
+    session::GameSession session;
     std::shared_ptr<BuzzRecorder> device = std::make_shared<BuzzRecorder>();
 
-    static app::SessionOptions options() {
-        app::SessionOptions o;
+    static session::SessionOptions options() {
+        session::SessionOptions o;
         o.assetsDir = fs::path(CONVOY_SOURCE_DIR) / "assets";
         o.echoLog = false;
         return o;
@@ -48,10 +48,10 @@ struct Play {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        std::vector<app::ScenarioError> errors;
-        const auto script = app::parseScenario(file.string(), text.str(), errors);
+        std::vector<scenario::ScenarioError> errors;
+        const auto script = scenario::parseScenario(file.string(), text.str(), errors);
         if (!errors.empty()) return false;
-        return app::ScenarioRunner(script, session).run().passed();
+        return scenario::ScenarioRunner(script, session).run().passed();
     }
 };
 
@@ -73,7 +73,7 @@ TEST(HapticCues, AHitBuzzesOnceItIsHardEnough) {
     Play play;
     ASSERT_TRUE(play.session.loadScene(2));
     for (int i = 0; i < 10; ++i) play.session.frame(1.0 / 60);
-    engine::Object* truck = app::playerTruck(play.session);
+    engine::Object* truck = scenario::playerTruck(play.session);
     ASSERT_NE(truck, nullptr);
     auto* body = truck->getComponent<engine::PhysicsBody>();
     ASSERT_NE(body, nullptr);

@@ -19,15 +19,15 @@
 namespace convoy::game {
 namespace {
 
-app::SessionOptions realScenes() {
-    app::SessionOptions o;
+session::SessionOptions realScenes() {
+    session::SessionOptions o;
     o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
     o.echoLog = false;
     return o;
 }
 
 // The menu with level 0 chosen, run on until the gameplay scene's load is due at the next frame.
-void chooseLevelZero(app::GameSession& session) {
+void chooseLevelZero(session::GameSession& session) {
     ASSERT_TRUE(session.loadScene(1));
     for (int i = 0; i < 3; ++i) session.frame(1.0 / 60.0);
     engine::Object* menu = session.world().find("/MenuManager");
@@ -50,7 +50,7 @@ std::vector<std::string> tree(const engine::World& world) {
 }
 
 TEST(LoadingScreen, TheBarRisesStepByStepAsTheLevelIsBuiltBetweenFrames) {
-    app::GameSession session(realScenes());
+    session::GameSession session(realScenes());
     chooseLevelZero(session);
     engine::World& world = session.world();
     auto* bar = world.find("/Canvas/LoadingPanel/LoadingBar")->getComponent<engine::Meter>();
@@ -90,7 +90,7 @@ TEST(LoadingScreen, TheBarRisesStepByStepAsTheLevelIsBuiltBetweenFrames) {
 }
 
 TEST(LoadingScreen, ALevelBuiltInStepsIsTheLevelALoadInOneGoGives) {
-    app::GameSession stepped(realScenes()), inOneGo(realScenes());
+    session::GameSession stepped(realScenes()), inOneGo(realScenes());
     chooseLevelZero(stepped);
     chooseLevelZero(inOneGo);
     while (stepped.world().scenes().buildStep(0.0)) {

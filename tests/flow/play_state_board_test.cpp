@@ -35,8 +35,8 @@ protected:
         session.world().find("/Canvas/Hud/SkipButton")->getComponent<engine::Button>()->press();
         frames(2);
     }
-    static app::SessionOptions options() {
-        app::SessionOptions o;
+    static session::SessionOptions options() {
+        session::SessionOptions o;
         o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
         o.echoLog = false;
         return o;
@@ -47,7 +47,7 @@ protected:
     engine::Object& truck() { return session.playState().truck.get(); }
     PlayStateBoard& board() { return *session.world().find("/Canvas/Hud")->getComponent<PlayStateBoard>(); }
 
-    app::GameSession session;
+    session::GameSession session;
 };
 
 TEST_F(ResetInLevelZero, PutsTheTruckBackOnTheRoadFacingAlongItAtRest) {
@@ -172,9 +172,9 @@ TEST_F(OvershootInLevelZero, ResetShortOfAPickUpDrivenPast) {
 // Past the camp and the first barrier as the mission means, RESET puts the truck back at that barrier,
 // not at the start of the level.
 TEST_F(ResetInLevelZero, PutsTheTruckBackAtTheLastMarkerTheMissionIsDoneWith) {
-    ASSERT_EQ(app::touch(session, "levl1"), "");
+    ASSERT_EQ(scenario::touch(session, "levl1"), "");
     frames(60 * 13);
-    ASSERT_EQ(app::touch(session, "Barrier"), "");
+    ASSERT_EQ(scenario::touch(session, "Barrier"), "");
     frames(60 * 8);
     ASSERT_FALSE(session.world().find("/Level0/Barriers/BarrierMarker1")->activeSelf());
     ASSERT_EQ(session.playState().objective->tag, "barri2");
@@ -195,10 +195,10 @@ TEST_F(ResetInLevelZero, PutsTheTruckBackAtTheLastMarkerTheMissionIsDoneWith) {
 // route passes a junction.
 TEST(JunctionArrows, StandOnTheRoadBeforeTheJunctionPointingTheRouteOn) {
     for (int level = 0; level < 8; ++level) {
-        app::SessionOptions o;
+        session::SessionOptions o;
         o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
         o.echoLog = false;
-        app::GameSession session(o);
+        session::GameSession session(o);
         session.runState().LEVELSELECCION_NO = level;
         ASSERT_TRUE(session.loadScene(2));
         for (int i = 0; i < 2; ++i) session.frame(1.0 / 60.0);
@@ -242,18 +242,18 @@ TEST(JunctionArrows, StandOnTheRoadBeforeTheJunctionPointingTheRouteOn) {
 // The tester's wheel is the one on screen: none with the pedals, and in wheel mode it steers as LEFT
 // and RIGHT do, full lock to either side being their full steer.
 TEST_F(ResetInLevelZero, TheTestersWheelTurnsOnlyTheWheelOnScreen) {
-    EXPECT_EQ(app::turnWheel(session, 0.5f),
+    EXPECT_EQ(scenario::turnWheel(session, 0.5f),
               "the steering wheel is off screen (the driving controls are the pedals)");
     session.drivingInput().setMode(driving::MobileControlMode::SteeringWheel);
     frames(1);
     for (const float lock : {-1.0f, 0.5f, 1.0f}) {
-        ASSERT_EQ(app::turnWheel(session, lock), "");
+        ASSERT_EQ(scenario::turnWheel(session, lock), "");
         frames(1);
-        EXPECT_NEAR(app::steerLevel(session), lock, 1e-4f);
+        EXPECT_NEAR(scenario::steerLevel(session), lock, 1e-4f);
     }
-    ASSERT_EQ(app::turnWheel(session, std::nullopt), "");
+    ASSERT_EQ(scenario::turnWheel(session, std::nullopt), "");
     frames(31);  // half a second
-    EXPECT_EQ(app::steerLevel(session), 0.0f);
+    EXPECT_EQ(scenario::steerLevel(session), 0.0f);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/settings.hpp"
 #include "support/game_world.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 struct ClipCase {
@@ -158,4 +158,4 @@ TEST_F(MixerTest, ThePlayersVolumesReachTheMixerWhenTheyChange) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

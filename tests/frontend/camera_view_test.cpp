@@ -12,7 +12,7 @@
 #include "frontend/camera_view.hpp"
 #include "support/game_world.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class CameraViewTest : public ::testing::Test {
@@ -329,4 +329,4 @@ TEST_F(ChaseClearance, AHitShakesTheViewBrieflyByItsSpeed) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -12,7 +12,7 @@
 #include "frontend/screenshot.hpp"
 #include "png_reader.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class CaptureTest : public ::testing::Test {
@@ -120,4 +120,4 @@ TEST_F(CaptureTest, BadRequestsNameTheFile) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

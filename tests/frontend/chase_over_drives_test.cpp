@@ -29,7 +29,7 @@
 #include "scenario/scenario_script.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class ChaseOverDrives : public ::testing::TestWithParam<const char*> {};
@@ -66,15 +66,15 @@ TEST_P(ChaseOverDrives, TheEyeNeverStandsInASolidThing) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<app::ScenarioError> errors;
-    const auto script = app::parseScenario(file, text.str(), errors);
+    std::vector<scenario::ScenarioError> errors;
+    const auto script = scenario::parseScenario(file, text.str(), errors);
     ASSERT_TRUE(errors.empty()) << file;
 
-    app::SessionOptions options;
+    session::SessionOptions options;
     options.assetsDir = CONVOY_SOURCE_DIR "/assets";
     options.echoLog = false;
-    app::GameSession session(options);
-    app::ScenarioRunner runner(script, session);
+    session::GameSession session(options);
+    scenario::ScenarioRunner runner(script, session);
     CameraView view;
     int chased = 0;
     int framed = 0;
@@ -145,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChaseOverDrives,
                          });
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -13,7 +13,7 @@
 #include "frontend/render_quality.hpp"
 #include "models/mesh.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 struct SphereCase {
@@ -97,9 +97,9 @@ TEST(RenderQuality, ACpuRasteriserDrawsOneSampleAndOneShadowTapAGpuTheFullFrame)
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 TEST(RenderQuality, TheSettingPicksTheLevelAndAutoGoesByTheGlAndItsFrameRate) {
@@ -176,4 +176,4 @@ TEST(FrameRateWatch, CallsItSlowOnlyAfterThreeWholeSecondsUnderThirtyFrames) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -12,7 +12,7 @@
 #include "frontend/desktop_loop.hpp"
 #include "frontend/mixer_audio_backend.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class DesktopLoopTest : public ::testing::Test {
@@ -248,4 +248,4 @@ TEST(DesktopLoopOpen, WithoutADisplayItSaysSoAndTheWorldKeepsItsSilence) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -134,28 +134,28 @@ public:
 
     /// Where a design point is in a window of the given size.
     static glm::vec2 at(glm::vec2 design, int width = 1280, int height = 720) {
-        return desktop::Letterbox(width, height).toWindow(design);
+        return frontend::Letterbox(width, height).toWindow(design);
     }
     /// The design-pixel centre of an object's laid-out rect.
     glm::vec2 centreOf(const engine::Object& o) {
-        const auto ui = desktop::layoutUi(world, desktop::drivingMode(world));
+        const auto ui = frontend::layoutUi(world, frontend::drivingMode(world));
         const auto* e = ui.find(&o);
         return e ? e->bounds.centre() : glm::vec2(-1000, -1000);
     }
 
     /// The flat map instead of the 3D world: there every pixel of a shape has the shape's own colour,
     /// which is what the 2D checks here look for. The 3D world has its own tests.
-    static desktop::RenderOptions flatMap() {
-        desktop::RenderOptions options;
-        options.view = desktop::WorldView::Map;
+    static frontend::RenderOptions flatMap() {
+        frontend::RenderOptions options;
+        options.view = frontend::WorldView::Map;
         return options;
     }
-    desktop::Image render(int width = 1280, int height = 720,
-                          const desktop::RenderOptions& options = flatMap()) {
-        return desktop::renderToImage(world, overlay, width, height, options);
+    frontend::Image render(int width = 1280, int height = 720,
+                           const frontend::RenderOptions& options = flatMap()) {
+        return frontend::renderToImage(world, overlay, width, height, options);
     }
 
-    desktop::OverlayModel overlay;
+    frontend::OverlayModel overlay;
     engine::Shape* ground = nullptr;
     engine::Shape* road = nullptr;
     engine::Shape* truck = nullptr;
@@ -183,7 +183,7 @@ struct PixelBox {
 };
 
 inline bool near(std::uint32_t pixel, const engine::Colour& colour, int tolerance = 3) {
-    const std::uint32_t want = desktop::packOpaque(colour);
+    const std::uint32_t want = frontend::packOpaque(colour);
     for (int shift = 8; shift <= 24; shift += 8) {
         const int a = static_cast<int>((pixel >> shift) & 0xFFu),
                   b = static_cast<int>((want >> shift) & 0xFFu);
@@ -193,11 +193,11 @@ inline bool near(std::uint32_t pixel, const engine::Colour& colour, int toleranc
 }
 
 /// Every pixel of `colour` in the image (or in the window rect given).
-inline PixelBox find(const desktop::Image& image, const engine::Colour& colour,
-                     std::optional<desktop::Rect> within = std::nullopt, int tolerance = 3) {
+inline PixelBox find(const frontend::Image& image, const engine::Colour& colour,
+                     std::optional<frontend::Rect> within = std::nullopt, int tolerance = 3) {
     PixelBox box;
-    const desktop::Rect r = within.value_or(
-        desktop::Rect{0, 0, static_cast<float>(image.width), static_cast<float>(image.height)});
+    const frontend::Rect r = within.value_or(
+        frontend::Rect{0, 0, static_cast<float>(image.width), static_cast<float>(image.height)});
     const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
     const int x1 = std::min(image.width, static_cast<int>(r.right())),
               y1 = std::min(image.height, static_cast<int>(r.bottom()));

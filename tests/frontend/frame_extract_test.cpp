@@ -21,7 +21,7 @@
 #include "frontend/ui_pass.hpp"
 #include "models/scene_models.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 // --- UI hit-testing on a layout made by hand --------------------------------------------------
@@ -331,4 +331,4 @@ TEST_F(HandMadeFrame, TheMiniMapDrawsItsMarksFromTheExtract) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -2,7 +2,7 @@
 
 #include "frontend/frame_pacer.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 struct PaceCase {
@@ -38,4 +38,4 @@ TEST(FramePacer, DrawsSeldomOnlyOnceThePictureHasHeldStillWithoutInput) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -16,7 +16,7 @@
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/headless_gl.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 std::vector<float> floatsOf(const std::vector<std::byte>& bytes) {
@@ -454,4 +454,4 @@ void main() { colour = vec4(vec3(texture(uShadow, vec3(vUv, 0.75))), 1.0); }
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -12,7 +12,7 @@
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class InputRouterTest : public ::testing::Test {
@@ -593,4 +593,4 @@ TEST_F(InputRouterTest, WhileALevelIsPlayedThePlayStateSaysWhetherTheKeysDrive) 
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -7,7 +7,7 @@
 #include "frontend/letterbox.hpp"
 #include "frontend/ui_layout.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 struct WindowCase {
@@ -145,4 +145,4 @@ TEST_F(UiLayoutTest, TellsWhetherAnyDrivingControlIsOnScreen) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

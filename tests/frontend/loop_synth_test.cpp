@@ -9,7 +9,7 @@
 
 #include "frontend/loop_synth.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 constexpr int kRate = 8000;
@@ -109,4 +109,4 @@ TEST(LoopVoices, AStingSoundsThroughTheGamesPauseButNotWhileTheWindowIsAway) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

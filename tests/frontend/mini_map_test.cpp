@@ -15,7 +15,7 @@
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 TEST(MiniMapProjection, TheHeadingThatPointsUpIsUpAndItsRightIsRight) {
@@ -86,4 +86,4 @@ TEST(MiniMapView, TurnsWithTheTruckOrKeepsNorthUpAndShowsThePlayStatesObjective)
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -19,11 +19,11 @@
 #include "game/missions/objective.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
-app::SessionOptions realScenes() {
-    app::SessionOptions options;
+session::SessionOptions realScenes() {
+    session::SessionOptions options;
     options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
     options.echoLog = false;
     return options;
@@ -43,7 +43,7 @@ class ObjectiveAgreement : public ::testing::TestWithParam<int> {};
 
 TEST_P(ObjectiveAgreement, TheArrowAndTheMiniMapPointAtTheSameObjectiveAllTheWay) {
     const int level = GetParam();
-    app::GameSession session(realScenes());
+    session::GameSession session(realScenes());
     session.runState().LEVELSELECCION_NO = level;
     ASSERT_TRUE(session.loadScene(2));
     constexpr double kStep = 1.0 / 30.0;
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, ObjectiveAgreement, ::testing::Range(0, 8),
 
 // Level 1's escort starts with the squad's pick-up straight ahead of the truck, not a barrier far off.
 TEST(FirstObjective, TheEscortStartsAtThePickUpInFrontOfTheTruck) {
-    app::GameSession session(realScenes());
+    session::GameSession session(realScenes());
     session.runState().LEVELSELECCION_NO = 1;
     ASSERT_TRUE(session.loadScene(2));
     for (int i = 0; i < 3; ++i) session.frame(1.0 / 60.0);
@@ -112,4 +112,4 @@ TEST(FirstObjective, TheEscortStartsAtThePickUpInFrontOfTheTruck) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

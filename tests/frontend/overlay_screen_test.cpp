@@ -5,7 +5,7 @@
 
 #include "frontend/overlay_screen.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class OverlayScreenTest : public ::testing::Test {
@@ -183,4 +183,4 @@ TEST_F(OverlayScreenTest, AnAddressNoBrowserOpenedWaitsInAPanelUntilTheyAreDone)
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

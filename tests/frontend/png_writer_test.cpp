@@ -16,7 +16,7 @@
 #include "frontend/png_writer.hpp"
 #include "png_reader.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 std::vector<std::uint8_t> pattern(int w, int h) {
@@ -110,4 +110,4 @@ TEST(PngWriter, WritesTheFileAndNamesAPathItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

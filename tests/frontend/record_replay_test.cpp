@@ -38,10 +38,10 @@
 namespace convoy::testing {
 namespace {
 
-using app::GameSession;
+using session::GameSession;
 
-app::SessionOptions realScenes() {
-    app::SessionOptions options;
+session::SessionOptions realScenes() {
+    session::SessionOptions options;
     options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
     options.echoLog = false;
     return options;
@@ -91,16 +91,16 @@ void pushFocus(bool gained) {
 
 // The window's session and loop, wired as runDesktopGame wires them, with a trace of the play.
 struct WindowPlay {
-    explicit WindowPlay(const std::filesystem::path& file, app::SessionOptions options = realScenes())
+    explicit WindowPlay(const std::filesystem::path& file, session::SessionOptions options = realScenes())
         : session(std::move(options)), overlays(session) {
         session.consent().setPlayerAnswers(true);
-        desktop::DesktopOptions window;
+        frontend::DesktopOptions window;
         window.sound = false;
         window.vsync = false;
         loop.emplace(session.world(), overlays.model(), window);
         std::string error;
         if (!loop->open(error)) throw std::runtime_error(error);
-        recorder = app::PlayRecorder::open(session, file, error);
+        recorder = scenario::PlayRecorder::open(session, file, error);
         if (!recorder) throw std::runtime_error(error);
         overlays.setActionObserver(
             [this](std::vector<std::string> words) { recorder->action(std::move(words)); });
@@ -136,17 +136,17 @@ struct WindowPlay {
     }
     // A click on the button: the same press the input router makes.
     void press(const std::string& word) {
-        engine::Button* b = app::findPressableButton(session.world(), word);
+        engine::Button* b = scenario::findPressableButton(session.world(), word);
         ASSERT_NE(b, nullptr) << word;
         b->press();
     }
 
     GameSession session;
     app::OverlayBridge overlays;
-    std::optional<desktop::DesktopLoop> loop;
-    std::unique_ptr<app::PlayRecorder> recorder;
+    std::optional<frontend::DesktopLoop> loop;
+    std::unique_ptr<scenario::PlayRecorder> recorder;
     std::ostringstream out;
-    std::optional<app::Trace> trace;
+    std::optional<scenario::Trace> trace;
     long frames = 0;
     // Frames that ticked or held the world; a frame that built a loading scene between two is neither.
     long worldFrames = 0;
@@ -226,16 +226,16 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
         EXPECT_NE(text.find(line), std::string::npos) << "no line" << line << "in the recording:\n" << input;
     }
 
-    std::vector<app::ScenarioError> errors;
-    const auto script = app::parseScenario(file.string(), text, errors);
+    std::vector<scenario::ScenarioError> errors;
+    const auto script = scenario::parseScenario(file.string(), text, errors);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
     GameSession replay(realScenes());
     std::ostringstream out;
-    app::Trace trace(replay, out);
+    scenario::Trace trace(replay, out);
     replay.setFrameObserver([&] { trace.afterFrame(); });
-    app::ScenarioRunner runner(script, replay);
+    scenario::ScenarioRunner runner(script, replay);
     runner.setCommandObserver(
-        [&](const app::ScenarioCommand& c) { trace.command(script.file, c.line, c.text()); });
+        [&](const scenario::ScenarioCommand& c) { trace.command(script.file, c.line, c.text()); });
     const auto result = runner.run();
     replay.setFrameObserver(nullptr);
     ASSERT_TRUE(result.passed()) << result.failures.front();
@@ -258,16 +258,16 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
 ::testing::AssertionResult replaysTheSame(const std::filesystem::path& file,
                                           const std::vector<std::string>& played) {
     const std::string text = readFile(file);
-    std::vector<app::ScenarioError> errors;
-    const auto script = app::parseScenario(file.string(), text, errors);
+    std::vector<scenario::ScenarioError> errors;
+    const auto script = scenario::parseScenario(file.string(), text, errors);
     if (!errors.empty()) return ::testing::AssertionFailure() << errors.front().text();
     GameSession replay(realScenes());
     std::ostringstream out;
-    app::Trace trace(replay, out);
+    scenario::Trace trace(replay, out);
     replay.setFrameObserver([&] { trace.afterFrame(); });
-    app::ScenarioRunner runner(script, replay);
+    scenario::ScenarioRunner runner(script, replay);
     runner.setCommandObserver(
-        [&](const app::ScenarioCommand& c) { trace.command(script.file, c.line, c.text()); });
+        [&](const scenario::ScenarioCommand& c) { trace.command(script.file, c.line, c.text()); });
     const auto result = runner.run();
     replay.setFrameObserver(nullptr);
     if (!result.passed())
@@ -302,7 +302,7 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
         SCOPED_TRACE("play " + std::to_string(play));
         const auto file = dir.path() / ("play" + std::to_string(play) + ".scn");
         std::vector<std::string> played;
-        app::SessionOptions options = realScenes();
+        session::SessionOptions options = realScenes();
         const auto launch = rng() % 4;
         SCOPED_TRACE(launch == 0   ? "a scenario's consent"
                      : launch == 1 ? "a new player"
@@ -310,7 +310,7 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
                                    : "refused earlier");
         if (launch > 0) {
             options.dataDir = dir.path() / ("data" + std::to_string(play));
-            options.consent = app::ConsentAsking::AskOnce;
+            options.consent = session::ConsentAsking::AskOnce;
             GameSession earlier(options);
             if (launch == 2) earlier.consent().storeConsent();
             if (launch == 3) earlier.settings().setConsentRefused(true);
@@ -347,7 +347,7 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
                 } else if (r < 0.15) {
                     pushFocus(away);
                     pushFocus(!away);
-                } else if (engine::Button* b = app::findPressableButton(
+                } else if (engine::Button* b = scenario::findPressableButton(
                                w.session.world(),
                                kWords[static_cast<std::size_t>(rng() % std::size(kWords))])) {
                     b->press();
@@ -358,7 +358,7 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
             // On to the first level at a random moment: its start shows an interstitial if one is
             // loaded by then, and the player closes it after a random look.
             for (const char* word : {"Back2", "CLOSESETTINGS", "NO", "START", "SELECTIONBUTTON", "0"}) {
-                if (engine::Button* b = app::findPressableButton(w.session.world(), word)) b->press();
+                if (engine::Button* b = scenario::findPressableButton(w.session.world(), word)) b->press();
                 wait(0.3 * unit(rng));
             }
             wait(3.0);
@@ -507,11 +507,11 @@ TEST(RecordReplay, PlaysOnTheRealClockReplay) {
             played = outcome(w.session);
         }
         const std::string text = readFile(file);
-        std::vector<app::ScenarioError> errors;
-        const auto script = app::parseScenario(file.string(), text, errors);
+        std::vector<scenario::ScenarioError> errors;
+        const auto script = scenario::parseScenario(file.string(), text, errors);
         ASSERT_TRUE(errors.empty()) << errors.front().text();
         GameSession replay(realScenes());
-        const auto result = app::ScenarioRunner(script, replay).run();
+        const auto result = scenario::ScenarioRunner(script, replay).run();
         ASSERT_TRUE(result.passed()) << "the replay failed: " << result.failures.front() << "\n" << file;
         const auto replayed = outcome(replay);
         std::size_t same = 0;
@@ -591,7 +591,7 @@ TEST(RecordReplay, APressAroundAnAdLoadLandingReplays) {
 // line: a replay starts from the same, whatever an earlier run left there.
 struct ConsentCase {
     const char* name;
-    app::ConsentAsking asking;
+    session::ConsentAsking asking;
     enum { Nothing, Accepted, Refused } earlier;
     bool asked;          // the consent form comes up (and the player accepts)
     const char* update;  // the end of the log line of this launch's consent gathering
@@ -603,9 +603,9 @@ class RecordReplayConsent : public ::testing::TestWithParam<ConsentCase> {};
 TEST_P(RecordReplayConsent, ALaunchReplaysFromTheSameConsent) {
     const ConsentCase& c = GetParam();
     TempDir dir("convoy-record");
-    app::SessionOptions options = realScenes();
+    session::SessionOptions options = realScenes();
     options.dataDir = dir.path() / "data";
-    options.consent = app::ConsentAsking::AskOnce;
+    options.consent = session::ConsentAsking::AskOnce;
     {
         GameSession earlier(options);
         if (c.earlier == ConsentCase::Accepted) earlier.consent().storeConsent();
@@ -639,17 +639,17 @@ TEST_P(RecordReplayConsent, ALaunchReplaysFromTheSameConsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, RecordReplayConsent,
-    ::testing::Values(ConsentCase{"NewPlayer", app::ConsentAsking::AskOnce, ConsentCase::Nothing, true,
+    ::testing::Values(ConsentCase{"NewPlayer", session::ConsentAsking::AskOnce, ConsentCase::Nothing, true,
                                   "consent updated: Obtained"},
-                      ConsentCase{"AcceptedEarlier", app::ConsentAsking::AskOnce, ConsentCase::Accepted,
+                      ConsentCase{"AcceptedEarlier", session::ConsentAsking::AskOnce, ConsentCase::Accepted,
                                   false, "consent updated: Obtained"},
                       // Not asked again, and no ads: the replay must not ask nor load any.
-                      ConsentCase{"RefusedEarlier", app::ConsentAsking::AskOnce, ConsentCase::Refused, false,
-                                  "consent updated: Required"},
+                      ConsentCase{"RefusedEarlier", session::ConsentAsking::AskOnce, ConsentCase::Refused,
+                                  false, "consent updated: Required"},
                       // --consent required asks again a player who accepted.
-                      ConsentCase{"AcceptedEarlierAskedAgain", app::ConsentAsking::Required,
+                      ConsentCase{"AcceptedEarlierAskedAgain", session::ConsentAsking::Required,
                                   ConsentCase::Accepted, true, "consent updated: Obtained"},
-                      ConsentCase{"AcceptedEarlierNotRequired", app::ConsentAsking::NotRequired,
+                      ConsentCase{"AcceptedEarlierNotRequired", session::ConsentAsking::NotRequired,
                                   ConsentCase::Accepted, false, "consent updated: NotRequired"}),
     [](const ::testing::TestParamInfo<ConsentCase>& info) { return std::string(info.param.name); });
 
@@ -658,13 +658,13 @@ TEST(RecordReplay, AFileThatCannotBeWrittenIsRefusedNamingItAndWhy) {
     GameSession session(realScenes());
     for (const auto& file : {dir.path() / "no-such-folder" / "play.scn", dir.path()}) {
         std::string error;
-        EXPECT_EQ(app::PlayRecorder::open(session, file, error), nullptr);
+        EXPECT_EQ(scenario::PlayRecorder::open(session, file, error), nullptr);
         EXPECT_NE(error.find(file.string() + ": cannot write the recording: "), std::string::npos) << error;
     }
     // A refused recording leaves no hook behind (ASan would catch a press reaching a freed recorder).
     ASSERT_TRUE(session.loadScene(1));
     session.frame(0.02);
-    engine::Button* start = app::findPressableButton(session.world(), "START");
+    engine::Button* start = scenario::findPressableButton(session.world(), "START");
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->press());
 }

@@ -20,7 +20,7 @@
 #include "frontend/png_writer.hpp"
 #include "frontend/ui_pass.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 using testing::find;
@@ -107,7 +107,7 @@ TEST_P(TruckHeading, IsDrawnAlongItsHeadingWithItsFrontMarked) {
     } else {
         EXPECT_GT(body.width(), body.height() * 2);
     }
-    const auto windscreen = find(image, desktop::shade(testing::kTruckColour, 0.35f));
+    const auto windscreen = find(image, frontend::shade(testing::kTruckColour, 0.35f));
     ASSERT_GT(windscreen.count, 0);
     const glm::vec2 offset = windscreen.centre() - body.centre();
     if (c.windscreenSide != 0) {
@@ -132,7 +132,7 @@ TEST_F(RenderTest, TurningTowardPlusXPointsTheFrontToTheRight) {
     d.truck->object().transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     const Image image = d.render();
     const auto body = find(image, testing::kTruckColour);
-    const auto windscreen = find(image, desktop::shade(testing::kTruckColour, 0.35f));
+    const auto windscreen = find(image, frontend::shade(testing::kTruckColour, 0.35f));
     EXPECT_GT(windscreen.centre().x, body.centre().x + 20);
 }
 
@@ -450,4 +450,4 @@ TEST_F(RenderTest, AMissingFontDrawsTheFrameWithoutText) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

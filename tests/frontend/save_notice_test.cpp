@@ -41,7 +41,7 @@ TEST(SaveNotice, AStoreThatCannotSaveIsToldOnScreenOnceAndInSettings) {
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "a store that saves" : "a store that cannot save");
         RefusingStore* store = nullptr;
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
         options.echoLog = false;
         options.makeStore = [&](engine::Log&) {
@@ -50,7 +50,7 @@ TEST(SaveNotice, AStoreThatCannotSaveIsToldOnScreenOnceAndInSettings) {
             store = made.get();
             return made;
         };
-        app::GameSession session(options);
+        session::GameSession session(options);
         app::OverlayBridge overlays(session);
         // When the line is on screen, frame by frame.
         std::vector<bool> shown;
@@ -65,10 +65,10 @@ TEST(SaveNotice, AStoreThatCannotSaveIsToldOnScreenOnceAndInSettings) {
         const std::string text =
             "load 1\nframes 2\npress OPENSETTINGS\nexpect text /Canvas/SettingsPanel/ConflictText \"" +
             settingsLine + "\"\nrun 20\n";
-        std::vector<app::ScenarioError> errors;
-        const auto script = app::parseScenario("notice.scn", text, errors);
+        std::vector<scenario::ScenarioError> errors;
+        const auto script = scenario::parseScenario("notice.scn", text, errors);
         ASSERT_TRUE(errors.empty());
-        const auto result = app::ScenarioRunner(script, session).run();
+        const auto result = scenario::ScenarioRunner(script, session).run();
         for (const auto& f : result.failures) ADD_FAILURE() << f;
         session.setFrameObserver(nullptr);
         ASSERT_GT(shown.size(), 1000u);

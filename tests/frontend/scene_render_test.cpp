@@ -26,7 +26,7 @@
 #include "platform/preference_store.hpp"
 #include "platform/settings.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 struct Rgb {
@@ -613,4 +613,4 @@ TEST(ShaderDialects, TheVersionLineIsPutInFrontOfTheBody) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

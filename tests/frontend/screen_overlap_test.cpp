@@ -35,7 +35,7 @@
 #include "scenario/scenario_script.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 const std::filesystem::path kShots = std::filesystem::path(CONVOY_SOURCE_DIR) / "docs" / "screenshots";
@@ -191,10 +191,10 @@ TEST_P(ScreenOverlap, NoSeenControlOrTextOverlapsAnother) {
     ASSERT_GE(all.size(), 15u) << "the screenshots' scenarios are in " << kShots;
     TextExtents extents;
     {
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = CONVOY_SOURCE_DIR "/assets";
         options.echoLog = false;
-        app::GameSession probe(options);
+        session::GameSession probe(options);
         ASSERT_TRUE(probe.catalogue().has(language)) << "the game has no catalogue for " << language;
     }
     for (const Screen& screen : all) {
@@ -202,14 +202,15 @@ TEST_P(ScreenOverlap, NoSeenControlOrTextOverlapsAnother) {
         std::string prefix = cues ? "prefs settings.colourblind 1\n" : "";
         if (language != "en")
             prefix += fmt::format("prefs settings.language {}\n", language[0] * 256 + language[1]);
-        std::vector<app::ScenarioError> errors;
-        const app::ScenarioScript script = app::parseScenario(screen.name, prefix + screen.script, errors);
+        std::vector<scenario::ScenarioError> errors;
+        const scenario::ScenarioScript script =
+            scenario::parseScenario(screen.name, prefix + screen.script, errors);
         ASSERT_TRUE(errors.empty()) << errors.front().text();
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = CONVOY_SOURCE_DIR "/assets";
         options.echoLog = false;
-        app::GameSession session(options);
-        app::ScenarioRunner runner(script, session);
+        session::GameSession session(options);
+        scenario::ScenarioRunner runner(script, session);
         // An overlap must last two frames running to fail: when an opening ends by itself,
         // its last step brings the driving controls back after the card has been placed
         // for that frame, so the card stands at its cut-scene place over them for one frame.
@@ -227,7 +228,7 @@ TEST_P(ScreenOverlap, NoSeenControlOrTextOverlapsAnother) {
                 it->second = frames;
             }
         });
-        const app::ScenarioResult result = runner.run();
+        const scenario::ScenarioResult result = runner.run();
         session.setFrameObserver(nullptr);
         for (const auto& failure : result.failures) ADD_FAILURE() << failure;
         EXPECT_GT(frames, 0);
@@ -242,4 +243,4 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndCues, ScreenOverlap,
                          });
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

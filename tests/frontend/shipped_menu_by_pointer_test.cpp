@@ -14,7 +14,7 @@
 #include "platform/settings.hpp"
 #include "support/shipped_game.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 class ShippedMenuByPointer : public ::testing::Test {
@@ -127,4 +127,4 @@ TEST_F(ShippedSettingsByKeys, EscapeLeavesAPageOfTheSettingsForTheFirstAndThenTh
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -31,7 +31,7 @@
 #include "platform/settings.hpp"
 #include "session/game_session.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 // A few pixels of the rectangle's edge stay clear (a button's rim is drawn there).
@@ -82,10 +82,10 @@ void collectLabels(engine::Object& o, std::vector<engine::TextLabel*>& out) {
 class TextFit : public ::testing::Test {
 protected:
     TextFit() {
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = CONVOY_SOURCE_DIR "/assets";
         options.echoLog = false;
-        session = std::make_unique<app::GameSession>(options);
+        session = std::make_unique<session::GameSession>(options);
     }
 
     /// Checks `id`, shown in `language`, against the label's rectangle.
@@ -110,7 +110,7 @@ protected:
         return labels;
     }
 
-    std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<session::GameSession> session;
     Fonts fonts;
     int measured = 0;
 };
@@ -303,4 +303,4 @@ TEST_F(TextFit, ALabelWithACueFitsWithItsIconInEveryLanguage) {
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "support/shipped_game.hpp"
 #include "driving/driving_button.hpp"
 #include "driving/driving_wheel.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "frontend/ui_layout.hpp"
 #include "platform/settings.hpp"
+#include "support/shipped_game.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 namespace {
 
 constexpr double kTargetMm = 9.0;
@@ -240,4 +240,4 @@ TEST(TouchTargetMeasure, ASquareIsAControlsOwnOnlyUpToTheMiddleOfTheGapToItsNeig
 }
 
 }  // namespace
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

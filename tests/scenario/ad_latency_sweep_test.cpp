@@ -97,8 +97,8 @@ public:
     }
 
 private:
-    static app::SessionOptions options() {
-        app::SessionOptions o;
+    static session::SessionOptions options() {
+        session::SessionOptions o;
         o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
         o.echoLog = false;
         return o;
@@ -106,7 +106,7 @@ private:
 
     int scene() { return session_.world().scenes().activeIndex(); }
     bool active(const std::string& path) {
-        auto found = app::resolveObjectPath(session_.world(), path);
+        auto found = scenario::resolveObjectPath(session_.world(), path);
         return found && found.value->activeInHierarchy();
     }
 
@@ -116,7 +116,7 @@ private:
     }
 
     bool command(std::vector<std::string> words) {
-        const app::ScenarioCommand c{++line_, std::move(words)};
+        const scenario::ScenarioCommand c{++line_, std::move(words)};
         if (runner_.runOne(c)) return true;
         problem(fmt::format("'{}' could not be done: {}", c.text(), runner_.result().failures.back()));
         return false;
@@ -160,17 +160,17 @@ private:
         }
     }
 
-    std::vector<app::ShownBanner> banners() {
-        std::vector<app::ShownBanner> shown;
+    std::vector<scenario::ShownBanner> banners() {
+        std::vector<scenario::ShownBanner> shown;
         for (const auto& b : session_.adNetwork().banners())
             if (b.onScreen) shown.push_back({b.size, b.position});
         return shown;
     }
 
-    app::GameSession session_;
-    app::ScenarioScript script_;
-    app::ScenarioRunner runner_;
-    app::AdOverlapCheck overlaps_;
+    session::GameSession session_;
+    scenario::ScenarioScript script_;
+    scenario::ScenarioRunner runner_;
+    scenario::AdOverlapCheck overlaps_;
     std::vector<std::string> problems_;
     std::optional<double> adShownAt_;
     int adsSeen_ = 0;

@@ -11,7 +11,7 @@
 #include "scenario/ad_overlap.hpp"
 #include "support/game_world.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 namespace {
 
 using platform::AdPosition;
@@ -128,4 +128,4 @@ TEST(BannerGeometry, HugsItsEdgeAtOneAndAHalfDesignPixelsADp) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::scenario

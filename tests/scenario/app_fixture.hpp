@@ -226,19 +226,19 @@ protected:
     /// A new session, as a new process would start it.
     void restart() {
         session.reset();
-        app::SessionOptions options;
+        session::SessionOptions options;
         options.assetsDir = assets.path();
         options.echoLog = false;
-        session = std::make_unique<app::GameSession>(options);
+        session = std::make_unique<session::GameSession>(options);
         registerScenarioTestComponents(session->world().registry());
     }
 
     /// Parses `text` (which must be well formed) and runs it on the session.
-    app::ScenarioResult run(std::string_view text) {
-        std::vector<app::ScenarioError> errors;
-        script = app::parseScenario(kFile, text, errors);
+    scenario::ScenarioResult run(std::string_view text) {
+        std::vector<scenario::ScenarioError> errors;
+        script = scenario::parseScenario(kFile, text, errors);
         for (const auto& e : errors) ADD_FAILURE() << "the scenario does not parse: " << e.text();
-        return app::ScenarioRunner(script, *session).run();
+        return scenario::ScenarioRunner(script, *session).run();
     }
 
     engine::World& world() { return session->world(); }
@@ -249,8 +249,8 @@ protected:
     }
 
     TempDir assets;
-    std::unique_ptr<app::GameSession> session;
-    app::ScenarioScript script;
+    std::unique_ptr<session::GameSession> session;
+    scenario::ScenarioScript script;
 };
 
 }  // namespace convoy::testing

@@ -15,7 +15,7 @@
 #include "session/game_session.hpp"
 #include "support/temp_dir.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 namespace {
 
 using convoy::testing::TempDir;
@@ -67,10 +67,10 @@ TEST(Monkey, ABrokenInvariantStopsThePlayAndItsScenarioPlaysItAgain) {
     std::vector<ScenarioError> errors;
     const ScenarioScript script = parseScenario(result.reproFile.string(), text, errors);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
-    SessionOptions session;
+    session::SessionOptions session;
     session.assetsDir = o.assetsDir;
     session.echoLog = false;
-    GameSession game(session);
+    session::GameSession game(session);
     long frames = 0;
     game.setFrameObserver([&] { ++frames; });
     EXPECT_TRUE(ScenarioRunner(script, game).run().passed());
@@ -79,4 +79,4 @@ TEST(Monkey, ABrokenInvariantStopsThePlayAndItsScenarioPlaysItAgain) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::scenario

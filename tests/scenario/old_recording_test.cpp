@@ -23,8 +23,8 @@ class OldRecordings : public ::testing::TestWithParam<OldRecordingCase> {};
 
 TEST_P(OldRecordings, AreReadOrRefusedNamingTheLine) {
     const OldRecordingCase& c = GetParam();
-    std::vector<app::ScenarioError> errors;
-    app::parseScenario("play.scn", c.text, errors);
+    std::vector<scenario::ScenarioError> errors;
+    scenario::parseScenario("play.scn", c.text, errors);
     if (c.refusedAt == 0) {
         EXPECT_TRUE(errors.empty()) << errors.front().text();
         return;

@@ -11,9 +11,9 @@ namespace convoy::testing {
 namespace {
 
 struct BootedGame {
-    static app::SessionOptions quietInMemory() {
-        app::SessionOptions options;
-        options.assetsDir = app::defaultAssetsDir();
+    static session::SessionOptions quietInMemory() {
+        session::SessionOptions options;
+        options.assetsDir = session::defaultAssetsDir();
         options.echoLog = false;
         return options;
     }
@@ -24,7 +24,7 @@ struct BootedGame {
         for (int i = 0; i < 600 && session.world().scenes().activeIndex() != 1; ++i)
             session.frame(1.0 / 60.0);
     }
-    app::GameSession session;
+    session::GameSession session;
 };
 
 TEST(RunState, TwoGamesInOneProcessShareNone) {

@@ -9,7 +9,7 @@
 
 #include "scenario/scenario_commands.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 namespace {
 
 ScenarioCommand commandOf(const ScenarioCommandSpec& spec, bool expectation, std::size_t words) {
@@ -57,4 +57,4 @@ TEST(ScenarioCommandTable, NamesWhatItDoesNotKnow) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::scenario

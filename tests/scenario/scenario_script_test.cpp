@@ -12,7 +12,7 @@
 
 #include "scenario/scenario_script.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 namespace {
 
 using ::testing::ElementsAre;
@@ -327,4 +327,4 @@ TEST(ScenarioFile, ALastLineWithoutNewlineAndWindowsLineEndsCount) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::scenario

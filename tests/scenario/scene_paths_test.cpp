@@ -10,7 +10,7 @@
 #include "scenario/scene_paths.hpp"
 #include "support/game_world.hpp"
 
-namespace convoy::app {
+namespace convoy::scenario {
 namespace {
 
 using ::testing::HasSubstr;
@@ -198,4 +198,4 @@ TEST_F(ScenePathTest, PressableButtonsAreFoundByCommandWordOrName) {
 }
 
 }  // namespace
-}  // namespace convoy::app
+}  // namespace convoy::scenario

@@ -25,10 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogCapture;
-using platform::FlushingPreferenceStore;
 using platform::MemoryPreferenceStore;
 using platform::SqlitePreferenceStore;
-using platform::WebApplicationServices;
+using web::FlushingPreferenceStore;
+using web::WebApplicationServices;
 
 // What the page's mirror would take at a flush: a copy of the folder's files as they are then.
 void snapshot(const fs::path& from, const fs::path& to) {
@@ -135,7 +135,7 @@ TEST(WebApplicationServices, MemoryIsTheSettingElseTheBrowsersReportElseTheFallb
 }
 
 TEST(WebSession, TheSessionRunsOnTheStoreAndServicesItIsGiven) {
-    app::SessionOptions options;
+    session::SessionOptions options;
     options.assetsDir = fs::path(CONVOY_SOURCE_DIR) / "assets";
     options.echoLog = false;
     int flushes = 0;
@@ -150,7 +150,7 @@ TEST(WebSession, TheSessionRunsOnTheStoreAndServicesItIsGiven) {
             return true;
         });
     };
-    app::GameSession session(options);
+    session::GameSession session(options);
     auto* store = dynamic_cast<FlushingPreferenceStore*>(&session.prefs());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(session.world().services().find<platform::PreferenceStore>(), store);
@@ -164,8 +164,8 @@ TEST(WebSession, TheSessionRunsOnTheStoreAndServicesItIsGiven) {
 TEST(WebDeviceServices, BuzzesWithItsPatternAndReadsOnlyTheStorageAnswersThereAre) {
     std::vector<std::string> patterns;
     int storage = 0;
-    platform::WebDeviceServices device("0123abcd", {[&](const std::string& p) { patterns.push_back(p); },
-                                                    nullptr, nullptr, [&] { return storage; }});
+    web::WebDeviceServices device("0123abcd", {[&](const std::string& p) { patterns.push_back(p); }, nullptr,
+                                               nullptr, [&] { return storage; }});
     device.buzz(platform::Buzz::Hit);
     device.buzz(platform::Buzz::Checkpoint);
     device.buzz(platform::Buzz::Win);
@@ -189,30 +189,30 @@ TEST(WebDeviceServices, BuzzesWithItsPatternAndReadsOnlyTheStorageAnswersThereAr
 // the code shown is the store's, a good code typed back replaces the progress
 // and restarts the menu, a bad one is refused on screen and changes nothing.
 TEST(WebSession, ASaveCodeGoesOutThroughThePageAndComesBackIn) {
-    app::SessionOptions options;
+    session::SessionOptions options;
     options.assetsDir = fs::path(CONVOY_SOURCE_DIR) / "assets";
     options.echoLog = false;
-    app::GameSession session(options);
+    session::GameSession session(options);
     std::string shown;
     int asked = 0;
-    auto device = std::make_shared<platform::WebDeviceServices>(
-        "v1", platform::WebDeviceServices::Page{nullptr,
-                                                [&](const std::string& code) {
-                                                    shown = code;
-                                                    return true;
-                                                },
-                                                [&] {
-                                                    ++asked;
-                                                    return true;
-                                                },
-                                                [] { return 2; }});
+    auto device = std::make_shared<web::WebDeviceServices>(
+        "v1", web::WebDeviceServices::Page{nullptr,
+                                           [&](const std::string& code) {
+                                               shown = code;
+                                               return true;
+                                           },
+                                           [&] {
+                                               ++asked;
+                                               return true;
+                                           },
+                                           [] { return 2; }});
     session.world().services().provide<platform::DeviceServices>(device);
     session.prefs().setInt("score", 300);
     session.prefs().setInt("LevelsUnlockeds1", 2);
     ASSERT_TRUE(session.loadScene(1));
     session.frame(1.0 / 60);
     auto settings = [&]() -> game::SettingsMenu& {
-        auto* o = app::resolveObjectPath(session.world(), "/SettingsMenu").value;
+        auto* o = scenario::resolveObjectPath(session.world(), "/SettingsMenu").value;
         EXPECT_NE(o, nullptr);
         return *o->getComponent<game::SettingsMenu>();
     };
@@ -249,7 +249,7 @@ TEST(WebSession, ASaveCodeGoesOutThroughThePageAndComesBackIn) {
     session.frame(1.0 / 60);
     // A fresh menu: the settings closed, the progress read again.
     EXPECT_EQ(session.world().scenes().activeIndex(), 1);
-    auto* panel = app::resolveObjectPath(session.world(), "/Canvas/SettingsPanel").value;
+    auto* panel = scenario::resolveObjectPath(session.world(), "/Canvas/SettingsPanel").value;
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->activeSelf());
 }

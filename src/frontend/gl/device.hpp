@@ -57,7 +57,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class GpuDevice;
 
@@ -372,4 +372,4 @@ void GpuTarget::reset() {
     name_ = colour_ = depth_ = 0;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -25,7 +25,7 @@ EM_JS(int, convoy_unmasked_renderer, (char* out, int size), {
 // clang-format on
 #endif
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -524,4 +524,4 @@ void GlDevice::releaseTarget(std::uint32_t name, std::uint32_t colour, std::uint
     if (depth) glDeleteRenderbuffers(1, &depth);
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

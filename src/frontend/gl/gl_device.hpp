@@ -11,7 +11,7 @@
 
 #include "frontend/gl/device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 /// The dialect of the current build's GL: ES in the browser, desktop GL elsewhere.
 #ifdef __EMSCRIPTEN__
@@ -88,4 +88,4 @@ private:
     bool scissorOn_ = false;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

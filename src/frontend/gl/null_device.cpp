@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 namespace {
 
@@ -358,4 +358,4 @@ void NullGpuDevice::releaseTarget(std::uint32_t name, std::uint32_t, std::uint32
     if (check(GpuKind::Target, name, "release")) objects_[name].alive = false;
 }
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

@@ -17,7 +17,7 @@
 
 #include "frontend/gl/device.hpp"
 
-namespace convoy::desktop {
+namespace convoy::frontend {
 
 class NullGpuDevice final : public GpuDevice {
 public:
@@ -163,4 +163,4 @@ private:
     std::optional<GpuRect> scissor_;
 };
 
-}  // namespace convoy::desktop
+}  // namespace convoy::frontend

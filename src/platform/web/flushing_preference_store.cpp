@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-namespace convoy::platform {
+namespace convoy::web {
 
-FlushingPreferenceStore::FlushingPreferenceStore(std::unique_ptr<PreferenceStore> inner, Flush flush)
+FlushingPreferenceStore::FlushingPreferenceStore(std::unique_ptr<platform::PreferenceStore> inner,
+                                                 Flush flush)
     : inner_(std::move(inner)), flush_(std::move(flush)) {
     if (!inner_) throw std::invalid_argument("FlushingPreferenceStore: no store to wrap");
 }
@@ -27,4 +28,4 @@ void FlushingPreferenceStore::checkpoint() {
     if (flush_) flush_();
 }
 
-}  // namespace convoy::platform
+}  // namespace convoy::web

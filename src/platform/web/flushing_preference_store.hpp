@@ -10,14 +10,14 @@
 
 #include "platform/preference_store.hpp"
 
-namespace convoy::platform {
+namespace convoy::web {
 
-class FlushingPreferenceStore final : public PreferenceStore {
+class FlushingPreferenceStore final : public platform::PreferenceStore {
 public:
     /// Called after a change has reached the store's file.
     using Flush = std::function<void()>;
 
-    FlushingPreferenceStore(std::unique_ptr<PreferenceStore> inner, Flush flush);
+    FlushingPreferenceStore(std::unique_ptr<platform::PreferenceStore> inner, Flush flush);
 
     bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
     std::int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
@@ -26,11 +26,11 @@ public:
     void clear() override;
     void checkpoint() override;
 
-    PreferenceStore& inner() { return *inner_; }
+    platform::PreferenceStore& inner() { return *inner_; }
 
 private:
-    std::unique_ptr<PreferenceStore> inner_;
+    std::unique_ptr<platform::PreferenceStore> inner_;
     Flush flush_;
 };
 
-}  // namespace convoy::platform
+}  // namespace convoy::web

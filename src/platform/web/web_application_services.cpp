@@ -6,13 +6,13 @@
 
 #include "platform/desktop_application_services.hpp"
 
-namespace convoy::platform {
+namespace convoy::web {
 
 WebApplicationServices::WebApplicationServices(engine::Log& log, int memoryMB, OpenTab openTab)
     : log_(log), memoryMB_(memoryMB), openTab_(std::move(openTab)) {}
 
 bool WebApplicationServices::openLink(std::string_view address) {
-    if (const std::string why = DesktopApplicationServices::refusal(address); !why.empty()) {
+    if (const std::string why = platform::DesktopApplicationServices::refusal(address); !why.empty()) {
         log_.error(fmt::format("refused to open a link: {}", why));
         return false;
     }
@@ -29,4 +29,4 @@ int WebApplicationServices::memoryMB(std::optional<int> settingMB, double browse
     return fallbackMB;
 }
 
-}  // namespace convoy::platform
+}  // namespace convoy::web

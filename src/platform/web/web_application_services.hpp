@@ -14,9 +14,9 @@
 #include "engine/log.hpp"
 #include "platform/application_services.hpp"
 
-namespace convoy::platform {
+namespace convoy::web {
 
-class WebApplicationServices final : public ApplicationServices {
+class WebApplicationServices final : public platform::ApplicationServices {
 public:
     /// Opens `address` in a new tab; false when the browser blocked it.
     using OpenTab = std::function<bool(const std::string& address)>;
@@ -41,4 +41,4 @@ private:
     bool quitRequested_ = false;
 };
 
-}  // namespace convoy::platform
+}  // namespace convoy::web

@@ -1,29 +1,30 @@
 #include "platform/web/web_device_services.hpp"
 
-namespace convoy::platform {
+namespace convoy::web {
 
 WebDeviceServices::WebDeviceServices(std::string version, Page page)
     : version_(std::move(version)), page_(std::move(page)) {}
 
-StorageKeeping WebDeviceServices::storageKeeping() const {
+platform::StorageKeeping WebDeviceServices::storageKeeping() const {
     const int state = page_.storage ? page_.storage() : 0;
-    if (state < 0 || state > static_cast<int>(StorageKeeping::Unsupported)) return StorageKeeping::NotAsked;
-    return static_cast<StorageKeeping>(state);
+    if (state < 0 || state > static_cast<int>(platform::StorageKeeping::Unsupported))
+        return platform::StorageKeeping::NotAsked;
+    return static_cast<platform::StorageKeeping>(state);
 }
 
-std::string WebDeviceServices::patternFor(Buzz buzz) {
+std::string WebDeviceServices::patternFor(platform::Buzz buzz) {
     switch (buzz) {
-        case Buzz::Hit:
+        case platform::Buzz::Hit:
             return "60";
-        case Buzz::Checkpoint:
+        case platform::Buzz::Checkpoint:
             return "30,60,30";
-        case Buzz::Win:
+        case platform::Buzz::Win:
             return "120,80,120,80,240";
     }
     return "";
 }
 
-void WebDeviceServices::buzz(Buzz buzz) {
+void WebDeviceServices::buzz(platform::Buzz buzz) {
     if (page_.vibrate) page_.vibrate(patternFor(buzz));
 }
 
@@ -42,4 +43,4 @@ std::optional<std::string> WebDeviceServices::takeSaveCode() {
     return code;
 }
 
-}  // namespace convoy::platform
+}  // namespace convoy::web

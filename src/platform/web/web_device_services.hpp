@@ -11,9 +11,9 @@
 
 #include "platform/device_services.hpp"
 
-namespace convoy::platform {
+namespace convoy::web {
 
-class WebDeviceServices final : public DeviceServices {
+class WebDeviceServices final : public platform::DeviceServices {
 public:
     struct Page {
         std::function<void(const std::string& pattern)> vibrate;  ///< "on,off,on..." milliseconds
@@ -26,8 +26,8 @@ public:
 
     std::string buildVersion() const override { return version_; }
     /// What the page found; a number the page should not give reads as not asked.
-    StorageKeeping storageKeeping() const override;
-    void buzz(Buzz buzz) override;
+    platform::StorageKeeping storageKeeping() const override;
+    void buzz(platform::Buzz buzz) override;
     std::string offerSaveCode(const std::string& code) override;
     bool askForSaveCode() override;
     std::optional<std::string> takeSaveCode() override;
@@ -37,7 +37,7 @@ public:
 
     /// navigator.vibrate's pattern for a buzz: a tap for a hit, two short ones
     /// for a checkpoint, a longer run for a win.
-    static std::string patternFor(Buzz buzz);
+    static std::string patternFor(platform::Buzz buzz);
 
 private:
     std::string version_;
@@ -45,4 +45,4 @@ private:
     std::optional<std::string> pending_;
 };
 
-}  // namespace convoy::platform
+}  // namespace convoy::web
