@@ -47,6 +47,9 @@ struct PlayState {
     std::vector<glm::vec2> route;
     /// The truck has been driving away from the objective for a while.
     bool wrongWay = false;
+    /// The driving readouts (speed, objective line, mini-map) are up: the player drives, and no
+    /// cut scene, pause, win or fail panel is the screen.
+    bool readoutsShown = false;
 
     void clear() { *this = PlayState{}; }
 };

@@ -112,6 +112,8 @@ std::optional<glm::vec2> nextObjective(engine::World& world, const engine::Objec
 }
 
 bool miniMapView(engine::World& world, MiniMapView& view) {
+    // Beside a pause, win or fail panel the map would stand dimmed behind it, as if still to be read.
+    if (const driving::PlayState* state = published(world); state && !state->readoutsShown) return false;
     const engine::Object* truck = drivenTruck(world);
     if (!truck) return false;
     const glm::vec3 at = truck->transform().position();

@@ -51,7 +51,8 @@ TEST(MiniMapSpan, ReachesFurtherTheFasterTheTruckGoesWithinItsBounds) {
 }
 
 // The map turns with the truck unless the player asked for north up; while a level is played
-// it shows the play state's truck and objective, whatever the camera follows.
+// it shows the play state's truck and objective, whatever the camera follows, and only while the
+// driving readouts are up.
 TEST(MiniMapView, TurnsWithTheTruckOrKeepsNorthUpAndShowsThePlayStatesObjective) {
     testing::DesktopWorld d;
     engine::Object& truck = d.truck->object();
@@ -73,6 +74,8 @@ TEST(MiniMapView, TurnsWithTheTruckOrKeepsNorthUpAndShowsThePlayStatesObjective)
     play.live = true;
     EXPECT_FALSE(miniMapView(d.world).has_value()) << "no truck in the play state, no map";
     play.truck = &truck;
+    EXPECT_FALSE(miniMapView(d.world).has_value()) << "readouts put away (paused, won or failed): no map";
+    play.readoutsShown = true;
     play.objective = driving::PlayObjective{};
     play.objective->at = {7, 0, 40};
     play.routeAhead = {{0, 0}, {0, 40}, {7, 40}};

@@ -67,8 +67,10 @@ TEST_P(ObjectiveAgreement, TheArrowAndTheMiniMapPointAtTheSameObjectiveAllTheWay
         ASSERT_TRUE(game::objectiveWords(play.objective->tag))
             << play.objective->tag << " is no mission marker";
         sentTo.insert(play.objective->tag);
+        // In a cut scene the map is put away with the readouts, and the arrow with them.
         const auto view = miniMapView(world);
-        ASSERT_TRUE(view.has_value());
+        ASSERT_EQ(view.has_value(), play.readoutsShown) << "frame " << frame;
+        if (!view) continue;
         ASSERT_TRUE(view->objective.has_value()) << "the map shows no objective at frame " << frame;
         EXPECT_NEAR(view->objective->x, at.x, 1e-3f);
         EXPECT_NEAR(view->objective->y, at.z, 1e-3f);

@@ -114,7 +114,9 @@ void PlayStateBoard::update() {
     publish(*s);
     stepReset(*s);
     const bool over = shownNow(winPanel) || shownNow(failPanel);
-    present(*s, over, shownNow(pausePanel));
+    const bool paused = shownNow(pausePanel);
+    s->readoutsShown = s->live && s->truck.live() && !s->cutScene && !over && !paused;
+    present(*s, over, paused);
 }
 
 void PlayStateBoard::publish(driving::PlayState& s) {
@@ -301,7 +303,7 @@ bool PlayStateBoard::choose(driving::PlayState& s, engine::Object& truck, bool o
 
 void PlayStateBoard::present(const driving::PlayState& s, bool over, bool paused) {
     // Under the pause panel the readouts, RESET and the card would stick out beside its box, cut.
-    const bool driving = s.live && s.truck.live() && !s.cutScene && !over && !paused;
+    const bool driving = s.readoutsShown;
     for (const auto& r : readouts) show(r, driving);
     write(objectiveText, s.objective && driving ? std::string_view(s.objective->text) : std::string_view());
     write(wrongWayText, driving && s.wrongWay ? engine::messages::kWrongWay : "");
