@@ -161,11 +161,19 @@ Node truckFigures() {
 }
 
 constexpr const char* kBuyNotice = "/Canvas/GaragePanel/BuyNotice";
+constexpr const char* kBuyNoticePlate = "/Canvas/GaragePanel/BuyNoticePlate";
+
+// Under the notice while it shows: the sky behind the title is too bright for white text alone.
+Node buyNoticePlate() {
+    Node n = panel("BuyNoticePlate", {0.5, 0.5, 0, -160, 556, 52}, {0.3, 0.05, 0.05, 0.8});
+    n.inactive();
+    return n;
+}
 
 // Under the title, clear of the truck and the price: what a BUY without the cash says, for a moment.
 Node buyNotice() {
     Component notice("GarageBuyNotice");
-    notice.ref("menu", kMenu).ref("label", kBuyNotice).ref("refused", "/Refused");
+    notice.ref("menu", kMenu).ref("label", kBuyNotice).ref("plate", kBuyNoticePlate).ref("refused", "/Refused");
     Node n = label("BuyNotice", "", {0.5, 0.5, 0, -160, 700, 40}, 26);
     n.add(std::move(notice));
     return n;
@@ -194,6 +202,7 @@ Node garagePanel() {
                     {command(kMenu, "LIFTANDRIGHTBUTTONS", "RIGHTBUTTON")}))
         .add(std::move(locked))
         .add(truckFigures())
+        .add(buyNoticePlate())
         .add(buyNotice())
         .add(button("BuyButton", "BUY", {0.5, 0.5, -190, 280, 300, 70},
                     {command(kMenu, "Selection1", "BUYCARS"), command(kBuyNotice, "BUYPRESSED")}))

@@ -164,6 +164,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
     registry.add<GarageBuyNotice>("GarageBuyNotice")
         .field("menu", &GarageBuyNotice::menu)
         .field("label", &GarageBuyNotice::label)
+        .field("plate", &GarageBuyNotice::plate)
         .field("refused", &GarageBuyNotice::refused)
         .op("BUYPRESSED", &GarageBuyNotice::BUYPRESSED);
     registry.add<LoadingProgress>("LoadingProgress")

@@ -49,6 +49,7 @@ void GarageBuyNotice::BUYPRESSED() {
     if (engine::TextLabel* l = label.tryGet()) {
         l->setMessage(engine::Message(engine::messages::kBuyShortBy, {engine::Message::number(missing)}));
     }
+    if (engine::Object* p = plate.tryGet()) p->setActive(true);
     if (engine::AudioSource* sound = refused.tryGet()) sound->play();
     left_ = kShowSeconds;
 }
@@ -59,6 +60,7 @@ void GarageBuyNotice::update() {
     left_ -= world().time().unscaledDeltaTime();
     if (left_ > 0.0) return;
     if (engine::TextLabel* l = label.tryGet()) l->setText("");
+    if (engine::Object* p = plate.tryGet()) p->setActive(false);
 }
 
 void LoadingProgress::start() {

@@ -54,6 +54,7 @@ public:
     // Scene fields.
     engine::Ref<MenuManager> menu;
     engine::Ref<engine::TextLabel> label;
+    engine::Ref<engine::Object> plate;  ///< shown under the notice while it is up
     engine::Ref<engine::AudioSource> refused;
 
 private:
