@@ -84,6 +84,7 @@ public:
         : world_(world), info_(info), file_(world, checked(info)) {}
 
     bool step() override { return file_.step(); }
+    void stepAll() override { file_.stepAll(); }
     float fraction() const override { return file_.fraction(); }
 
     std::vector<std::unique_ptr<Object>> finish() override {

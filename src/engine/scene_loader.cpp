@@ -1124,6 +1124,16 @@ bool SceneFileBuild::step() {
     return true;
 }
 
+void SceneFileBuild::stepAll() {
+    if (!finished_ && !steps_) {
+        built_.emplace(loadSceneFile(world_, path_));
+        finished_ = true;
+        return;
+    }
+    while (!step()) {
+    }
+}
+
 float SceneFileBuild::fraction() const {
     return finished_ ? 1.0f : steps_ ? steps_->loader.fraction() : 0.0f;
 }

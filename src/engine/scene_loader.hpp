@@ -92,6 +92,9 @@ public:
 
     /// Takes the next step; true once the scene is built. Throws SceneLoadError.
     bool step();
+    /// Builds what is left at once; a build not yet begun loads the file in one go, which takes
+    /// the parse kept from an earlier load of the same text.
+    void stepAll();
     bool done() const { return finished_; }
     /// How much of the work is done, from 0 to 1, by the share of the file's values built.
     float fraction() const;

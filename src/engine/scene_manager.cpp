@@ -131,8 +131,7 @@ bool SceneManager::loadNow(int buildIndex) {
     try {
         if (stepped_) {
             if (!build) build = stepped_(world_, info);
-            while (!build->step()) {
-            }
+            build->stepAll();
             roots = build->finish();
         } else if (builder_) {
             roots = builder_(world_, info);

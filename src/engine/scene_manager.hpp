@@ -34,6 +34,13 @@ public:
     /// Takes the next step; true once the scene is built, and from then on. Throws (any
     /// std::exception) when the scene cannot be built; the build is then of no further use.
     virtual bool step() = 0;
+    /// Takes every step left at once: what a load that no window spread over frames does. A build
+    /// may do that quicker than step by step (a file parsed whole, or its parse of an earlier load
+    /// taken again).
+    virtual void stepAll() {
+        while (!step()) {
+        }
+    }
     /// How much of the build is done, from 0 to 1.
     virtual float fraction() const = 0;
     /// The built scene's roots, detached, once a step has said true. May throw as a step does.

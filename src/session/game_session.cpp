@@ -96,6 +96,7 @@ public:
     WiredBuild(std::unique_ptr<engine::SceneBuild> file, Wire wire)
         : file_(std::move(file)), wire_(std::move(wire)) {}
     bool step() override { return file_->step(); }
+    void stepAll() override { file_->stepAll(); }
     float fraction() const override { return file_->fraction(); }
     std::vector<std::unique_ptr<engine::Object>> finish() override {
         auto roots = file_->finish();

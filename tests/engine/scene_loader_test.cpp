@@ -842,6 +842,17 @@ TEST_F(SceneFileTest, AnyFileBuildsStepwiseIntoTheSceneALoadInOneGoGives) {
         EXPECT_EQ(stepped.ignoredLayerPairs, inOneGo.ignoredLayerPairs) << text;
         EXPECT_EQ(static_cast<std::size_t>(steps), 1 + std::max<std::size_t>(stepped.roots.size(), 1))
             << text;
+        // Finished at once, not begun (a load no window spread over frames) or after its first step.
+        for (const int begun : {0, 1}) {
+            SceneFileBuild atOnce(world, file);
+            if (begun && atOnce.step()) continue;
+            atOnce.stepAll();
+            ASSERT_TRUE(atOnce.done()) << text;
+            EXPECT_EQ(atOnce.fraction(), 1.0f) << text;
+            const SceneFile whole = atOnce.take();
+            EXPECT_EQ(pathsOf(whole), pathsOf(inOneGo)) << text << " begun " << begun;
+            EXPECT_EQ(whole.ignoredLayerPairs, inOneGo.ignoredLayerPairs) << text << " begun " << begun;
+        }
     }
 }
 
@@ -884,6 +895,14 @@ TEST_F(SceneFileTest, AStepwiseBuildFailsWithTheErrorsOfALoadInOneGo) {
         }
         EXPECT_EQ(stepwise, inOneGo) << c.name;
         EXPECT_EQ(steps, c.failingStep) << c.name;
+        SceneFileBuild atOnce(world, file);
+        std::string whole;
+        try {
+            atOnce.stepAll();
+        } catch (const SceneLoadError& e) {
+            whole = e.what();
+        }
+        EXPECT_EQ(whole, inOneGo) << c.name << ", finished at once";
     }
     SceneFileBuild missing(world, dir.path() / "missing.json");
     EXPECT_THROW(missing.step(), SceneLoadError);
