@@ -41,13 +41,9 @@ std::string Message::english() const {
 }
 
 std::string Message::shown(const TextCatalogue& catalogue) const {
-    const std::string_view translated = pattern(*this, catalogue);
-    if (args.empty()) return std::string(translated);
-    std::vector<std::string> parts;
-    parts.reserve(args.size());
-    for (const Message& a : args) parts.push_back(a.shown(catalogue));
-    if (auto text = fillPlaceholders(translated, parts)) return std::move(*text);
-    return fillPlaceholders(id, parts).value_or(id);
+    std::string out;
+    appendShown(catalogue, out);
+    return out;
 }
 
 std::uint64_t Message::translationKey(const TextCatalogue& catalogue) const {
@@ -94,7 +90,48 @@ std::optional<std::string> substituteAll(std::string_view pattern, const Args& a
     return out;
 }
 
+// Whether `pattern` holds nothing in braces but `{N}` placeholders below `args`.
+bool fillable(std::string_view pattern, std::size_t args) {
+    for (std::size_t i = 0; i < pattern.size();) {
+        if (pattern[i] == '}') return false;
+        if (pattern[i] != '{') {
+            ++i;
+            continue;
+        }
+        std::size_t index = 0;
+        const std::size_t length = placeholderAt(pattern, i, index);
+        if (length == 0 || index >= args) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
+
+void Message::appendShown(const TextCatalogue& catalogue, std::string& out) const {
+    const std::string_view translated = pattern(*this, catalogue);
+    if (args.empty()) {
+        out.append(translated);
+        return;
+    }
+    // A translation whose placeholders do not fit gives way to the English, and English that does not
+    // fit either is shown as it is.
+    std::string_view with = translated;
+    if (!fillable(with, args.size())) with = id;
+    if (!fillable(with, args.size())) {
+        out.append(id);
+        return;
+    }
+    for (std::size_t i = 0; i < with.size();) {
+        if (with[i] != '{') {
+            out += with[i++];
+            continue;
+        }
+        std::size_t index = 0;
+        i += placeholderAt(with, i, index);
+        args[index].appendShown(catalogue, out);
+    }
+}
 
 std::optional<std::string> substitute(std::string_view pattern, const std::vector<std::string>& args) {
     return substituteAll(pattern, args);

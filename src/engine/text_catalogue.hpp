@@ -65,6 +65,9 @@ struct Message {
     /// The text in `catalogue`'s language; where a translation's placeholders are broken, that
     /// part is shown in English, which is known to be right.
     std::string shown(const TextCatalogue& catalogue) const;
+    /// The same appended to `out`: a label that shows it again in its own string keeps that
+    /// string's room, so a changed figure on the HUD costs no allocation.
+    void appendShown(const TextCatalogue& catalogue, std::string& out) const;
     /// A digest of the translations `shown` would use: equal digests, equal shown texts, so a
     /// label formats again only when the language changes.
     std::uint64_t translationKey(const TextCatalogue& catalogue) const;

@@ -28,7 +28,8 @@ std::string_view TextLabel::displayText() const {
     if (!message_) return catalogue->translate(text);
     const std::uint64_t key = message_->translationKey(*catalogue);
     if (!shownValid_ || key != shownKey_) {
-        shown_ = message_->shown(*catalogue);
+        shown_.clear();
+        message_->appendShown(*catalogue, shown_);
         shownKey_ = key;
         shownValid_ = true;
     }
