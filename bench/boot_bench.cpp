@@ -20,6 +20,7 @@
 #include "engine/scene_json.hpp"
 #include "engine/scene_loader.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "level_session.hpp"
 #include "open_level.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_consent.hpp"
@@ -66,15 +67,10 @@ BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
 void BM_Boot(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        convoy::session::SessionOptions options;
-        options.assetsDir = convoy::session::defaultAssetsDir();
-        options.echoLog = false;
-        auto session = std::make_unique<GameSession>(options);
-        session->prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);
-        session->consent().setPlayerAnswers(true);
-        std::ostringstream why;
-        if (!convoy::app::enterLevelOnAutopilot(*session, level, why)) {
-            state.SkipWithError(("cannot open the level: " + why.str()).c_str());
+        std::string why;
+        auto session = convoy::bench::sessionOnLevel(level, why);
+        if (!session) {
+            state.SkipWithError(why.c_str());
             return;
         }
         session.reset();

@@ -28,6 +28,7 @@
 #include "frontend/frame_extract.hpp"
 #include "frontend/screenshot.hpp"
 #include "game/flow/saved_progress.hpp"
+#include "level_session.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "session/game_session.hpp"
@@ -49,17 +50,13 @@ double threadSeconds() {
 void BM_FrontendFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const auto settleFrames = static_cast<int>(state.range(1));
-    convoy::session::SessionOptions options;
-    options.assetsDir = convoy::session::defaultAssetsDir();
-    options.echoLog = false;
-    GameSession session(options);
-    session.prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);
-    session.consent().setPlayerAnswers(true);
-    std::ostringstream why;
-    if (!convoy::app::enterLevelOnAutopilot(session, level, why)) {
-        state.SkipWithError(("cannot open the level: " + why.str()).c_str());
+    std::string why;
+    const auto opened = convoy::bench::sessionOnLevel(level, why);
+    if (!opened) {
+        state.SkipWithError(why.c_str());
         return;
     }
+    GameSession& session = *opened;
     convoy::app::OverlayBridge overlays(session);
     overlays.refresh();
     convoy::frontend::OffscreenFrame frame(overlays.model(), 1280, 720);

@@ -20,6 +20,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/saved_progress.hpp"
 #include "game/run_state.hpp"
+#include "level_session.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/sim/simulated_consent.hpp"
 #include "session/game_session.hpp"
@@ -46,15 +47,10 @@ void BM_Level(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        convoy::session::SessionOptions options;
-        options.assetsDir = convoy::session::defaultAssetsDir();
-        options.echoLog = false;
-        auto session = std::make_unique<GameSession>(options);
-        session->prefs().setInt(convoy::game::kLevelsUnlockedKey, 7);
-        session->consent().setPlayerAnswers(true);
-        std::ostringstream why;
-        if (!convoy::app::enterLevelOnAutopilot(*session, level, why)) {
-            state.SkipWithError(("cannot open the level: " + why.str()).c_str());
+        std::string why;
+        auto session = convoy::bench::sessionOnLevel(level, why);
+        if (!session) {
+            state.SkipWithError(why.c_str());
             return;
         }
         state.ResumeTiming();
