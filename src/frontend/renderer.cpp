@@ -57,20 +57,22 @@ namespace {
 RenderQuality chosenQuality(const std::optional<RenderQuality>& asked, const std::string& glRenderer) {
     return asked ? *asked : qualityFor(glRenderer);
 }
-int samplesFor(const RenderQuality& quality) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    return std::clamp(quality.samples, 0, static_cast<int>(most));
-}
 }  // namespace
 
-Renderer::Renderer(RenderOptions options)
-    : options_(std::move(options)),
-      glRenderer_(glRendererName()),
-      atlas_(std::make_unique<GlyphAtlas>(options_.fontPath)),
+int Renderer::samplesFor(const RenderQuality& quality) {
+    return std::clamp(quality.samples, 0, device_.maxSamples());
+}
+
+Renderer::Renderer(RenderOptions options) : Renderer(GlDevice::shared(), std::move(options)) {}
+
+Renderer::Renderer(GpuDevice& device, RenderOptions options)
+    : device_(device),
+      options_(std::move(options)),
+      glRenderer_(device.rendererName()),
+      atlas_(std::make_unique<GlyphAtlas>(device, options_.fontPath)),
       canvas_(std::make_unique<Canvas>(*atlas_)) {
     quality_ = chosenQuality(options_.quality, glRenderer_);
-    scene_ = std::make_unique<SceneRenderer>(kBuildDialect, quality_.shadowTaps, quality_.shadowMapSize);
+    scene_ = std::make_unique<SceneRenderer>(device_, quality_.shadowTaps, quality_.shadowMapSize);
     scene_->setDetail(quality_.smallCasterRadius, quality_.detailDistance);
     samples_ = samplesFor(quality_);
 }
@@ -88,7 +90,7 @@ void Renderer::chooseQuality(engine::World& world) {
     // its first frame compiles nothing twice); a shadow map of another size is a new texture.
     if (scene_->shadowTaps() != (want.shadowTaps == 1 ? 1 : 4)) {
         const Lighting lighting = scene_->lighting();
-        scene_ = std::make_unique<SceneRenderer>(kBuildDialect, want.shadowTaps, want.shadowMapSize);
+        scene_ = std::make_unique<SceneRenderer>(device_, want.shadowTaps, want.shadowMapSize);
         scene_->lighting() = lighting;
     }
     scene_->setShadowMapSize(want.shadowMapSize);
@@ -102,13 +104,7 @@ void Renderer::chooseQuality(engine::World& world) {
     kept_ = false;
 }
 
-Renderer::~Renderer() {
-    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (sceneColour_) glDeleteRenderbuffers(1, &sceneColour_);
-    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
-    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    if (resolveColour_) glDeleteRenderbuffers(1, &resolveColour_);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::advance(engine::World& world, double seconds) {
     camera_.update(world, seconds);
@@ -117,57 +113,27 @@ void Renderer::advance(engine::World& world, double seconds) {
 }
 
 void Renderer::ensureTarget(int width, int height) {
-    if (sceneFbo_ && width == targetWidth_ && height == targetHeight_) return;
-    if (!sceneFbo_) {
-        glGenFramebuffers(1, &sceneFbo_);
-        glGenRenderbuffers(1, &sceneColour_);
-        glGenRenderbuffers(1, &sceneDepth_);
-    }
+    if (sceneTarget_ && width == targetWidth_ && height == targetHeight_) return;
     targetWidth_ = width;
     targetHeight_ = height;
-    const GLsizei s = samples_ > 1 ? samples_ : 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error(fmt::format("cannot make a {}x{} target for the 3D world", width, height));
+    const int s = samples_ > 1 ? samples_ : 0;
+    resolveTarget_.reset();
+    sceneTarget_ =
+        device_.createTarget({.width = width, .height = height, .samples = s}, "target for the 3D world");
     if (s == 0) return;
-    if (!resolveFbo_) {
-        glGenFramebuffers(1, &resolveFbo_);
-        glGenRenderbuffers(1, &resolveColour_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColour_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error(
-            fmt::format("cannot make a {}x{} resolve target for the 3D world", width, height));
+    resolveTarget_ = device_.createTarget({.width = width, .height = height, .depth = false},
+                                          "resolve target for the 3D world");
 }
 
-bool Renderer::frameHasDepth(GLuint framebuffer) {
+bool Renderer::frameHasDepth(std::uint32_t framebuffer) {
     if (framebuffer == depthCheckedFor_ && depthChecked_) return frameHasDepth_;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    GLint type = GL_NONE, bits = 0;
-    const GLenum attachment = framebuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                          &type);
-    if (type != GL_NONE)
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
-                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
-    while (glGetError() != GL_NO_ERROR) {
-    }
     depthCheckedFor_ = framebuffer;
     depthChecked_ = true;
-    frameHasDepth_ = type != GL_NONE && bits >= 16;
+    frameHasDepth_ = device_.hasDepth(TargetRef{framebuffer});
     return frameHasDepth_;
 }
 
-void Renderer::drawScene(const FrameExtract& frame, const Rect& area, int height, GLuint framebuffer) {
+void Renderer::drawScene(const FrameExtract& frame, const Rect& area, int height, std::uint32_t framebuffer) {
     const PixelRect p = pixels(area);
     const int areaW = std::max(p.x1 - p.x0, 1), areaH = std::max(p.y1 - p.y0, 1);
     // A world drawn at a share of the area's pixels goes through its own target and is scaled up.
@@ -206,8 +172,8 @@ void Renderer::drawScene(const FrameExtract& frame, const Rect& area, int height
     // its own it would cost a copy, and the wait for the world to finish before the copy. A world
     // that holds still is drawn once more into its target, and from then on only copied.
     if (!same && !scaled && samples_ <= 1 && frameHasDepth(framebuffer)) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        scene_->draw(extractor_.library(), items, view, frame.time, p.x0, height - p.y0 - h, w, h);
+        scene_->draw(extractor_.library(), items, view, frame.time, TargetRef{framebuffer},
+                     {p.x0, height - p.y0 - h, w, h});
         kept_ = false;
         stats_.submitSeconds += secondsSince(submit);
         stats_.drawCalls += scene_->stats().drawCalls;
@@ -217,26 +183,21 @@ void Renderer::drawScene(const FrameExtract& frame, const Rect& area, int height
     ensureTarget(w, h);
     const bool reuse = same && kept_;
     if (!reuse) {
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        scene_->draw(extractor_.library(), items, view, frame.time, 0, 0, w, h);
+        scene_->draw(extractor_.library(), items, view, frame.time, sceneTarget_.ref(), {0, 0, w, h});
         kept_ = true;
     }
-    GLuint resolved = sceneFbo_;
-    if (reuse && resolveFbo_ && samples_ > 1) {
-        resolved = resolveFbo_;
-    } else if (resolveFbo_ && samples_ > 1) {
+    TargetRef resolved = sceneTarget_.ref();
+    if (reuse && resolveTarget_ && samples_ > 1) {
+        resolved = resolveTarget_.ref();
+    } else if (resolveTarget_ && samples_ > 1) {
         // Samples first into a plain target of the same bounds, as GL ES requires of a resolve.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        resolved = resolveFbo_;
+        device_.blit(sceneTarget_.ref(), {0, 0, w, h}, resolveTarget_.ref(), {0, 0, w, h},
+                     GpuFilter::Nearest);
+        resolved = resolveTarget_.ref();
     }
     // Then into the design area of the frame (GL's rows count from the bottom).
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, w, h, p.x0, height - p.y0 - areaH, p.x0 + areaW, height - p.y0,
-                      GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    device_.blit(resolved, {0, 0, w, h}, TargetRef{framebuffer}, {p.x0, height - p.y0 - areaH, areaW, areaH},
+                 scaled ? GpuFilter::Linear : GpuFilter::Nearest);
     stats_.submitSeconds += secondsSince(submit);
     if (!reuse) {
         stats_.drawCalls += scene_->stats().drawCalls;
@@ -268,13 +229,13 @@ const FrameExtract& Renderer::extract(engine::World& world) {
 }
 
 void Renderer::draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
-                    int height, GLuint framebuffer) {
+                    int height, std::uint32_t framebuffer) {
     extract(world);
     drawExtract(extract_, overlays, state, width, height, framebuffer);
 }
 
 void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overlays, const UiState& state,
-                           int width, int height, GLuint framebuffer) {
+                           int width, int height, std::uint32_t framebuffer) {
     stats_ = {};
     stats_.extractSeconds = std::exchange(extractSeconds_, 0.0);
     stats_.buildSeconds = stats_.extractSeconds;
@@ -283,9 +244,9 @@ void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overl
 
     const Letterbox letterbox(width, height);
     const Rect area = letterbox.area();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Canvas& canvas = *canvas_;
-    canvas.begin(width, height);
+    const TargetRef frameTarget{framebuffer};
+    canvas.begin(frameTarget, width, height);
     canvas.clear(kBars);
 
     const bool map = options_.debugDraw || options_.view == WorldView::Map;
@@ -301,7 +262,7 @@ void Renderer::drawExtract(const FrameExtract& frame, const OverlayScreen& overl
         canvas.clip(r);
         flushing += secondsSince(at);
     };
-    canvas.begin(width, height);
+    canvas.begin(frameTarget, width, height);
     clip(&area);
     if (map) {
         canvas.fillRect(area, kBareGround);

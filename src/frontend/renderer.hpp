@@ -13,7 +13,7 @@
 
 #include "frontend/camera_view.hpp"
 #include "frontend/frame_extract.hpp"
-#include "frontend/gl/gl.hpp"
+#include "frontend/gl/device.hpp"
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/render_quality.hpp"
 #include "frontend/ui_pass.hpp"
@@ -65,6 +65,8 @@ public:
     /// Needs a current GL 3.3 (or ES 3.0) context, which must stay current while this is used and
     /// destroyed. Throws std::runtime_error when a shader does not build.
     explicit Renderer(RenderOptions options = {});
+    /// Draws with `device`, which must outlive it.
+    Renderer(GpuDevice& device, RenderOptions options);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -76,12 +78,12 @@ public:
     /// `framebuffer` may have a depth buffer: the 3D world is then drawn straight into it while
     /// it moves (one sample a pixel), which saves a copy a frame.
     void draw(engine::World& world, const OverlayScreen& overlays, const UiState& state, int width,
-              int height, GLuint framebuffer = 0);
+              int height, std::uint32_t framebuffer = 0);
     /// The two halves of `draw`: reading the world into the frame's extract, and drawing an
     /// extract (this renderer's own, or one made by hand) without the world.
     const FrameExtract& extract(engine::World& world);
     void drawExtract(const FrameExtract& frame, const OverlayScreen& overlays, const UiState& state,
-                     int width, int height, GLuint framebuffer = 0);
+                     int width, int height, std::uint32_t framebuffer = 0);
     /// The last frame's extract.
     const FrameExtract& lastExtract() const { return extract_; }
 
@@ -99,15 +101,17 @@ public:
     bool slow() const { return watch_.slow(); }
 
 private:
-    void drawScene(const FrameExtract& frame, const Rect& area, int height, GLuint framebuffer);
+    void drawScene(const FrameExtract& frame, const Rect& area, int height, std::uint32_t framebuffer);
     /// What the frame asks of the extract, from the options and the view.
     ExtractWants wants() const;
     void ensureTarget(int width, int height);
     /// Follows the quality setting and auto's watch; rebuilds what a change of quality needs.
     void chooseQuality(engine::World& world);
     /// Whether `framebuffer` has a depth buffer the 3D world can be drawn into directly.
-    bool frameHasDepth(GLuint framebuffer);
+    bool frameHasDepth(std::uint32_t framebuffer);
+    int samplesFor(const RenderQuality& quality);
 
+    GpuDevice& device_;
     RenderOptions options_;
     RenderQuality quality_;
     std::string glRenderer_;  // what the GL says it draws with, asked once
@@ -126,14 +130,14 @@ private:
     FrameStats stats_;
     int samples_ = 0;
     // The 3D world's own target: multisampled colour and depth at the design area's size.
-    GLuint sceneFbo_ = 0, sceneColour_ = 0, sceneDepth_ = 0;
+    GpuTarget sceneTarget_;
     /// Where a multisampled world is resolved first: GL ES resolves only into a
     /// target of the very same bounds and format, and the frame's area is neither.
-    GLuint resolveFbo_ = 0, resolveColour_ = 0;
+    GpuTarget resolveTarget_;
     int targetWidth_ = 0, targetHeight_ = 0;
     std::uint64_t sceneSignature_ = 0, lastSignature_ = 0;
     bool kept_ = false;  ///< the world's target holds the picture of `sceneSignature_`
-    GLuint depthCheckedFor_ = 0;
+    std::uint32_t depthCheckedFor_ = 0;
     bool depthChecked_ = false, frameHasDepth_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "frontend/scene_renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -236,96 +238,86 @@ void main() {
 }
 )";
 
-SceneRenderer::LitUniforms litUniforms(const GlProgram& p) {
-    return {p.uniform("uViewProjection"), p.uniform("uLight"),       p.uniform("uMaterial"),
-            p.uniform("uTime"),           p.uniform("uEye"),         p.uniform("uSunDirection"),
-            p.uniform("uSunColour"),      p.uniform("uSkyAmbient"),  p.uniform("uGroundAmbient"),
-            p.uniform("uFogColour"),      p.uniform("uFogDistance"), p.uniform("uShadowTexel"),
-            p.uniform("uShadowMap")};
+SceneRenderer::LitUniforms litUniforms(GpuDevice& d, const GpuProgram& p) {
+    const auto u = [&](const char* name) { return d.uniformLocation(p, name); };
+    return {u("uViewProjection"), u("uLight"),       u("uMaterial"),   u("uTime"),          u("uEye"),
+            u("uSunDirection"),   u("uSunColour"),   u("uSkyAmbient"), u("uGroundAmbient"), u("uFogColour"),
+            u("uFogDistance"),    u("uShadowTexel"), u("uShadowMap")};
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(ShaderDialect dialect, int shadowTaps, int shadowMapSize)
-    : shadowTaps_(shadowTaps == 1 ? 1 : 4),
-      shadowMapSize_(std::max(shadowMapSize, 16)),
-      lit_("the lit meshes", kMeshVertex,
-           fmt::format("#define SHADOW_TAPS {}\n{}{}", shadowTaps == 1 ? 1 : 4, kToSrgb, kMeshFragment),
-           dialect),
-      depth_("the shadow map", kDepthVertex, kDepthFragment, dialect),
-      sky_("the sky", kSkyVertex, fmt::format("{}{}", kToSrgb, kSkyFragment), dialect),
-      u_(litUniforms(lit_)) {
-    glGenBuffers(1, &instanceBuffer_);
-    glGenVertexArrays(1, &skyVao_);
+    : SceneRenderer(GlDevice::shared(dialect), shadowTaps, shadowMapSize) {}
 
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear with compare: each tap is already a 2x2 filtered test.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+SceneRenderer::SceneRenderer(GpuDevice& device, int shadowTaps, int shadowMapSize)
+    : device_(device),
+      shadowTaps_(shadowTaps == 1 ? 1 : 4),
+      shadowMapSize_(std::max(shadowMapSize, 16)),
+      lit_(device.createProgram(
+          "the lit meshes", kMeshVertex,
+          fmt::format("#define SHADOW_TAPS {}\n{}{}", shadowTaps == 1 ? 1 : 4, kToSrgb, kMeshFragment))),
+      depth_(device.createProgram("the shadow map", kDepthVertex, kDepthFragment)),
+      sky_(device.createProgram("the sky", kSkyVertex, fmt::format("{}{}", kToSrgb, kSkyFragment))),
+      u_(litUniforms(device, lit_)),
+      depthLight_(device.uniformLocation(depth_, "uLight")),
+      skyInverseViewProjection_(device.uniformLocation(sky_, "uInverseViewProjection")),
+      skyEye_(device.uniformLocation(sky_, "uEye")),
+      skyZenith_(device.uniformLocation(sky_, "uZenith")),
+      skyHorizon_(device.uniformLocation(sky_, "uHorizon")),
+      skySunDirection_(device.uniformLocation(sky_, "uSunDirection")),
+      instanceBuffer_(device.createBuffer(GpuBufferKind::Vertex, GpuBufferUsage::Stream)),
+      skyVao_(device.createVertexArray()) {
+    makeShadowMap();
 }
 
-SceneRenderer::~SceneRenderer() {
-    for (GpuMesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
-    glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteVertexArrays(1, &skyVao_);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTexture_);
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::makeShadowMap() {
+    // Linear with compare: each tap is already a 2x2 filtered test.
+    GpuTexture texture = device_.createTexture({.width = shadowMapSize_,
+                                                .height = shadowMapSize_,
+                                                .format = GpuTextureFormat::Depth24,
+                                                .filter = GpuFilter::Linear});
+    GpuTarget target = device_.createTarget({.width = shadowMapSize_,
+                                             .height = shadowMapSize_,
+                                             .colour = false,
+                                             .depth = false,
+                                             .depthTexture = &texture},
+                                            "shadow map");
+    shadowTarget_ = std::move(target);
+    shadowTexture_ = std::move(texture);
 }
 
 void SceneRenderer::upload(const models::MeshLibrary& library) {
     while (meshes_.size() < library.size()) {
         const models::Mesh& mesh = library.mesh(static_cast<models::MeshId>(meshes_.size()));
         GpuMesh g;
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(models::Vertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(models::Vertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(models::Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(models::Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(models::Vertex, colour)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        // The per-instance attributes: their pointers are set for each batch (the run's offset).
-        for (GLuint a = 3; a <= 7; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        glBindVertexArray(0);
-        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        g.vao = device_.createVertexArray();
+        g.vbo = device_.createBuffer(GpuBufferKind::Vertex, GpuBufferUsage::Static);
+        g.ibo = device_.createBuffer(GpuBufferKind::Index, GpuBufferUsage::Static);
+        device_.upload(g.vbo, std::as_bytes(std::span<const models::Vertex>(mesh.vertices)));
+        constexpr std::size_t stride = sizeof(models::Vertex);
+        constexpr std::size_t instanceStride = kFloatsPerInstance * sizeof(float);
+        // The per-instance inputs are pointed again for each batch (at the run's offset).
+        const std::array<GpuAttribute, 8> attributes{{
+            {0, &g.vbo, 3, stride, offsetof(models::Vertex, position), 0},
+            {1, &g.vbo, 3, stride, offsetof(models::Vertex, normal), 0},
+            {2, &g.vbo, 4, stride, offsetof(models::Vertex, colour), 0},
+            {3, &instanceBuffer_, 4, instanceStride, 0, 1},
+            {4, &instanceBuffer_, 4, instanceStride, 4 * sizeof(float), 1},
+            {5, &instanceBuffer_, 4, instanceStride, 8 * sizeof(float), 1},
+            {6, &instanceBuffer_, 4, instanceStride, 12 * sizeof(float), 1},
+            {7, &instanceBuffer_, 4, instanceStride, 16 * sizeof(float), 1},
+        }};
+        device_.setAttributes(g.vao, attributes);
+        device_.setIndexBuffer(g.vao, g.ibo);
+        device_.upload(g.ibo, std::as_bytes(std::span<const std::uint32_t>(mesh.indices)));
+        g.indexCount = static_cast<int>(mesh.indices.size());
         g.bounds = boundsOf(mesh.vertices);
         g.translucent = std::any_of(mesh.vertices.begin(), mesh.vertices.end(),
                                     [](const models::Vertex& v) { return v.colour.a < 1.0f; });
-        meshes_.push_back(g);
+        meshes_.push_back(std::move(g));
     }
 }
 
@@ -410,9 +402,7 @@ void SceneRenderer::setShadowMapSize(int size) {
     size = std::max(size, 16);
     if (size == shadowMapSize_) return;
     shadowMapSize_ = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    makeShadowMap();
 }
 
 bool SceneRenderer::keptAfar(const models::DrawItem& item, float radius, float distance) const {
@@ -434,18 +424,21 @@ bool SceneRenderer::keptAfar(const models::DrawItem& item, float radius, float d
     return (h & 1u) == 0u;
 }
 
-void SceneRenderer::drawBatch(const Batch& batch) {
+void SceneRenderer::drawBatch(const GpuDrawState& state, const GpuProgram& program, const Batch& batch) {
     const GpuMesh& m = meshes_[batch.mesh];
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const auto stride = static_cast<GLsizei>(kFloatsPerInstance * sizeof(float));
-    const std::size_t base = batch.first * kFloatsPerInstance * sizeof(float);
-    for (GLuint a = 0; a < 5; ++a) {
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    constexpr std::size_t stride = kFloatsPerInstance * sizeof(float);
+    const std::size_t base = batch.first * stride;
+    std::array<GpuAttribute, 5> instance{};
+    for (int a = 0; a < 5; ++a) {
+        instance[a] = {
+            3 + a, &instanceBuffer_, 4, stride, base + static_cast<std::size_t>(a) * 4 * sizeof(float), 1};
     }
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.count));
+    device_.setAttributes(m.vao, instance);
+    device_.draw(state, {.program = &program,
+                         .vertices = &m.vao,
+                         .count = m.indexCount,
+                         .indexed = true,
+                         .instances = static_cast<int>(batch.count)});
     ++stats_.drawCalls;
 }
 
@@ -466,100 +459,91 @@ glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
 }
 
 void SceneRenderer::shadowPass(const glm::mat4& light) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // planes and open parts cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
-    for (const Batch& b : casterBatches_) drawBatch(b);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    device_.beginPass({.target = shadowTarget_.ref(),
+                       .viewport = {0, 0, shadowMapSize_, shadowMapSize_},
+                       .clearDepth = true});
+    device_.setUniform(depth_, depthLight_, light);
+    // No culling: planes and open parts cast from both sides.
+    const GpuDrawState state{
+        .depthTest = GpuDepthTest::Less, .depthWrite = true, .offsetFactor = 1.5f, .offsetUnits = 3.0f};
+    for (const Batch& b : casterBatches_) drawBatch(state, depth_, b);
+    device_.endPass();
 }
 
-void SceneRenderer::opaquePass(const SceneView& view, const glm::mat4& viewProjection, const glm::mat4& light,
-                               float time) {
-    glEnable(GL_DEPTH_TEST);
-    // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Meshes wind counter-clockwise seen from outside in the scene's own axes; the view is
-    // left-handed (+x to the right looking along +z), which mirrors that winding on screen.
-    glFrontFace(GL_CW);
-    lit_.use();
+void SceneRenderer::opaquePass(const GpuPass& pass, const SceneView& view, const glm::mat4& viewProjection,
+                               const glm::mat4& light, float time) {
+    device_.beginPass(pass);
     const LitUniforms& u = u_;
     const glm::vec3 sunDir = glm::normalize(lighting_.sunDirection);
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(u.light, 1, GL_FALSE, glm::value_ptr(light));
-    glUniform1f(u.time, time);
-    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(u.sunDirection, 1, glm::value_ptr(sunDir));
-    glUniform3fv(u.sunColour, 1, glm::value_ptr(lighting_.sunColour));
-    glUniform3fv(u.skyAmbient, 1, glm::value_ptr(lighting_.skyAmbient));
-    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(lighting_.groundAmbient));
-    glUniform3fv(u.fogColour, 1, glm::value_ptr(lighting_.horizon));
-    glUniform1f(u.fogDistance, lighting_.fogDistance);
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowMapSize_));
-    glUniform1i(u.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glActiveTexture(GL_TEXTURE0);
+    device_.setUniform(lit_, u.viewProjection, viewProjection);
+    device_.setUniform(lit_, u.light, light);
+    device_.setUniform(lit_, u.time, time);
+    device_.setUniform(lit_, u.eye, view.eye);
+    device_.setUniform(lit_, u.sunDirection, sunDir);
+    device_.setUniform(lit_, u.sunColour, lighting_.sunColour);
+    device_.setUniform(lit_, u.skyAmbient, lighting_.skyAmbient);
+    device_.setUniform(lit_, u.groundAmbient, lighting_.groundAmbient);
+    device_.setUniform(lit_, u.fogColour, lighting_.horizon);
+    device_.setUniform(lit_, u.fogDistance, lighting_.fogDistance);
+    device_.setUniform(lit_, u.shadowTexel, 1.0f / static_cast<float>(shadowMapSize_));
+    device_.setUniform(lit_, u.shadowMap, 1);
+    device_.bindTexture(1, shadowTexture_);
 
+    // Of two surfaces at one depth the later wins, as on the flat map, where scene order breaks ties.
+    // Meshes wind counter-clockwise seen from outside in the scene's own axes; the view is
+    // left-handed (+x to the right looking along +z), which mirrors that winding on screen.
+    GpuDrawState state{.depthTest = GpuDepthTest::LessEqual,
+                       .depthWrite = true,
+                       .cull = GpuCull::Back,
+                       .front = GpuWinding::Clockwise};
     int material = -1;
     for (const Batch& b : batches_) {
         if (b.blended) break;  // the blended runs come last
         if (materialCode(b.material) != material) {
             material = materialCode(b.material);
-            glUniform1i(u.material, material);
+            device_.setUniform(lit_, u.material, material);
             // Glows include flat signs and open rings, seen from either side.
-            material == 2 ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
+            state.cull = material == 2 ? GpuCull::Off : GpuCull::Back;
         }
-        drawBatch(b);
+        drawBatch(state, lit_, b);
     }
+    device_.endPass();
 }
 
-void SceneRenderer::skyPass(const SceneView& view, const glm::mat4& viewProjection) {
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    sky_.use();
-    glUniformMatrix4fv(sky_.uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(viewProjection)));
-    glUniform3fv(sky_.uniform("uEye"), 1, glm::value_ptr(view.eye));
-    glUniform3fv(sky_.uniform("uZenith"), 1, glm::value_ptr(lighting_.zenith));
-    glUniform3fv(sky_.uniform("uHorizon"), 1, glm::value_ptr(lighting_.horizon));
-    glUniform3fv(sky_.uniform("uSunDirection"), 1, glm::value_ptr(glm::normalize(lighting_.sunDirection)));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+void SceneRenderer::skyPass(const GpuPass& pass, const SceneView& view, const glm::mat4& viewProjection) {
+    device_.beginPass(pass);
+    device_.setUniform(sky_, skyInverseViewProjection_, glm::inverse(viewProjection));
+    device_.setUniform(sky_, skyEye_, view.eye);
+    device_.setUniform(sky_, skyZenith_, lighting_.zenith);
+    device_.setUniform(sky_, skyHorizon_, lighting_.horizon);
+    device_.setUniform(sky_, skySunDirection_, glm::normalize(lighting_.sunDirection));
+    device_.draw({.depthTest = GpuDepthTest::LessEqual, .front = GpuWinding::Clockwise},
+                 {.program = &sky_, .vertices = &skyVao_, .count = 3});
     ++stats_.drawCalls;
+    device_.endPass();
 }
 
-void SceneRenderer::blendedPass() {
-    lit_.use();
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);  // a see-through thing shows its far side too
+void SceneRenderer::blendedPass(const GpuPass& pass) {
+    device_.beginPass(pass);
+    device_.bindTexture(1, shadowTexture_);
+    // A see-through thing shows its far side too, and leaves the frame's alpha as it was.
+    const GpuDrawState state{.blend = GpuBlend::OverKeepAlpha,
+                             .depthTest = GpuDepthTest::LessEqual,
+                             .front = GpuWinding::Clockwise};
     int material = -1;
     for (const Batch& b : batches_) {
         if (!b.blended) continue;
         if (materialCode(b.material) != material) {
             material = materialCode(b.material);
-            glUniform1i(u_.material, material);
+            device_.setUniform(lit_, u_.material, material);
         }
-        drawBatch(b);
+        drawBatch(state, lit_, b);
     }
+    device_.endPass();
 }
 
 void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawList& items,
-                         const SceneView& view, double seconds, int x, int y, int width, int height) {
+                         const SceneView& view, double seconds, TargetRef target, const GpuRect& viewport) {
     stats_ = {};
     upload(library);
     const glm::mat4 light = lightMatrix(view);
@@ -569,33 +553,19 @@ void SceneRenderer::draw(const models::MeshLibrary& library, const models::DrawL
     stats_.drawn = static_cast<int>(order_.size());
     stats_.casters = static_cast<int>(casterOrder_.size());
     stats_.batches = static_cast<int>(batches_.size());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-                 instanceData_.data(), GL_STREAM_DRAW);
+    device_.upload(instanceBuffer_, std::as_bytes(std::span<const float>(instanceData_)));
 
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     shadowPass(light);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(x, y, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    opaquePass(view, viewProjection, light, static_cast<float>(std::fmod(seconds, 3600.0)));
+    // The world's area only: the frame around it (bars, other passes' pixels) keeps its depth.
+    const GpuPass area{.target = target, .viewport = viewport, .scissor = viewport};
+    GpuPass first = area;
+    first.clearDepth = true;
+    opaquePass(first, view, viewProjection, light, static_cast<float>(std::fmod(seconds, 3600.0)));
     // The sky after the opaque things and before the see-through ones, on the far plane, where
     // nothing nearer was drawn: shading it everywhere first and the world over it would shade
     // most of the screen twice.
-    skyPass(view, viewProjection);
-    blendedPass();
-
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
+    skyPass(area, view, viewProjection);
+    blendedPass(area);
 }
 
 }  // namespace convoy::frontend

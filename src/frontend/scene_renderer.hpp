@@ -16,8 +16,8 @@
 #include <glm/vec3.hpp>
 
 #include "frontend/frustum.hpp"
-#include "frontend/gl/gl.hpp"
-#include "frontend/gl_program.hpp"
+#include "frontend/gl/device.hpp"
+#include "frontend/gl/gl_device.hpp"
 #include "models/draw_list.hpp"
 #include "models/mesh_library.hpp"
 
@@ -55,19 +55,22 @@ class SceneRenderer {
 public:
     static constexpr int kShadowMapSize = 1024;  // a phone's budget; 0.14 m a texel over the radius
 
-    /// Needs a current GL context of `dialect`; throws std::runtime_error when a shader does not build.
-    /// `shadowTaps`: 4 filtered shadow lookups a shaded point for soft edges, or 1 (a 2x2 filter);
-    /// `shadowMapSize`: texels a side of the shadow map.
+    /// Makes its programs, buffers and shadow map on `device`, which must outlive it; throws
+    /// std::runtime_error when a shader does not build. `shadowTaps`: 4 filtered shadow lookups a
+    /// shaded point for soft edges, or 1 (a 2x2 filter); `shadowMapSize`: texels a side of the shadow map.
+    explicit SceneRenderer(GpuDevice& device, int shadowTaps = 4, int shadowMapSize = kShadowMapSize);
+    /// On the GL device of `dialect`, its context current.
     explicit SceneRenderer(ShaderDialect dialect = kBuildDialect, int shadowTaps = 4,
                            int shadowMapSize = kShadowMapSize);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Draws into the bound framebuffer, whose viewport is `width` x `height` at (x, y); it must
-    /// have a depth buffer. `seconds` moves the water.
+    /// Draws into `viewport` of `target`, which must have a depth buffer: the shadow pass into the
+    /// shadow map, then the opaque, sky and blended passes into the target, each a pass of the
+    /// device. `seconds` moves the water.
     void draw(const models::MeshLibrary& library, const models::DrawList& items, const SceneView& view,
-              double seconds, int x, int y, int width, int height);
+              double seconds, TargetRef target, const GpuRect& viewport);
 
     /// What a low-end device leaves out. `smallCasterRadius`: things whose bounding sphere is
     /// smaller cast no shadow (figures, crates, signs); `detailDistance`: beyond it small things
@@ -86,14 +89,15 @@ public:
     std::size_t uploadedMeshes() const { return meshes_.size(); }
 
     struct LitUniforms {
-        GLint viewProjection, light, material, time, eye, sunDirection, sunColour, skyAmbient, groundAmbient,
+        int viewProjection, light, material, time, eye, sunDirection, sunColour, skyAmbient, groundAmbient,
             fogColour, fogDistance, shadowTexel, shadowMap;
     };
 
 private:
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
+        GpuVertexArray vao;
+        GpuBuffer vbo, ibo;
+        int indexCount = 0;
         Bounds bounds;
         bool translucent = false;  ///< a vertex colour is see-through
     };
@@ -108,34 +112,38 @@ private:
     void upload(const models::MeshLibrary& library);
     void buildBatches(const models::DrawList& items, const Frustum& view, const Frustum& light,
                       const glm::vec3& eye);
-    void drawBatch(const Batch& batch);
+    void drawBatch(const GpuDrawState& state, const GpuProgram& program, const Batch& batch);
     // The passes of a frame, in the order `draw` runs them.
     /// What casts, seen from the sun, into the shadow map.
     void shadowPass(const glm::mat4& light);
-    /// The opaque things, lit and shadowed, into `target`'s area; leaves the lit program in use.
-    void opaquePass(const SceneView& view, const glm::mat4& viewProjection, const glm::mat4& light,
-                    float time);
+    /// The opaque things, lit and shadowed, into `target`'s area, its depth cleared first.
+    void opaquePass(const GpuPass& pass, const SceneView& view, const glm::mat4& viewProjection,
+                    const glm::mat4& light, float time);
     /// The sky on the far plane, where nothing opaque was drawn.
-    void skyPass(const SceneView& view, const glm::mat4& viewProjection);
+    void skyPass(const GpuPass& pass, const SceneView& view, const glm::mat4& viewProjection);
     /// The see-through things over it all, far to near, writing no depth.
-    void blendedPass();
+    void blendedPass(const GpuPass& pass);
+    void makeShadowMap();
     /// Whether a small thing (see setDetail) this far from the eye is still drawn.
     bool keptAfar(const models::DrawItem& item, float radius, float distance) const;
     static constexpr float kDetailRadius = 8.0f;  // smaller than a house: trees, figures, props
     static constexpr float kFigureRadius = 1.5f;  // a person, a crate, a sign
     glm::mat4 lightMatrix(const SceneView& view) const;
 
+    GpuDevice& device_;
     Lighting lighting_;
     int shadowTaps_;
     int shadowMapSize_;
     float smallCasterRadius_ = 0.0f;
     float detailDistance_ = 0.0f;
-    GlProgram lit_, depth_, sky_;
+    GpuProgram lit_, depth_, sky_;
     LitUniforms u_;
+    int depthLight_, skyInverseViewProjection_, skyEye_, skyZenith_, skyHorizon_, skySunDirection_;
     std::vector<GpuMesh> meshes_;
-    GLuint instanceBuffer_ = 0;
-    GLuint skyVao_ = 0;
-    GLuint shadowTexture_ = 0, shadowFbo_ = 0;
+    GpuBuffer instanceBuffer_;
+    GpuVertexArray skyVao_;  // no inputs: the sky's corners come from the vertex number
+    GpuTexture shadowTexture_;
+    GpuTarget shadowTarget_;
     std::vector<float> instanceData_;
     std::vector<std::uint32_t> order_, casterOrder_;
     std::vector<float> distance_;  // each item's distance from the eye this frame, by item

@@ -15,6 +15,7 @@
 #include "engine/cues.hpp"
 #include "frontend/camera_view.hpp"
 #include "frontend/canvas.hpp"
+#include "frontend/gl/gl.hpp"
 #include "frontend/glyph_atlas.hpp"
 #include "frontend/headless_gl.hpp"
 #include "frontend/mini_map.hpp"
@@ -78,7 +79,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        scene_->draw(library, items, view(), seconds, 0, 0, kWidth, kHeight);
+        scene_->draw(library, items, view(), seconds, TargetRef{fbo_}, {0, 0, kWidth, kHeight});
         Image image{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
@@ -603,8 +604,8 @@ TEST(ShaderDialects, TheVersionLineIsPutInFrontOfTheBody) {
     // A body that does not build names the program and says why.
     HeadlessGl::shared();
     try {
-        GlProgram broken("the broken test", "void main() { gl_Position = vec4(undefinedThing); }",
-                         "void main() {}");
+        GpuProgram broken = GlDevice::shared().createProgram(
+            "the broken test", "void main() { gl_Position = vec4(undefinedThing); }", "void main() {}");
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("the broken test"), std::string::npos) << e.what();

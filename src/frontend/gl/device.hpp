@@ -10,7 +10,8 @@
 // `draw` carries the fixed-function state it needs (blending, depth, culling,
 // polygon offset) and the device changes only what differs from the draw
 // before; `endPass` closes it. A device assumes nothing of the GL's state when
-// a pass begins, so code that still calls GL itself can run between passes.
+// a pass begins, so GL calls made outside it (a test's own, a context's setup)
+// can run between passes.
 //
 // Two devices: `GlDevice` (frontend/gl/gl_device.hpp), the only code that
 // knows GL 3.3 core from GL ES 3.0 / WebGL 2, and `NullGpuDevice`

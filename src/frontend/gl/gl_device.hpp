@@ -72,9 +72,6 @@ public:
     void release(GpuKind kind, std::uint32_t name) override;
     void releaseTarget(std::uint32_t name, std::uint32_t colour, std::uint32_t depth) override;
 
-    /// Makes `program` the one GL draws with, for code that still draws with GL itself (outside passes).
-    void useProgram(const GpuProgram& program) { useProgram(program.name()); }
-
 private:
     void useProgram(std::uint32_t name);
     void applyState(const GpuDrawState& state);
