@@ -173,7 +173,10 @@ Node buyNoticePlate() {
 // Under the title, clear of the truck and the price: what a BUY without the cash says, for a moment.
 Node buyNotice() {
     Component notice("GarageBuyNotice");
-    notice.ref("menu", kMenu).ref("label", kBuyNotice).ref("plate", kBuyNoticePlate).ref("refused", "/Refused");
+    notice.ref("menu", kMenu)
+        .ref("label", kBuyNotice)
+        .ref("plate", kBuyNoticePlate)
+        .ref("refused", "/Refused");
     Node n = label("BuyNotice", "", {0.5, 0.5, 0, -160, 700, 40}, 26);
     n.add(std::move(notice));
     return n;
