@@ -11,19 +11,30 @@
 namespace {
 
 std::atomic<std::size_t> gAllocations{0};
+// The calling thread's own: a GL driver's threads allocate while a frame's CPU work runs beside them.
+thread_local std::size_t tAllocations = 0;
 
 [[maybe_unused]] std::size_t allocationsSoFar() {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
-void* allocate(std::size_t size) {
+[[maybe_unused]] std::size_t allocationsOnThisThread() {
+    return tAllocations;
+}
+
+void counted() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+}
+
+void* allocate(std::size_t size) {
+    counted();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    counted();
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded)) return p;
@@ -39,11 +50,11 @@ void* operator new[](std::size_t size) {
     return allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    counted();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    counted();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {

@@ -89,11 +89,11 @@ void BM_FrontendFrame(benchmark::State& state) {
         const std::size_t before = allocationsSoFar();
         frame.draw(session.world());
         allocations += allocationsSoFar() - before;
-        const std::size_t beforeExtract = allocationsSoFar();
+        const std::size_t beforeExtract = allocationsOnThisThread();
         const double extractStart = threadSeconds();
         extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
         extracts.push_back(threadSeconds() - extractStart);
-        const std::size_t made = allocationsSoFar() - beforeExtract;
+        const std::size_t made = allocationsOnThisThread() - beforeExtract;
         extractAllocations += made;
         if (made != 0) ++extractAllocatingFrames;
         if (session.world().structureVersion() != structure) ++treeChanges;
