@@ -92,8 +92,9 @@ void BM_FrontendFrame(benchmark::State& state) {
         const std::size_t beforeExtract = allocationsOnThisThread();
         const double extractStart = threadSeconds();
         extractor.extract(session.world(), frame.renderer().cameraView(), 0.0, wants, extract);
-        extracts.push_back(threadSeconds() - extractStart);
+        // Read before the figures are kept: their own vectors' growth is no allocation of the extract's.
         const std::size_t made = allocationsOnThisThread() - beforeExtract;
+        extracts.push_back(threadSeconds() - extractStart);
         extractAllocations += made;
         if (made != 0) ++extractAllocatingFrames;
         if (session.world().structureVersion() != structure) ++treeChanges;
