@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -81,11 +82,21 @@ const SceneModels::Made& SceneModels::made(const engine::Model& model, const glm
         if (s.kind == model.kind && s.size == model.size && s.colour == colour && s.variant == model.variant)
             return *s.made;
     }
-    const std::string key =
-        fmt::format("{}|{:.3f},{:.3f},{:.3f}|{:.3f},{:.3f},{:.3f},{:.3f}|{}", model.kind, model.size.x,
-                    model.size.y, model.size.z, colour.r, colour.g, colour.b, colour.a, model.variant);
+    // A light that blinks changes its model's colour and back: the key is written into the kept
+    // buffer, so looking up a model already made allocates nothing.
+    key_.clear();
+    fmt::format_to(std::back_inserter(key_), "{}|{:.3f},{:.3f},{:.3f}|{:.3f},{:.3f},{:.3f},{:.3f}|{}",
+                   model.kind, model.size.x, model.size.y, model.size.z, colour.r, colour.g, colour.b,
+                   colour.a, model.variant);
+    const std::string& key = key_;
     const auto remember = [&](const Made& made) -> const Made& {
-        seen_[&model] = {model.kind, model.size, colour, model.variant, &made};
+        // Written over in place: the kind's string keeps its room.
+        Seen& s = seen_[&model];
+        s.kind.assign(model.kind);
+        s.size = model.size;
+        s.colour = colour;
+        s.variant = model.variant;
+        s.made = &made;
         return made;
     };
     if (const auto found = made_.find(key); found != made_.end()) return remember(found->second);
@@ -232,7 +243,9 @@ void SceneModels::drawEmblem(const engine::Object& object, std::string_view shap
     const float size = std::clamp(span * kEmblemShare, kEmblemSmallest, kEmblemLargest);
     glm::vec3 at = object.transform().position();
     at.y += std::max(top + kEmblemGap, kEmblemClearance) + size * kEmblemHalfExtent;
-    const MeshId mesh = library_.get(fmt::format("cue-emblem-{}", shape), [&] { return cueEmblem(shape); });
+    emblemKey_.assign("cue-emblem-");
+    emblemKey_.append(shape);
+    const MeshId mesh = library_.get(emblemKey_, [&] { return cueEmblem(shape); });
     const glm::mat4 placed = glm::rotate(glm::translate(glm::mat4(1.0f), at), turn, {0, 1, 0});
     out.push_back({mesh, glm::scale(placed, glm::vec3(size)), colour, Material::Glow});
     // A post from the marker's top up to the badge, so it stands on its marker rather than floating.

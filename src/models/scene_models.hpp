@@ -131,6 +131,7 @@ private:
     MeshLibrary library_;
     std::unordered_map<std::string, Made> made_;
     std::unordered_map<const engine::Model*, Seen> seen_;
+    std::string key_, emblemKey_;  // the lookup keys, written in place so a lookup allocates nothing
     std::unordered_map<const engine::Object*, Pose> poses_;
     std::set<std::string> reported_;
     std::vector<std::string> unknown_;
