@@ -15,16 +15,10 @@
 #include "engine/world.hpp"
 #include "game/flow/menu_manager.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 
 namespace convoy::game {
 namespace {
-
-session::SessionOptions realScenes() {
-    session::SessionOptions o;
-    o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-    o.echoLog = false;
-    return o;
-}
 
 // The menu with level 0 chosen, run on until the gameplay scene's load is due at the next frame.
 void chooseLevelZero(session::GameSession& session) {
@@ -50,7 +44,7 @@ std::vector<std::string> tree(const engine::World& world) {
 }
 
 TEST(LoadingScreen, TheBarRisesStepByStepAsTheLevelIsBuiltBetweenFrames) {
-    session::GameSession session(realScenes());
+    session::GameSession session(testing::shippedSessionOptions());
     chooseLevelZero(session);
     engine::World& world = session.world();
     auto* bar = world.find("/Canvas/LoadingPanel/LoadingBar")->getComponent<engine::Meter>();
@@ -90,7 +84,7 @@ TEST(LoadingScreen, TheBarRisesStepByStepAsTheLevelIsBuiltBetweenFrames) {
 }
 
 TEST(LoadingScreen, ALevelBuiltInStepsIsTheLevelALoadInOneGoGives) {
-    session::GameSession stepped(realScenes()), inOneGo(realScenes());
+    session::GameSession stepped(testing::shippedSessionOptions()), inOneGo(testing::shippedSessionOptions());
     chooseLevelZero(stepped);
     chooseLevelZero(inOneGo);
     while (stepped.world().scenes().buildStep(0.0)) {

@@ -21,6 +21,7 @@
 #include "platform/preference_store.hpp"
 #include "scenario/session_probes.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 
 namespace convoy::game {
 namespace {
@@ -35,12 +36,7 @@ protected:
         session.world().find("/Canvas/Hud/SkipButton")->getComponent<engine::Button>()->press();
         frames(2);
     }
-    static session::SessionOptions options() {
-        session::SessionOptions o;
-        o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-        o.echoLog = false;
-        return o;
-    }
+    static session::SessionOptions options() { return testing::shippedSessionOptions(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) session.frame(1.0 / 60.0);
     }
@@ -195,10 +191,7 @@ TEST_F(ResetInLevelZero, PutsTheTruckBackAtTheLastMarkerTheMissionIsDoneWith) {
 // route passes a junction.
 TEST(JunctionArrows, StandOnTheRoadBeforeTheJunctionPointingTheRouteOn) {
     for (int level = 0; level < 8; ++level) {
-        session::SessionOptions o;
-        o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-        o.echoLog = false;
-        session::GameSession session(o);
+        session::GameSession session(testing::shippedSessionOptions());
         session.runState().LEVELSELECCION_NO = level;
         ASSERT_TRUE(session.loadScene(2));
         for (int i = 0; i < 2; ++i) session.frame(1.0 / 60.0);

@@ -18,16 +18,10 @@
 #include "game/flow/hud.hpp"
 #include "game/missions/objective.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 
 namespace convoy::frontend {
 namespace {
-
-session::SessionOptions realScenes() {
-    session::SessionOptions options;
-    options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-    options.echoLog = false;
-    return options;
-}
 
 // What the HUD's pointer line should say for a truck at `truck` toward `to`.
 std::string pointerFor(const engine::Object& truck, glm::vec3 to) {
@@ -43,7 +37,7 @@ class ObjectiveAgreement : public ::testing::TestWithParam<int> {};
 
 TEST_P(ObjectiveAgreement, TheArrowAndTheMiniMapPointAtTheSameObjectiveAllTheWay) {
     const int level = GetParam();
-    session::GameSession session(realScenes());
+    session::GameSession session(testing::shippedSessionOptions());
     session.runState().LEVELSELECCION_NO = level;
     ASSERT_TRUE(session.loadScene(2));
     constexpr double kStep = 1.0 / 30.0;
@@ -98,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, ObjectiveAgreement, ::testing::Range(0, 8),
 
 // Level 1's escort starts with the squad's pick-up straight ahead of the truck, not a barrier far off.
 TEST(FirstObjective, TheEscortStartsAtThePickUpInFrontOfTheTruck) {
-    session::GameSession session(realScenes());
+    session::GameSession session(testing::shippedSessionOptions());
     session.runState().LEVELSELECCION_NO = 1;
     ASSERT_TRUE(session.loadScene(2));
     for (int i = 0; i < 3; ++i) session.frame(1.0 / 60.0);

@@ -33,19 +33,13 @@
 #include "scenario/scene_paths.hpp"
 #include "scenario/trace.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 #include "support/temp_dir.hpp"
 
 namespace convoy::testing {
 namespace {
 
 using session::GameSession;
-
-session::SessionOptions realScenes() {
-    session::SessionOptions options;
-    options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-    options.echoLog = false;
-    return options;
-}
 
 // The timeline without the replay's own command lines.
 std::vector<std::string> events(const std::string& trace) {
@@ -91,7 +85,8 @@ void pushFocus(bool gained) {
 
 // The window's session and loop, wired as runDesktopGame wires them, with a trace of the play.
 struct WindowPlay {
-    explicit WindowPlay(const std::filesystem::path& file, session::SessionOptions options = realScenes())
+    explicit WindowPlay(const std::filesystem::path& file,
+                        session::SessionOptions options = testing::shippedSessionOptions())
         : session(std::move(options)), overlays(session) {
         session.consent().setPlayerAnswers(true);
         frontend::DesktopOptions window;
@@ -229,7 +224,7 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
     std::vector<scenario::ScenarioError> errors;
     const auto script = scenario::parseScenario(file.string(), text, errors);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
-    GameSession replay(realScenes());
+    GameSession replay(testing::shippedSessionOptions());
     std::ostringstream out;
     scenario::Trace trace(replay, out);
     replay.setFrameObserver([&] { trace.afterFrame(); });
@@ -261,7 +256,7 @@ TEST(RecordReplay, AWindowPlayReplaysToTheSameTimeline) {
     std::vector<scenario::ScenarioError> errors;
     const auto script = scenario::parseScenario(file.string(), text, errors);
     if (!errors.empty()) return ::testing::AssertionFailure() << errors.front().text();
-    GameSession replay(realScenes());
+    GameSession replay(testing::shippedSessionOptions());
     std::ostringstream out;
     scenario::Trace trace(replay, out);
     replay.setFrameObserver([&] { trace.afterFrame(); });
@@ -302,7 +297,7 @@ TEST(RecordReplay, PlaysAtRandomTimingsAllReplay) {
         SCOPED_TRACE("play " + std::to_string(play));
         const auto file = dir.path() / ("play" + std::to_string(play) + ".scn");
         std::vector<std::string> played;
-        session::SessionOptions options = realScenes();
+        session::SessionOptions options = testing::shippedSessionOptions();
         const auto launch = rng() % 4;
         SCOPED_TRACE(launch == 0   ? "a scenario's consent"
                      : launch == 1 ? "a new player"
@@ -510,7 +505,7 @@ TEST(RecordReplay, PlaysOnTheRealClockReplay) {
         std::vector<scenario::ScenarioError> errors;
         const auto script = scenario::parseScenario(file.string(), text, errors);
         ASSERT_TRUE(errors.empty()) << errors.front().text();
-        GameSession replay(realScenes());
+        GameSession replay(testing::shippedSessionOptions());
         const auto result = scenario::ScenarioRunner(script, replay).run();
         ASSERT_TRUE(result.passed()) << "the replay failed: " << result.failures.front() << "\n" << file;
         const auto replayed = outcome(replay);
@@ -603,7 +598,7 @@ class RecordReplayConsent : public ::testing::TestWithParam<ConsentCase> {};
 TEST_P(RecordReplayConsent, ALaunchReplaysFromTheSameConsent) {
     const ConsentCase& c = GetParam();
     TempDir dir("convoy-record");
-    session::SessionOptions options = realScenes();
+    session::SessionOptions options = testing::shippedSessionOptions();
     options.dataDir = dir.path() / "data";
     options.consent = session::ConsentAsking::AskOnce;
     {
@@ -655,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordReplay, AFileThatCannotBeWrittenIsRefusedNamingItAndWhy) {
     TempDir dir("convoy-record");
-    GameSession session(realScenes());
+    GameSession session(testing::shippedSessionOptions());
     for (const auto& file : {dir.path() / "no-such-folder" / "play.scn", dir.path()}) {
         std::string error;
         EXPECT_EQ(scenario::PlayRecorder::open(session, file, error), nullptr);

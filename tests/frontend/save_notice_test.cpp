@@ -18,6 +18,7 @@
 #include "scenario/scenario_runner.hpp"
 #include "scenario/scenario_script.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 
 namespace convoy::testing {
 namespace {
@@ -41,9 +42,7 @@ TEST(SaveNotice, AStoreThatCannotSaveIsToldOnScreenOnceAndInSettings) {
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "a store that saves" : "a store that cannot save");
         RefusingStore* store = nullptr;
-        session::SessionOptions options;
-        options.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-        options.echoLog = false;
+        session::SessionOptions options = testing::shippedSessionOptions();
         options.makeStore = [&](engine::Log&) {
             auto made = std::make_unique<RefusingStore>();
             made->saving_ = saving;

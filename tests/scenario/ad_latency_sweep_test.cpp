@@ -29,6 +29,7 @@
 #include "scenario/scenario_script.hpp"
 #include "scenario/scene_paths.hpp"
 #include "session/game_session.hpp"
+#include "support/shipped_session.hpp"
 
 namespace convoy::testing {
 namespace {
@@ -97,12 +98,7 @@ public:
     }
 
 private:
-    static session::SessionOptions options() {
-        session::SessionOptions o;
-        o.assetsDir = std::filesystem::path(CONVOY_SOURCE_DIR) / "assets";
-        o.echoLog = false;
-        return o;
-    }
+    static session::SessionOptions options() { return testing::shippedSessionOptions(); }
 
     int scene() { return session_.world().scenes().activeIndex(); }
     bool active(const std::string& path) {
