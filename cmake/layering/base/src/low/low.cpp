@@ -2,4 +2,6 @@
 
 #include "pool_private.hpp"
 
-int low() { return pooled(); }
+int low() {
+    return pooled();
+}

@@ -1,3 +1,5 @@
 #pragma once
 // Only low's own sources may include this.
-inline int pooled() { return 1; }
+inline int pooled() {
+    return 1;
+}

@@ -1,3 +1,5 @@
 #pragma once
 #include "low/low.hpp"
-inline int mid() { return low() + 1; }
+inline int mid() {
+    return low() + 1;
+}

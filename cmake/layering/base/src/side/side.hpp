@@ -1,3 +1,5 @@
 #pragma once
 #include "low/low.hpp"
-inline int side() { return low() + 2; }
+inline int side() {
+    return low() + 2;
+}

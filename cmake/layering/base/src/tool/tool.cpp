@@ -2,4 +2,6 @@
 #include "mid/mid.hpp"
 #include "side/tags.hpp"
 
-int main() { return mid() + kTag - low() - 4; }
+int main() {
+    return mid() + kTag - low() - 4;
+}

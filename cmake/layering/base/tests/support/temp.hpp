@@ -1,2 +1,4 @@
 #pragma once
-inline const char* scratch() { return "/tmp"; }
+inline const char* scratch() {
+    return "/tmp";
+}
